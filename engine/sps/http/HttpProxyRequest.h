@@ -33,7 +33,8 @@ struct HttpRequestParse {
   ParseStatus status = ParseStatus::NeedMore;
   HTTPRequest request;
   std::size_t headLength = 0;  // bytes up to and including the blank line, when Complete
-  std::string error;           // when Invalid: a short reason for the refusal text
+  std::string error;           // when Invalid: a short reason for the refusal text; empty when the
+                               // first line lacks a method or a target (closed without an answer)
 };
 // Parses a head that ends in CRLF CRLF (a bare LF LF is accepted); Invalid past limit bytes.
 HttpRequestParse parseHttpProxyRequest(std::string_view bytes, std::size_t limit = kHttpHeadLimit);

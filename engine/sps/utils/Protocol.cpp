@@ -1,1 +1,55 @@
-// implemented next
+#include "utils/Protocol.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace engine::sps {
+
+namespace {
+
+constexpr std::array<std::string_view, 9> kMethodNames = {"GET",     "HEAD",    "POST",  "PUT",  "DELETE",
+                                                          "CONNECT", "OPTIONS", "TRACE", "PATCH"};
+
+// The prefix matches name in exactly one case: all upper or all lower, never mixed.
+bool beginsWithName(std::string_view bytes, std::string_view upperName) {
+  if (bytes.size() < upperName.size()) return false;
+  const auto prefix = bytes.substr(0, upperName.size());
+  if (prefix == upperName) return true;
+  return std::equal(prefix.begin(), prefix.end(), upperName.begin(), [](char got, char upper) {
+    return got == static_cast<char>(std::tolower(static_cast<unsigned char>(upper)));
+  });
+}
+
+bool isLoneSocks5Greeting(std::string_view chunk) {
+  if (chunk.size() < 3 || static_cast<unsigned char>(chunk[0]) != 5) return false;
+  const std::size_t methods = static_cast<unsigned char>(chunk[1]);
+  return methods != 0 && methods != 255 && chunk.size() == methods + 2;
+}
+
+}  // namespace
+
+bool IsHTTP(std::string_view bytes) {
+  return std::any_of(kMethodNames.begin(), kMethodNames.end(),
+                     [bytes](std::string_view name) { return beginsWithName(bytes, name); });
+}
+
+ClientProtocol detectProtocol(std::string_view firstChunk) {
+  const auto chunk = firstChunk.substr(0, std::min(firstChunk.size(), kFirstChunkLimit));
+  if (isLoneSocks5Greeting(chunk)) return ClientProtocol::Socks5;
+  if (IsHTTP(chunk)) return ClientProtocol::Http;
+  return ClientProtocol::Unsupported;
+}
+
+std::string refusalText(std::string_view reason) {
+  std::string text =
+      "HTTP/1.1 401 Unauthorized\n"
+      "Content-Type: text/plain; charset=utf-8\n"
+      "WWW-Authenticate: Basic realm=\"newProxy\"\n"
+      "\n"
+      "errorMsg: ";
+  text.append(reason);
+  return text;
+}
+
+}  // namespace engine::sps

@@ -1,1 +1,159 @@
-// implemented next
+#include "utils/Socks5Client.h"
+
+#include "struct/Socks5.h"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+
+#include <charconv>
+
+namespace engine::sps {
+
+namespace {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+constexpr auto kNoThrow = asio::as_tuple(asio::use_awaitable);
+// Large enough for any reply: VER REP RSV ATYP, a 255-byte domain with its length, the port.
+constexpr std::size_t kReplyLimit = 4 + 1 + 255 + 2;
+
+Socks5Dial failure(std::string error) {
+  Socks5Dial dial;
+  dial.error = std::move(error);
+  return dial;
+}
+
+std::string readFault(const boost::system::error_code& ec, std::string_view step) {
+  if (ec == asio::error::eof) return "upstream closed the connection during " + std::string(step);
+  return "upstream " + std::string(step) + " failed: " + ec.message();
+}
+
+asio::awaitable<boost::system::error_code> dialServer(tcp::socket& socket, const HostPort& server) {
+  boost::system::error_code ec;
+  const auto literal = asio::ip::make_address(server.host, ec);
+  if (!ec) {
+    auto [connectError] = co_await socket.async_connect({literal, server.port}, kNoThrow);
+    co_return connectError;
+  }
+  tcp::resolver resolver(socket.get_executor());
+  auto [resolveError, endpoints] = co_await resolver.async_resolve(server.host, std::to_string(server.port), kNoThrow);
+  if (resolveError) co_return resolveError;
+  auto [connectError, endpoint] = co_await asio::async_connect(socket, endpoints, kNoThrow);
+  co_return connectError;
+}
+
+// Sends one message and reads the fixed two-byte answer of the greeting or the login.
+asio::awaitable<std::string> exchangeTwoBytes(tcp::socket& socket, std::string_view message, std::string& answer,
+                                              std::string_view step) {
+  auto [writeError, written] = co_await asio::async_write(socket, asio::buffer(message), kNoThrow);
+  if (writeError) co_return readFault(writeError, step);
+  answer.resize(2);
+  auto [readError, got] = co_await asio::async_read(socket, asio::buffer(answer), kNoThrow);
+  if (readError) co_return readFault(readError, step);
+  co_return std::string{};
+}
+
+asio::awaitable<std::string> negotiateMethod(tcp::socket& socket, const std::string& user, const std::string& password) {
+  std::string answer;
+  if (auto fault = co_await exchangeTwoBytes(socket, socks5ClientGreeting(!user.empty()), answer, "greeting");
+      !fault.empty()) {
+    co_return fault;
+  }
+  const auto choice = parseSocks5MethodChoice(answer);
+  if (choice.status != ParseStatus::Complete) co_return "upstream greeting failed: not a SOCKS5 server";
+  if (choice.method == socks5::kMethodNoAuth) co_return std::string{};
+  if (choice.method != socks5::kMethodUserPass || user.empty()) {
+    co_return "upstream login refused: no acceptable authentication method";
+  }
+  const auto request = socks5UserPassRequest(user, password);
+  if (!request) co_return "upstream login failed: user name or password longer than 255 bytes";
+  if (auto fault = co_await exchangeTwoBytes(socket, *request, answer, "login"); !fault.empty()) co_return fault;
+  const auto status = parseSocks5LoginStatus(answer);
+  if (status.status != ParseStatus::Complete) co_return "upstream login failed: malformed answer";
+  if (!status.accepted) co_return "upstream login refused";
+  co_return std::string{};
+}
+
+// Writes CONNECT and reads the reply by its lengths; bytes after it stay in leftover.
+asio::awaitable<std::string> requestConnect(tcp::socket& socket, const HostPort& target, std::string& leftover) {
+  const auto request = socks5ConnectRequest(target.host, target.port);
+  if (!request) co_return "upstream connect failed: invalid target address";
+  auto [writeError, written] = co_await asio::async_write(socket, asio::buffer(*request), kNoThrow);
+  if (writeError) co_return readFault(writeError, "connect");
+  std::string reply(kReplyLimit, '\0');
+  std::size_t have = 0;
+  for (;;) {
+    auto [readError, got] = co_await socket.async_read_some(asio::buffer(reply.data() + have, reply.size() - have), kNoThrow);
+    have += got;
+    const auto parse = parseSocks5Reply(std::string_view(reply.data(), have));
+    if (parse.status == ParseStatus::Invalid) co_return "upstream connect failed: malformed reply";
+    if (parse.status == ParseStatus::Complete) {
+      if (parse.code != socks5::Succeeded) co_return "upstream connect failed: " + socks5ReplyText(parse.code);
+      leftover.assign(reply.data() + parse.consumed, have - parse.consumed);
+      co_return std::string{};
+    }
+    if (readError) co_return readFault(readError, "connect");
+    if (have == reply.size()) co_return "upstream connect failed: malformed reply";
+  }
+}
+
+asio::awaitable<Socks5Dial> handshake(HostPort server, HostPort target, std::string user, std::string password) {
+  tcp::socket socket(co_await asio::this_coro::executor);
+  if (auto ec = co_await dialServer(socket, server)) co_return failure("upstream dial failed: " + ec.message());
+  boost::system::error_code ignored;
+  socket.set_option(tcp::no_delay(true), ignored);
+  if (auto fault = co_await negotiateMethod(socket, user, password); !fault.empty()) co_return failure(std::move(fault));
+  Socks5Dial dial;
+  if (auto fault = co_await requestConnect(socket, target, dial.leftover); !fault.empty()) {
+    co_return failure(std::move(fault));
+  }
+  dial.socket.emplace(std::move(socket));
+  co_return dial;
+}
+
+asio::awaitable<void> expireAfter(std::chrono::steady_clock::duration deadline) {
+  asio::steady_timer timer(co_await asio::this_coro::executor, deadline);
+  co_await timer.async_wait(asio::use_awaitable);
+}
+
+}  // namespace
+
+std::optional<HostPort> splitHostPort(std::string_view address) {
+  const auto colon = address.rfind(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  auto host = address.substr(0, colon);
+  const auto portText = address.substr(colon + 1);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+  } else if (host.find(':') != std::string_view::npos) {
+    return std::nullopt;  // an IPv6 host without brackets is ambiguous
+  }
+  unsigned port = 0;
+  const auto [end, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
+  if (ec != std::errc{} || end != portText.data() + portText.size() || port == 0 || port > 65535) return std::nullopt;
+  return HostPort{std::string(host), static_cast<std::uint16_t>(port)};
+}
+
+asio::awaitable<Socks5Dial> socks5Connect(std::string server, std::string user, std::string password,
+                                          std::string target, std::chrono::steady_clock::duration deadline) {
+  using namespace asio::experimental::awaitable_operators;
+  const auto serverAddress = splitHostPort(server);
+  if (!serverAddress || serverAddress->host.empty()) co_return failure("upstream dial failed: invalid address " + server);
+  const auto targetAddress = splitHostPort(target);
+  if (!targetAddress) co_return failure("upstream connect failed: invalid target address " + target);
+  if (user.size() > 255) co_return failure("upstream login failed: user name longer than 255 bytes");
+  if (password.size() > 255) co_return failure("upstream login failed: password longer than 255 bytes");
+  auto outcome = co_await (handshake(*serverAddress, *targetAddress, std::move(user), std::move(password)) ||
+                           expireAfter(deadline));
+  if (outcome.index() == 1) co_return failure("upstream timed out");
+  co_return std::move(std::get<0>(outcome));
+}
+
+}  // namespace engine::sps

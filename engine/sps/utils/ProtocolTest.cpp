@@ -1,0 +1,65 @@
+#include "utils/Protocol.h"
+
+#include "testing/HexBytes.h"
+
+#include <gtest/gtest.h>
+
+namespace engine::sps {
+namespace {
+
+using testing::hexBytes;
+
+struct DetectCase {
+  const char* label;
+  std::string chunk;
+  ClientProtocol expected;
+};
+
+TEST(DetectProtocol, ClassifiesFirstChunks) {
+  const DetectCase cases[] = {
+      {"greeting no-auth", hexBytes("05 01 00"), ClientProtocol::Socks5},
+      {"greeting two methods", hexBytes("05 02 00 02"), ClientProtocol::Socks5},
+      {"greeting user/pass only", hexBytes("05 01 02"), ClientProtocol::Socks5},
+      {"greeting with request in same chunk", hexBytes("05 01 00 05 01 00 01 0A 00 00 01 1F 90"),
+       ClientProtocol::Unsupported},
+      {"no methods", hexBytes("05 00"), ClientProtocol::Unsupported},
+      {"255 methods", hexBytes("05 FF"), ClientProtocol::Unsupported},
+      {"greeting cut short", hexBytes("05 02 00"), ClientProtocol::Unsupported},
+      {"SOCKS4", hexBytes("04 01 00 50 7F 00 00 01 00"), ClientProtocol::Unsupported},
+      {"GET", "GET / HTTP/1.1\r\n\r\n", ClientProtocol::Http},
+      {"get", "get / HTTP/1.1\r\n\r\n", ClientProtocol::Http},
+      {"Get", "Get / HTTP/1.1\r\n\r\n", ClientProtocol::Unsupported},
+      {"CONNECT", "CONNECT h:443 HTTP/1.1\r\n\r\n", ClientProtocol::Http},
+      {"empty", "", ClientProtocol::Unsupported},
+      {"TLS hello", hexBytes("16 03 01 02 00 01"), ClientProtocol::Unsupported},
+  };
+  for (const auto& c : cases) EXPECT_EQ(detectProtocol(c.chunk), c.expected) << c.label;
+}
+
+TEST(DetectProtocol, LooksOnlyAtTheFirstChunkLimit) {
+  std::string chunk = "POST /upload HTTP/1.1\r\n" + std::string(3 * kFirstChunkLimit, 'x');
+  EXPECT_EQ(detectProtocol(chunk), ClientProtocol::Http);
+}
+
+TEST(IsHTTP, MatchesMethodPrefixesInOneCase) {
+  const std::pair<const char*, bool> cases[] = {
+      {"GET", true},       {"HEAD /", true},  {"POST", true},    {"PUT", true},     {"DELETE", true},
+      {"CONNECT", true},   {"OPTIONS", true}, {"TRACE", true},   {"PATCH", true},   {"patch", true},
+      {"options *", true}, {"GETX", true},    {"GE", false},     {"CONNEC", false}, {"Post", false},
+      {"pUT", false},      {" GET", false},   {"BREW", false},   {"", false},
+  };
+  for (const auto& [bytes, expected] : cases) EXPECT_EQ(IsHTTP(bytes), expected) << bytes;
+}
+
+TEST(RefusalText, IsFiveLinesWithBareLineFeeds) {
+  EXPECT_EQ(refusalText("Unsupported protocol"),
+            "HTTP/1.1 401 Unauthorized\x0A"
+            "Content-Type: text/plain; charset=utf-8\x0A"
+            "WWW-Authenticate: Basic realm=\"newProxy\"\x0A"
+            "\x0A"
+            "errorMsg: Unsupported protocol");
+  EXPECT_EQ(refusalText("").substr(refusalText("").size() - 10), "errorMsg: ");
+}
+
+}  // namespace
+}  // namespace engine::sps
