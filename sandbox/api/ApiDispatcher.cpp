@@ -1,0 +1,59 @@
+#include "ApiDispatcher.h"
+
+#include <utility>
+
+#include "PcRoutes.h"
+
+namespace sandbox {
+namespace {
+
+// What a real API gateway answers for a path it does not serve: 404, still in the envelope so
+// that clients that only read the body see a failure code.
+ApiReply notFound() {
+  ApiReply reply = failure(404, "Not Found");
+  reply.status = 404;
+  return reply;
+}
+
+ApiReply scriptedReply(const ScriptedReply& script) {
+  ApiReply reply;
+  if (script.body) {
+    reply.contentType = "text/html; charset=utf-8";
+    reply.body = *script.body;
+  } else {
+    reply = envelope(script.code.value_or(0), script.msg, script.data);
+  }
+  reply.status = script.status.value_or(200);
+  return reply;
+}
+
+}  // namespace
+
+ApiDispatcher::ApiDispatcher(SandboxData& data, RequestRecorder& recorder, ReplyScripts& scripts)
+    : recorder_(recorder), scripts_(scripts), resourceRoutes_(data), controlRoutes_(data, recorder, scripts) {}
+
+PlannedAnswer ApiDispatcher::plan(const SandboxRecord& request) {
+  if (ControlRoutes::isControlPath(request.path)) return {PlannedAnswer::Kind::reply, {}, controlRoutes_.handle(request)};
+  recorder_.append(request);
+  auto script = scripts_.take(request.path);
+  if (!script) return {PlannedAnswer::Kind::reply, {}, routeReply(request)};
+  PlannedAnswer answer;
+  answer.delay = script->delay;
+  if (script->close) {
+    answer.kind = PlannedAnswer::Kind::close;
+    return answer;
+  }
+  answer.reply = script->replacesAnswer() ? scriptedReply(*script) : routeReply(request);
+  if (script->status) answer.reply.status = *script->status;
+  if (script->truncate) answer.kind = PlannedAnswer::Kind::truncatedReply;
+  return answer;
+}
+
+ApiReply ApiDispatcher::routeReply(const SandboxRecord& request) const {
+  std::optional<ApiReply> reply =
+      request.server == ApiServer::resource ? resourceRoutes_.handle(request) : handlePcRoute(request);
+  if (!reply) return notFound();
+  return std::move(*reply);
+}
+
+}  // namespace sandbox

@@ -1,0 +1,195 @@
+#include "SandboxApi.h"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <thread>
+
+#include "ApiDispatcher.h"
+#include "ApiSession.h"
+#include "CipherSettings.h"
+#include "RequestRecorder.h"
+#include "SelfSignedCertificate.h"
+
+namespace sandbox {
+namespace {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+constexpr int kThreads = 2;
+
+void reportFailure(std::exception_ptr failure) {
+  if (!failure) return;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "sandbox api: connection failed: %s\n", e.what());
+  }
+}
+
+struct Listener {
+  ApiServer server;
+  bool tls;
+  tcp::acceptor acceptor;
+};
+
+}  // namespace
+
+struct SandboxApi::Impl {
+  explicit Impl(SandboxApiOptions& options)
+      : data(options.accounts,
+             options.cipherKey.empty() ? brindle::CipherSettings::fromEnvironment().key : options.cipherKey,
+             options.exitAddress),
+        dispatcher(data, recorder, scripts),
+        tls(asio::ssl::context::tls_server) {}
+
+  ~Impl() { stop(); }
+
+  std::optional<std::string> setUpTls(const SandboxApiOptions& options);
+  std::optional<std::string> listen(const asio::ip::address& address, std::uint16_t port, ApiServer server,
+                                    bool withTls, std::optional<std::uint16_t>& boundPort);
+  asio::awaitable<void> acceptLoop(Listener& listener);
+  void run();
+  void stop();
+
+  asio::io_context io{kThreads};
+  SandboxData data;
+  RequestRecorder recorder;
+  ReplyScripts scripts;
+  ApiDispatcher dispatcher;
+  asio::ssl::context tls;
+  std::vector<std::unique_ptr<Listener>> listeners;
+  std::vector<std::thread> threads;
+  SandboxApiPorts ports;
+  std::string host;
+};
+
+std::optional<std::string> SandboxApi::Impl::setUpTls(const SandboxApiOptions& options) {
+  if (options.tlsCertOut.empty()) return "an HTTPS listener needs a path for its certificate";
+  std::string error;
+  auto certificate = SelfSignedCertificate::generate(error);
+  if (!certificate) return "cannot make a certificate: " + error;
+  boost::system::error_code ec;
+  tls.use_certificate(asio::buffer(certificate->certificatePem), asio::ssl::context::pem, ec);
+  if (!ec) tls.use_private_key(asio::buffer(certificate->privateKeyPem), asio::ssl::context::pem, ec);
+  if (ec) return "cannot load the certificate: " + ec.message();
+  std::ofstream out(options.tlsCertOut, std::ios::binary | std::ios::trunc);
+  out << certificate->certificatePem;
+  out.close();
+  if (!out) return "cannot write " + options.tlsCertOut.string();
+  return std::nullopt;
+}
+
+std::optional<std::string> SandboxApi::Impl::listen(const asio::ip::address& address, std::uint16_t port,
+                                                    ApiServer server, bool withTls,
+                                                    std::optional<std::uint16_t>& boundPort) {
+  auto listener = std::make_unique<Listener>(Listener{server, withTls, tcp::acceptor(io)});
+  boost::system::error_code ec;
+  tcp::endpoint endpoint(address, port);
+  listener->acceptor.open(endpoint.protocol(), ec);
+  if (!ec) listener->acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) listener->acceptor.bind(endpoint, ec);
+  if (!ec) listener->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) {
+    return std::string("cannot listen for the ") + serverName(server) + " server on port " + std::to_string(port) +
+           ": " + ec.message();
+  }
+  boundPort = listener->acceptor.local_endpoint().port();
+  listeners.push_back(std::move(listener));
+  return std::nullopt;
+}
+
+asio::awaitable<void> SandboxApi::Impl::acceptLoop(Listener& listener) {
+  for (;;) {
+    auto [ec, socket] = co_await listener.acceptor.async_accept(asio::as_tuple(asio::use_awaitable));
+    if (ec == asio::error::operation_aborted || !listener.acceptor.is_open()) co_return;
+    if (ec) {
+      std::fprintf(stderr, "sandbox api: accept failed: %s\n", ec.message().c_str());
+      continue;
+    }
+    auto executor = socket.get_executor();
+    if (listener.tls) {
+      asio::co_spawn(executor, serveTls(std::move(socket), tls, listener.server, dispatcher), reportFailure);
+    } else {
+      asio::co_spawn(executor, servePlain(std::move(socket), listener.server, dispatcher), reportFailure);
+    }
+  }
+}
+
+void SandboxApi::Impl::run() {
+  for (auto& listener : listeners) asio::co_spawn(io, acceptLoop(*listener), reportFailure);
+  for (int i = 0; i < kThreads; ++i) threads.emplace_back([this] { io.run(); });
+}
+
+void SandboxApi::Impl::stop() {
+  if (threads.empty()) return;
+  asio::post(io, [this] {
+    for (auto& listener : listeners) {
+      boost::system::error_code ignored;  // closing a listener that failed already changes nothing
+      listener->acceptor.close(ignored);
+    }
+  });
+  io.stop();
+  for (auto& thread : threads) thread.join();
+  threads.clear();
+}
+
+SandboxApi::StartResult SandboxApi::start(SandboxApiOptions options) {
+  boost::system::error_code ec;
+  auto address = asio::ip::make_address(options.host, ec);
+  if (ec || !address.is_loopback()) return {nullptr, "the sandbox listens on loopback addresses only"};
+  auto impl = std::make_unique<Impl>(options);
+  impl->host = address.is_v6() ? "[" + options.host + "]" : options.host;
+  if (auto error = impl->recorder.openFile(options.recordsFile)) return {nullptr, *error};
+  if (options.resourceTlsPort || options.pcTlsPort) {
+    if (auto error = impl->setUpTls(options)) return {nullptr, *error};
+  }
+  std::optional<std::uint16_t> resource, pc;
+  if (auto error = impl->listen(address, options.resourcePort, ApiServer::resource, false, resource)) {
+    return {nullptr, *error};
+  }
+  if (auto error = impl->listen(address, options.pcPort, ApiServer::pc, false, pc)) return {nullptr, *error};
+  impl->ports.resource = *resource;
+  impl->ports.pc = *pc;
+  if (options.resourceTlsPort) {
+    if (auto error = impl->listen(address, *options.resourceTlsPort, ApiServer::resource, true, impl->ports.resourceTls)) {
+      return {nullptr, *error};
+    }
+  }
+  if (options.pcTlsPort) {
+    if (auto error = impl->listen(address, *options.pcTlsPort, ApiServer::pc, true, impl->ports.pcTls)) {
+      return {nullptr, *error};
+    }
+  }
+  impl->run();
+  return {std::unique_ptr<SandboxApi>(new SandboxApi(std::move(impl))), {}};
+}
+
+SandboxApi::SandboxApi(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SandboxApi::~SandboxApi() = default;
+
+const SandboxApiPorts& SandboxApi::ports() const { return impl_->ports; }
+
+std::string SandboxApi::baseUrl(ApiServer server, bool tls) const {
+  const SandboxApiPorts& p = impl_->ports;
+  std::optional<std::uint16_t> port = server == ApiServer::resource ? (tls ? p.resourceTls : p.resource)
+                                                                    : (tls ? p.pcTls : p.pc);
+  if (!port) return {};
+  return std::string(tls ? "https://" : "http://") + impl_->host + ":" + std::to_string(*port);
+}
+
+std::vector<SandboxRecord> SandboxApi::records() const { return impl_->recorder.records(); }
+void SandboxApi::clearRecords() { impl_->recorder.clear(); }
+void SandboxApi::script(const std::string& path, ScriptedReply reply) { impl_->scripts.set(path, std::move(reply)); }
+void SandboxApi::clearScripts() { impl_->scripts.clear(); }
+SandboxData& SandboxApi::data() { return impl_->data; }
+
+}  // namespace sandbox

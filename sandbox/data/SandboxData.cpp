@@ -1,0 +1,58 @@
+#include "SandboxData.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace sandbox {
+
+SandboxData::SandboxData(SandboxAccountSettings accounts, std::string cipherKey, std::string forwardAddress)
+    : initialAccounts_(accounts),
+      cipher_(std::move(cipherKey)),
+      forwardAddress_(std::move(forwardAddress)),
+      catalog_(LineCatalog::generate()),
+      accounts_(std::move(accounts)) {}
+
+std::optional<SandboxAccount> SandboxData::account(const std::string& username) const {
+  std::lock_guard lock(mutex_);
+  if (const SandboxAccount* found = accounts_.find(username)) return *found;
+  return std::nullopt;
+}
+
+bool SandboxData::setBalance(const std::string& username, std::int64_t ipNum, std::int64_t balance) {
+  std::lock_guard lock(mutex_);
+  SandboxAccount* found = accounts_.find(username);
+  if (found == nullptr) return false;
+  found->ipNum = ipNum;
+  found->balance = balance;
+  return true;
+}
+
+void SandboxData::putToday(const std::string& username, TodayEntry entry) {
+  std::lock_guard lock(mutex_);
+  auto& list = todayLists_[username];
+  auto same = std::find_if(list.begin(), list.end(), [&](const TodayEntry& e) { return e.line.sn == entry.line.sn; });
+  if (same != list.end()) {
+    *same = std::move(entry);
+    return;
+  }
+  list.push_back(std::move(entry));
+  if (SandboxAccount* account = accounts_.find(username)) {
+    account->ipNum = std::max<std::int64_t>(0, account->ipNum - 1);
+    account->balance = std::max<std::int64_t>(0, account->balance - 1);
+  }
+}
+
+std::vector<TodayEntry> SandboxData::today(const std::string& username) const {
+  std::lock_guard lock(mutex_);
+  auto found = todayLists_.find(username);
+  if (found == todayLists_.end()) return {};
+  return found->second;
+}
+
+void SandboxData::reset() {
+  std::lock_guard lock(mutex_);
+  accounts_ = initialAccounts_;
+  todayLists_.clear();
+}
+
+}  // namespace sandbox
