@@ -1,0 +1,26 @@
+#include "pages/home/model/TodayListApiFiltrateModels.h"
+
+#include "common/JsonFields.h"
+
+namespace app {
+namespace {
+
+constexpr std::tuple kStateFields{
+    field("state", &TodayListApiFiltrateStateModel::state),
+    field("city", &TodayListApiFiltrateStateModel::city),
+};
+
+constexpr std::tuple kCountryFields{
+    field("country", &TodayListApiFiltrateModel::country),
+    field("state", &TodayListApiFiltrateModel::state),
+    field("isp", &TodayListApiFiltrateModel::isp),
+    field("allStates", &TodayListApiFiltrateModel::allStates),
+    field("allCities", &TodayListApiFiltrateModel::allCities),
+};
+
+}  // namespace
+
+APP_JSON_WRITER(TodayListApiFiltrateStateModel, kStateFields)
+APP_JSON_WRITER(TodayListApiFiltrateModel, kCountryFields)
+
+}  // namespace app
