@@ -30,9 +30,6 @@ class JsonResult {
   // Meaningful only when !ok().
   const JsonError& error() const { return error_; }
 
-  // The model as an optional, for callers that only care whether it read.
-  std::optional<T> take() && { return std::move(value_); }
-
  private:
   std::optional<T> value_;
   JsonError error_;
