@@ -1,0 +1,419 @@
+#include "SandboxApi.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+
+#include "BdCipher.h"
+#include "CipherSettings.h"
+#include "CurlClient.h"
+
+namespace sandbox {
+namespace {
+
+namespace json = boost::json;
+using test::CurlResult;
+using test::runCurl;
+using Form = std::vector<std::pair<std::string, std::string>>;
+
+const std::string kExit = "127.0.0.1:19080";
+
+std::string devKey() { return brindle::CipherSettings::fromEnvironment().key; }
+std::string enc(const std::string& plain) { return brindle::BdEncode(plain, devKey()); }
+std::string dec(const json::value& text) { return brindle::BdDecode(std::string(text.as_string()), devKey()); }
+
+std::filesystem::path freshDirectory() {
+  std::random_device random;
+  auto dir = std::filesystem::temp_directory_path() / ("sandbox-api-test-" + std::to_string(random()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+class SandboxApiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = freshDirectory();
+    SandboxApiOptions options;
+    options.resourceTlsPort = 0;
+    options.pcTlsPort = 0;
+    options.tlsCertOut = dir_ / "cert.pem";
+    options.recordsFile = dir_ / "records.jsonl";
+    options.exitAddress = kExit;
+    options.accounts = SandboxAccountSettings::developmentDefaults();
+    auto started = SandboxApi::start(options);
+    ASSERT_TRUE(started.api) << started.error;
+    api_ = std::move(started.api);
+  }
+  void TearDown() override {
+    api_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::string url(ApiServer server, const std::string& path, bool tls = false) const {
+    return api_->baseUrl(server, tls) + path;
+  }
+
+  CurlResult post(ApiServer server, const std::string& path, const Form& form,
+                  std::vector<std::string> extra = {}) const {
+    std::vector<std::string> args = {"-X", "POST", url(server, path)};
+    for (const auto& [name, value] : form) {
+      args.push_back("--data-urlencode");
+      args.push_back(name + "=" + value);
+    }
+    args.insert(args.end(), extra.begin(), extra.end());
+    return runCurl(args);
+  }
+
+  static json::object envelopeOf(const CurlResult& result) {
+    EXPECT_EQ(result.exitCode, 0);
+    json::value value = json::parse(result.body);
+    json::object object = value.as_object();
+    EXPECT_TRUE(object.contains("code") && object.contains("msg") && object.contains("data")) << result.body;
+    return object;
+  }
+
+  json::array lineList(const Form& filters, const std::string& num = "500") const {
+    Form form = {{"user", enc("demo")}, {"pwd", enc("demo-pass-26")}, {"num", num}};
+    form.insert(form.end(), filters.begin(), filters.end());
+    auto reply = envelopeOf(post(ApiServer::resource, "/api/v2/get_line_list", form));
+    EXPECT_EQ(reply.at("code"), 0) << json::serialize(reply);
+    return reply.at("data").as_array();
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<SandboxApi> api_;
+};
+
+struct PathCase {
+  ApiServer server;
+  std::string path;
+  Form form;
+};
+
+TEST_F(SandboxApiTest, EveryEnginePathAnswersTheEnvelopeWithCodeZero) {
+  const std::string line = "US00001";
+  const std::vector<PathCase> cases = {
+      {ApiServer::resource, "/api/socks_ip", {{"s", enc("demo")}}},
+      {ApiServer::resource, "/api/v2/get_line_list", {{"num", "3"}, {"pwd", enc("demo-pass-26")}, {"user", enc("demo")}}},
+      {ApiServer::resource, "/api/get_tl", {{"username", enc("demo")}}},
+      {ApiServer::resource, "/api/put_tl",
+       {{"area", "US-Austin"}, {"bind_time", "1765872000"}, {"cate", "API"}, {"ip", "192.0.2.1"}, {"server", enc("us-s5-1.sandbox.test")},
+        {"sn", enc(line)}, {"username", enc("demo")}}},
+      {ApiServer::pc, "/v2/log/tiqu", {{"tq_type", "api"}, {"use_ip", "192.0.2.1"}, {"use_type", "1"}}},
+      {ApiServer::pc, "/log/operate", {{"operate", "client_api"}, {"param", "127.0.0.1,"}}},
+  };
+  for (const auto& c : cases) {
+    for (bool tls : {false, true}) {
+      std::vector<std::string> extra;
+      if (tls) extra = {"--cacert", (dir_ / "cert.pem").string()};
+      auto result = runCurl([&] {
+        std::vector<std::string> args = {"-X", "POST", url(c.server, c.path, tls)};
+        for (const auto& [name, value] : c.form) args.insert(args.end(), {"--data-urlencode", name + "=" + value});
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+      }());
+      SCOPED_TRACE(c.path + (tls ? " over https" : " over http"));
+      EXPECT_EQ(result.status, 200u);
+      auto reply = envelopeOf(result);
+      EXPECT_EQ(reply.at("code"), 0);
+      EXPECT_EQ(reply.begin()->key(), "code");
+    }
+  }
+}
+
+TEST_F(SandboxApiTest, RefusalsAndUnknownPaths) {
+  struct Case {
+    ApiServer server;
+    std::string path;
+    Form form;
+    unsigned status;
+    int code;
+    std::string msg;
+  };
+  const std::vector<Case> cases = {
+      {ApiServer::resource, "/api/socks_ip", {{"s", enc("nobody")}}, 200, 1, "User does not exist"},
+      {ApiServer::resource, "/api/socks_ip", {{"s", "not brindle"}}, 200, 1, "User does not exist"},
+      {ApiServer::resource, "/api/v2/get_line_list", {{"user", enc("demo")}, {"pwd", enc("wrong")}, {"num", "1"}},
+       200, 1, "Incorrect user name or password"},
+      {ApiServer::resource, "/api/v2/get_line_list", {{"user", enc("demo")}, {"pwd", enc("demo-pass-26")}, {"num", "-2"}},
+       200, 1, "Invalid num"},
+      {ApiServer::resource, "/api/get_tl", {{"username", enc("nobody")}}, 200, 1, "User does not exist"},
+      {ApiServer::resource, "/api/put_tl", {{"username", enc("demo")}, {"sn", enc("XX99999")}, {"server", enc("x")}},
+       200, 1, "Line does not exist"},
+      {ApiServer::resource, "/api/put_tl", {{"username", enc("demo")}, {"sn", enc("US00001")}, {"server", enc("de-s5-1.sandbox.test")}},
+       200, 1, "Line does not exist"},
+      {ApiServer::resource, "/api/no_such_path", {}, 404, 404, "Not Found"},
+      {ApiServer::pc, "/api/socks_ip", {{"s", enc("demo")}}, 404, 404, "Not Found"},
+      {ApiServer::resource, "/log/operate", {}, 404, 404, "Not Found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + " " + c.msg);
+    auto result = post(c.server, c.path, c.form);
+    EXPECT_EQ(result.status, c.status);
+    auto reply = envelopeOf(result);
+    EXPECT_EQ(reply.at("code"), c.code);
+    EXPECT_EQ(reply.at("msg"), c.msg.c_str());
+  }
+}
+
+TEST_F(SandboxApiTest, BalanceComesFromTheAccountAndCanBeSetFromOutside) {
+  auto reply = envelopeOf(post(ApiServer::resource, "/api/socks_ip", {{"s", enc("demo")}}));
+  EXPECT_EQ(json::serialize(reply.at("data")), R"({"ip_num":1000,"balance":1000})");
+
+  auto set = runCurl({"-X", "POST", url(ApiServer::pc, "/__sandbox/account"), "--data-raw",
+                      R"({"username":"demo","ip_num":0})"});
+  EXPECT_EQ(envelopeOf(set).at("code"), 0);
+  reply = envelopeOf(post(ApiServer::resource, "/api/socks_ip", {{"s", enc("demo")}}));
+  EXPECT_EQ(json::serialize(reply.at("data")), R"({"ip_num":0,"balance":1000})");
+}
+
+TEST_F(SandboxApiTest, LineListIsDeterministicAndItsBrindleFieldsDecipher) {
+  Form form = {{"user", enc("demo")}, {"pwd", enc("demo-pass-26")}, {"num", "500"}};
+  auto first = post(ApiServer::resource, "/api/v2/get_line_list", form);
+  auto second = post(ApiServer::resource, "/api/v2/get_line_list", form);
+  EXPECT_EQ(first.body, second.body);
+
+  json::array lines = lineList({});
+  EXPECT_GE(lines.size(), 250u);
+  std::set<std::string> countries, cities, isps, sns, ips;
+  for (const auto& value : lines) {
+    const auto& line = value.as_object();
+    EXPECT_EQ(dec(line.at("forward")), kExit);
+    EXPECT_EQ(line.at("online"), "1");
+    std::string sn = dec(line.at("sn"));
+    EXPECT_EQ(sn.substr(0, 2), std::string(line.at("code").as_string()));
+    EXPECT_TRUE(dec(line.at("server")).ends_with(".sandbox.test"));
+    std::string ip = dec(line.at("ip"));
+    EXPECT_TRUE(ip.starts_with("192.0.2.") || ip.starts_with("198.51.100.") || ip.starts_with("203.0.113.")) << ip;
+    countries.insert(std::string(line.at("country").as_string()));
+    cities.insert(std::string(line.at("city").as_string()));
+    isps.insert(std::string(line.at("isp").as_string()));
+    sns.insert(sn);
+    ips.insert(ip);
+  }
+  EXPECT_EQ(countries, (std::set<std::string>{"BR", "DE", "GB", "JP", "US"}));
+  EXPECT_GE(cities.size(), 10u);
+  EXPECT_GE(isps.size(), 12u);
+  EXPECT_EQ(sns.size(), lines.size());
+  EXPECT_EQ(ips.size(), lines.size());
+  EXPECT_TRUE(cities.contains("São Paulo"));
+}
+
+TEST_F(SandboxApiTest, LineListFilters) {
+  struct Case {
+    Form filters;
+    std::string num;
+    std::size_t count;  // expected number of lines (of those asked for)
+  };
+  const std::vector<Case> cases = {
+      {{{"country", "US"}, {"state", "Texas"}, {"city", "Austin"}, {"isp", "Comcast"}}, "100", 7},
+      {{{"country", "us"}, {"city", "new york"}}, "100", 28},
+      {{{"country", "JP"}, {"city", "NewYork"}}, "100", 0},
+      {{{"country", "DE"}, {"isp", "deutsche telekom"}}, "3", 3},
+      {{{"postal", "10115"}}, "100", 20},
+      {{{"start_ip", "192.0.2.10"}, {"end_ip", "192.0.2.19"}}, "100", 9},
+      {{{"start_ip", "not an ip"}, {"end_ip", "192.0.2.19"}}, "100", 0},
+  };
+  for (const auto& c : cases) {
+    json::array lines = lineList(c.filters, c.num);
+    EXPECT_EQ(lines.size(), c.count) << json::serialize(lines).substr(0, 300);
+    for (const auto& line : lines) {
+      for (const auto& [name, value] : c.filters) {
+        const char* key = name == "country" ? "code" : name.c_str();
+        if (line.as_object().contains(key) && name != "postal") {
+          EXPECT_TRUE(sameLocationName(std::string(line.at(key).as_string()), value)) << name << " " << value;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(SandboxApiTest, PutTodayThenGetTodayRemembersEachIpOnce) {
+  json::array lines = lineList({{"country", "GB"}, {"city", "London"}}, "2");
+  ASSERT_EQ(lines.size(), 2u);
+  const auto& line = lines[0].as_object();
+  Form put = {{"area", "GB-London"},       {"bind_time", "1765872000"},
+              {"cate", "API"},             {"ip", dec(line.at("ip"))},
+              {"server", enc(dec(line.at("server")))}, {"sn", std::string(line.at("sn").as_string())},
+              {"username", enc("demo")}};
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(envelopeOf(post(ApiServer::resource, "/api/put_tl", put)).at("code"), 0);
+
+  auto today = envelopeOf(post(ApiServer::resource, "/api/get_tl", {{"username", enc("demo")}})).at("data").as_array();
+  ASSERT_EQ(today.size(), 1u);
+  const auto& entry = today[0].as_object();
+  EXPECT_EQ(dec(entry.at("sn")), dec(line.at("sn")));
+  EXPECT_EQ(dec(entry.at("server")), dec(line.at("server")));
+  EXPECT_EQ(dec(entry.at("ip")), dec(line.at("ip")));
+  EXPECT_EQ(dec(entry.at("forward")), kExit);
+  EXPECT_EQ(entry.at("area"), "GB-London");
+  EXPECT_EQ(entry.at("bind_time"), "1765872000");
+  EXPECT_EQ(entry.at("cate"), "api");
+  EXPECT_EQ(entry.at("city"), "London");
+  EXPECT_EQ(entry.at("online"), "1");
+  EXPECT_EQ(entry.at("expire_time").as_double(), 1765872000.0 + 86400);
+
+  auto balance = envelopeOf(post(ApiServer::resource, "/api/socks_ip", {{"s", enc("demo")}})).at("data");
+  EXPECT_EQ(balance.at("ip_num"), 999) << "a new IP costs one, the same IP again nothing";
+
+  auto reset = runCurl({"-X", "POST", url(ApiServer::resource, "/__sandbox/reset")});
+  EXPECT_EQ(envelopeOf(reset).at("code"), 0);
+  today = envelopeOf(post(ApiServer::resource, "/api/get_tl", {{"username", enc("demo")}})).at("data").as_array();
+  EXPECT_TRUE(today.empty());
+}
+
+TEST_F(SandboxApiTest, OfflineLinesReachTheTodayListButNotTheLineList) {
+  const SandboxLine* offline = nullptr;
+  for (const auto& line : api_->data().catalog().lines()) {
+    if (!line.online) {
+      offline = &line;
+      break;
+    }
+  }
+  ASSERT_NE(offline, nullptr);
+  for (const auto& line : lineList({})) EXPECT_NE(dec(line.at("sn")), offline->sn);
+  Form put = {{"username", enc("demo")}, {"sn", enc(offline->sn)}, {"server", enc(offline->server)}, {"ip", offline->ip}};
+  EXPECT_EQ(envelopeOf(post(ApiServer::resource, "/api/put_tl", put)).at("code"), 0);
+  auto today = envelopeOf(post(ApiServer::resource, "/api/get_tl", {{"username", enc("demo")}})).at("data").as_array();
+  ASSERT_EQ(today.size(), 1u);
+  EXPECT_EQ(today[0].at("online"), "0");
+  EXPECT_EQ(today[0].at("cate"), "isp") << "a put without cate comes from the line list";
+}
+
+TEST_F(SandboxApiTest, RecordsKeepHeadersAndFormInArrivalOrder) {
+  auto result = runCurl({"-X", "POST", url(ApiServer::resource, "/api/socks_ip?x=1"),
+                         "-H", "Content-Type: application/x-www-form-urlencoded", "-H", "User-Agent: quenbymac",
+                         "-H", "platform: mac", "-H", "channel: normal", "-H", "username: demo",
+                         "--data-raw", "s=" + std::string("abc") + "&b=2&a=1&bare&c=x+y%2B%zz"});
+  EXPECT_EQ(result.status, 200u);
+  auto records = api_->records();
+  ASSERT_EQ(records.size(), 1u);
+  const SandboxRecord& record = records[0];
+  EXPECT_EQ(record.server, ApiServer::resource);
+  EXPECT_FALSE(record.tls);
+  EXPECT_EQ(record.method, "POST");
+  EXPECT_EQ(record.path, "/api/socks_ip");
+  EXPECT_EQ(record.target, "/api/socks_ip?x=1");
+  EXPECT_GT(record.timeMs, 0);
+  std::vector<std::string> names;
+  for (const auto& [name, value] : record.headers) names.push_back(name);
+  auto at = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
+  EXPECT_LT(at("platform"), at("channel"));
+  EXPECT_LT(at("channel"), at("username"));
+  EXPECT_LT(at("username"), static_cast<long>(names.size()));
+  EXPECT_EQ(record.header("USER-AGENT"), "quenbymac");
+  EXPECT_EQ(record.header("username"), "demo");
+
+  std::vector<std::pair<std::string, std::optional<std::string>>> form;
+  for (const auto& field : record.form) form.emplace_back(field.name, field.value);
+  const std::vector<std::pair<std::string, std::optional<std::string>>> expected = {
+      {"s", "abc"}, {"b", "2"}, {"a", "1"}, {"bare", std::nullopt}, {"c", "x y+%zz"}};
+  EXPECT_EQ(form, expected);
+
+  // The same record, from another process's point of view: the control route and the file.
+  auto remote = envelopeOf(runCurl({url(ApiServer::pc, "/__sandbox/records?path=/api/socks_ip")}));
+  ASSERT_EQ(remote.at("data").as_array().size(), 1u);
+  const auto& remoteRecord = remote.at("data").as_array()[0].as_object();
+  EXPECT_EQ(remoteRecord.at("server"), "resource");
+  EXPECT_EQ(json::serialize(remoteRecord.at("form")), R"([["s","abc"],["b","2"],["a","1"],["bare",null],["c","x y+%zz"]])");
+  std::ifstream file(dir_ / "records.jsonl");
+  std::string firstLine;
+  ASSERT_TRUE(std::getline(file, firstLine));
+  EXPECT_EQ(json::parse(firstLine).at("form"), remoteRecord.at("form"));
+  EXPECT_EQ(api_->records().size(), 1u) << "control requests are not recorded";
+}
+
+TEST_F(SandboxApiTest, ScriptedRepliesInProcess) {
+  struct Case {
+    std::string name;
+    ScriptedReply script;
+    int curlExit;
+    unsigned status;
+    std::string body;  // empty: not compared
+  };
+  ScriptedReply code;
+  code.code = 7;
+  code.msg = "scripted failure";
+  ScriptedReply broken;
+  broken.body = "<html>not json";
+  ScriptedReply server500;
+  server500.code = 0;
+  server500.status = 500;
+  server500.data = json::object{{"ip_num", 0}, {"balance", 0}};
+  ScriptedReply truncated;
+  truncated.truncate = true;
+  ScriptedReply closed;
+  closed.close = true;
+  const std::vector<Case> cases = {
+      {"code", code, 0, 200, R"({"code":7,"msg":"scripted failure","data":null})"},
+      {"broken body", broken, 0, 200, "<html>not json"},
+      {"status 500", server500, 0, 500, R"({"code":0,"msg":"","data":{"ip_num":0,"balance":0}})"},
+      {"truncated", truncated, 18, 200, ""},
+      {"closed", closed, 52, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    api_->script("/api/socks_ip", c.script);
+    auto result = post(ApiServer::resource, "/api/socks_ip", {{"s", enc("demo")}});
+    EXPECT_EQ(result.exitCode, c.curlExit);
+    EXPECT_EQ(result.status, c.status);
+    if (!c.body.empty()) {
+      EXPECT_EQ(result.body, c.body);
+    }
+  }
+  api_->clearScripts();
+  EXPECT_EQ(envelopeOf(post(ApiServer::resource, "/api/socks_ip", {{"s", enc("demo")}})).at("code"), 0);
+  EXPECT_EQ(api_->records().size(), cases.size() + 1) << "scripted requests are recorded too";
+}
+
+TEST_F(SandboxApiTest, ScriptedRepliesFromAnotherProcess) {
+  auto set = runCurl({"-X", "POST", url(ApiServer::pc, "/__sandbox/script"), "--data-raw",
+                      R"([{"path":"/v2/log/tiqu","delay_ms":600,"times":1},
+                          {"path":"/api/get_tl","code":3,"msg":"busy","times":1}])"});
+  EXPECT_EQ(envelopeOf(set).at("code"), 0);
+
+  auto started = std::chrono::steady_clock::now();
+  auto delayed = post(ApiServer::pc, "/v2/log/tiqu", {{"tq_type", "api"}});
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(600));
+  EXPECT_EQ(envelopeOf(delayed).at("code"), 0) << "a delay alone keeps the real answer";
+
+  EXPECT_EQ(envelopeOf(post(ApiServer::resource, "/api/get_tl", {{"username", enc("demo")}})).at("msg"), "busy");
+  EXPECT_EQ(envelopeOf(post(ApiServer::resource, "/api/get_tl", {{"username", enc("demo")}})).at("code"), 0)
+      << "times 1: the script is used up";
+
+  auto bad = runCurl({"-X", "POST", url(ApiServer::pc, "/__sandbox/script"), "--data-raw", R"({"path":"/x","delay_ms":"soon"})"});
+  EXPECT_EQ(bad.status, 400u);
+  EXPECT_EQ(envelopeOf(bad).at("msg"), "delay_ms must be an integer");
+}
+
+TEST_F(SandboxApiTest, HttpsNeedsTheGeneratedCertificate) {
+  auto untrusted = runCurl({"-X", "POST", url(ApiServer::resource, "/api/socks_ip", true), "-d", "s=x"});
+  EXPECT_EQ(untrusted.exitCode, 60);
+  auto trusted = runCurl({"-X", "POST", url(ApiServer::resource, "/api/socks_ip", true), "--cacert",
+                          (dir_ / "cert.pem").string(), "--data-urlencode", "s=" + enc("demo")});
+  EXPECT_EQ(envelopeOf(trusted).at("code"), 0);
+  auto viaName = runCurl({"-X", "POST", "https://localhost:" + std::to_string(*api_->ports().pcTls) + "/log/operate",
+                          "--cacert", (dir_ / "cert.pem").string(), "-d", "operate=x"});
+  EXPECT_EQ(envelopeOf(viaName).at("code"), 0);
+  auto records = api_->records();
+  ASSERT_FALSE(records.empty());
+  EXPECT_TRUE(records.back().tls);
+  EXPECT_EQ(records.back().server, ApiServer::pc);
+}
+
+TEST(SandboxApiStart, RefusesNonLoopbackAndTlsWithoutCertificatePath) {
+  SandboxApiOptions wide;
+  wide.host = "0.0.0.0";
+  EXPECT_EQ(SandboxApi::start(wide).error, "the sandbox listens on loopback addresses only");
+  SandboxApiOptions noCert;
+  noCert.pcTlsPort = 0;
+  EXPECT_EQ(SandboxApi::start(noCert).error, "an HTTPS listener needs a path for its certificate");
+}
+
+}  // namespace
+}  // namespace sandbox
