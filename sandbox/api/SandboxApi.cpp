@@ -143,6 +143,7 @@ void SandboxApi::Impl::stop() {
 }
 
 SandboxApi::StartResult SandboxApi::start(SandboxApiOptions options) {
+  if (options.host == "localhost") options.host = "127.0.0.1";
   boost::system::error_code ec;
   auto address = asio::ip::make_address(options.host, ec);
   if (ec || !address.is_loopback()) return {nullptr, "the sandbox listens on loopback addresses only"};

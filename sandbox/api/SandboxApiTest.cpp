@@ -406,10 +406,16 @@ TEST_F(SandboxApiTest, HttpsNeedsTheGeneratedCertificate) {
   EXPECT_EQ(records.back().server, ApiServer::pc);
 }
 
-TEST(SandboxApiStart, RefusesNonLoopbackAndTlsWithoutCertificatePath) {
+TEST(SandboxApiStart, TakesLoopbackOnlyAndTlsOnlyWithACertificatePath) {
   SandboxApiOptions wide;
   wide.host = "0.0.0.0";
   EXPECT_EQ(SandboxApi::start(wide).error, "the sandbox listens on loopback addresses only");
+  SandboxApiOptions named;
+  named.host = "localhost";
+  auto started = SandboxApi::start(named);
+  ASSERT_TRUE(started.api) << started.error;
+  EXPECT_TRUE(started.api->baseUrl(ApiServer::pc).starts_with("http://127.0.0.1:"));
+  EXPECT_EQ(started.api->baseUrl(ApiServer::pc, true), "") << "no HTTPS listener was asked for";
   SandboxApiOptions noCert;
   noCert.pcTlsPort = 0;
   EXPECT_EQ(SandboxApi::start(noCert).error, "an HTTPS listener needs a path for its certificate");
