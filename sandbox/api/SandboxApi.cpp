@@ -5,8 +5,10 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -25,6 +27,7 @@ namespace asio = boost::asio;
 using asio::ip::tcp;
 
 constexpr int kThreads = 2;
+constexpr std::chrono::milliseconds kAcceptRetryPause{100};
 
 void reportFailure(std::exception_ptr failure) {
   if (!failure) return;
@@ -60,12 +63,13 @@ struct SandboxApi::Impl {
   void run();
   void stop();
 
-  asio::io_context io{kThreads};
   SandboxData data;
   RequestRecorder recorder;
   ReplyScripts scripts;
   ApiDispatcher dispatcher;
   asio::ssl::context tls;
+  // After what sessions refer to: destroying the context destroys the sessions left in it.
+  asio::io_context io{kThreads};
   std::vector<std::unique_ptr<Listener>> listeners;
   std::vector<std::thread> threads;
   SandboxApiPorts ports;
@@ -113,6 +117,9 @@ asio::awaitable<void> SandboxApi::Impl::acceptLoop(Listener& listener) {
     if (ec == asio::error::operation_aborted || !listener.acceptor.is_open()) co_return;
     if (ec) {
       std::fprintf(stderr, "sandbox api: accept failed: %s\n", ec.message().c_str());
+      // Out of descriptors, most likely: give sessions a moment to end instead of spinning.
+      asio::steady_timer pause(io, kAcceptRetryPause);
+      co_await pause.async_wait(asio::as_tuple(asio::use_awaitable));
       continue;
     }
     auto executor = socket.get_executor();
@@ -131,12 +138,6 @@ void SandboxApi::Impl::run() {
 
 void SandboxApi::Impl::stop() {
   if (threads.empty()) return;
-  asio::post(io, [this] {
-    for (auto& listener : listeners) {
-      boost::system::error_code ignored;  // closing a listener that failed already changes nothing
-      listener->acceptor.close(ignored);
-    }
-  });
   io.stop();
   for (auto& thread : threads) thread.join();
   threads.clear();

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/json.hpp>
 
 #include <chrono>
@@ -9,6 +13,7 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "BdCipher.h"
 #include "CipherSettings.h"
@@ -404,6 +409,20 @@ TEST_F(SandboxApiTest, HttpsNeedsTheGeneratedCertificate) {
   ASSERT_FALSE(records.empty());
   EXPECT_TRUE(records.back().tls);
   EXPECT_EQ(records.back().server, ApiServer::pc);
+}
+
+TEST_F(SandboxApiTest, StopsWhileAScriptedDelayHoldsARequest) {
+  ScriptedReply slow;
+  slow.delay = std::chrono::minutes(10);
+  api_->script("/api/socks_ip", slow);
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket client(io);
+  client.connect({boost::asio::ip::make_address("127.0.0.1"), api_->ports().resource});
+  const std::string request = "POST /api/socks_ip HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 3\r\n\r\ns=x";
+  boost::asio::write(client, boost::asio::buffer(request));
+  for (int i = 0; i < 500 && api_->records().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(api_->records().size(), 1u);
+  api_.reset();  // must return although the request is still waiting for its answer
 }
 
 TEST(SandboxApiStart, TakesLoopbackOnlyAndTlsOnlyWithACertificatePath) {
