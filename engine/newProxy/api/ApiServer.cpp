@@ -1,0 +1,75 @@
+#include "ApiServer.h"
+
+#include "ApiServerShared.h"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/ip/v6_only.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+namespace engine::api {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+namespace {
+
+auto logFaultTo(LineSink log, const char* task) {
+  return [log = std::move(log), task](std::exception_ptr fault) {
+    if (!fault) return;
+    try {
+      std::rethrow_exception(fault);
+    } catch (const std::exception& e) {
+      log(std::string(task) + ": " + e.what());
+    } catch (...) {
+      log(std::string(task) + ": unknown fault");
+    }
+  };
+}
+
+asio::awaitable<void> acceptLoop(tcp::acceptor acceptor, ExecutorSource executors,
+                                 std::shared_ptr<const ApiServer::Shared> shared) {
+  for (;;) {
+    auto [error, socket] = co_await acceptor.async_accept(executors(), asio::as_tuple(asio::use_awaitable));
+    if (error == asio::error::operation_aborted || !acceptor.is_open()) co_return;
+    if (error) continue;  // a peer that reset before accept, or descriptors exhausted for a moment
+    const auto executor = socket.get_executor();
+    asio::co_spawn(executor, serveApiConnection(std::move(socket), shared), logFaultTo(shared->log, "api connection"));
+  }
+}
+
+std::string openAcceptor(tcp::acceptor& acceptor, const tcp::endpoint& endpoint) {
+  boost::system::error_code ec;
+  acceptor.open(endpoint.protocol(), ec);
+  if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec && endpoint.address().is_v6() && endpoint.address().is_unspecified()) {
+    acceptor.set_option(asio::ip::v6_only(false), ec);
+  }
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  return ec ? ec.message() : std::string();
+}
+
+}  // namespace
+
+ApiServer::ApiServer(ExecutorSource executors, std::shared_ptr<const ApiRouter> router, LineSink log,
+                     ApiServerLimits limits)
+    : shared_(std::make_shared<const Shared>(Shared{std::move(router), std::move(log), limits})),
+      executors_(std::move(executors)) {}
+
+std::string ApiServer::listen(std::uint16_t port) {
+  // Without IPv6 on the machine the dual-stack socket cannot open: fall back to IPv4 alone.
+  if (listen(asio::ip::address_v6::any(), port).empty()) return {};
+  return listen(asio::ip::address_v4::any(), port);
+}
+
+std::string ApiServer::listen(const asio::ip::address& address, std::uint16_t port) {
+  const auto executor = executors_();
+  tcp::acceptor acceptor(executor);
+  if (auto error = openAcceptor(acceptor, tcp::endpoint(address, port)); !error.empty()) return error;
+  port_ = acceptor.local_endpoint().port();
+  asio::co_spawn(executor, acceptLoop(std::move(acceptor), executors_, shared_), logFaultTo(shared_->log, "api listener"));
+  return {};
+}
+
+}  // namespace engine::api

@@ -1,0 +1,52 @@
+#pragma once
+// The local API's HTTP/1.1 server: one coroutine per connection, keep-alive, a deadline on
+// every read and write, limits on headers and body, one access line per request (client
+// address, method and path only: query strings and bodies may hold secrets). A handler that
+// throws gets 500 and the server goes on.
+#include "ApiRouter.h"
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/ip/address.hpp>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine::api {
+
+struct ApiServerLimits {
+  std::size_t headerBytes = 8 * 1024;
+  std::size_t bodyBytes = 64 * 1024;
+  std::chrono::steady_clock::duration readDeadline = std::chrono::seconds(15);  // also the keep-alive idle time
+  std::chrono::steady_clock::duration writeDeadline = std::chrono::seconds(15);
+};
+
+// Each call gives the executor the next connection runs on.
+using ExecutorSource = std::function<boost::asio::any_io_executor()>;
+using LineSink = std::function<void(std::string_view)>;
+
+class ApiServer {
+ public:
+  ApiServer(ExecutorSource executors, std::shared_ptr<const ApiRouter> router, LineSink log,
+            ApiServerLimits limits = {});
+
+  // Every interface (IPv6 and IPv4 on one socket where the machine has IPv6); routes decide
+  // who may call them. Empty on success, else the reason. Port 0 picks a free port.
+  std::string listen(std::uint16_t port);
+  std::string listen(const boost::asio::ip::address& address, std::uint16_t port);
+  // The port bound by the last successful listen.
+  std::uint16_t port() const { return port_; }
+
+  struct Shared;
+
+ private:
+  std::shared_ptr<const Shared> shared_;
+  ExecutorSource executors_;
+  std::uint16_t port_ = 0;
+};
+
+}  // namespace engine::api

@@ -1,0 +1,23 @@
+#pragma once
+// What the acceptor and every connection of one ApiServer share.
+#include "ApiServer.h"
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
+namespace engine::api {
+
+struct ApiServer::Shared {
+  std::shared_ptr<const ApiRouter> router;
+  LineSink log;
+  ApiServerLimits limits;
+};
+
+boost::asio::awaitable<void> serveApiConnection(boost::asio::ip::tcp::socket socket,
+                                                std::shared_ptr<const ApiServer::Shared> shared);
+
+// "2026/01/31 - 13:04:05 | 200 | 1.204ms | 127.0.0.1 | POST \"/api/get_server_status\""
+std::string accessLine(unsigned status, std::chrono::steady_clock::duration took, const std::string& peer,
+                       std::string_view method, std::string_view path);
+
+}  // namespace engine::api

@@ -1,0 +1,205 @@
+#include "ApiServer.h"
+#include "LocalCallerGate.h"
+#include "testing/RawHttp.h"
+#include "testing/ServerThreads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+
+namespace engine::api {
+namespace {
+
+namespace http = boost::beast::http;
+using engine::testing::formPost;
+using engine::testing::rawExchange;
+using engine::testing::RawReply;
+
+constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
+
+// A router with one open route, one that throws and one gated route, served on a free port.
+class ApiServerFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { start({}); }
+
+  void start(ApiServerLimits limits) {
+    auto router = std::make_shared<ApiRouter>();
+    router->add(http::verb::post, "/echo", [](const ApiCall& call) -> boost::asio::awaitable<ApiReply> {
+      co_return ApiReply{200, "text/plain", call.postForm().get("value", "absent")};
+    });
+    router->add(http::verb::get, "/boom", [](const ApiCall&) -> boost::asio::awaitable<ApiReply> {
+      throw std::runtime_error("handler fault");
+      co_return ApiReply{};
+    });
+    router->add(http::verb::post, "/api/change", [this](const ApiCall&) -> boost::asio::awaitable<ApiReply> {
+      ++changes;
+      co_return ApiReply{200, "text/plain", "changed"};
+    });
+    router->guard("/api/", localCallerGate(kToken));
+    server = std::make_unique<ApiServer>([this] { return threads.next(); }, router,
+                                         [this](std::string_view line) {
+                                           std::lock_guard lock(logMu);
+                                           log.emplace_back(line);
+                                         },
+                                         limits);
+    ASSERT_EQ(server->listen(0), "");
+  }
+
+  RawReply send(const std::string& bytes) { return rawExchange("127.0.0.1", server->port(), bytes); }
+  std::vector<std::string> logLines() {
+    std::lock_guard lock(logMu);
+    return log;
+  }
+
+  engine::testing::ServerThreads threads;
+  std::unique_ptr<ApiServer> server;
+  std::atomic<int> changes{0};
+  std::mutex logMu;
+  std::vector<std::string> log;
+};
+
+TEST_F(ApiServerFixture, UnknownPathsAndMethodsGet404) {
+  for (const char* head : {"GET /nothing HTTP/1.1", "GET /echo HTTP/1.1", "PUT /echo HTTP/1.1"}) {
+    auto reply = send(std::string(head) + "\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(reply.status, 404u) << head;
+    EXPECT_EQ(reply.body, "404 page not found") << head;
+  }
+}
+
+TEST_F(ApiServerFixture, ReadsTheFormFromTheBodyOnly) {
+  auto reply = send(formPost("/echo?value=fromquery", server->port(), "", "value=a+b%21"));
+  EXPECT_EQ(reply.status, 200u);
+  EXPECT_EQ(reply.body, "a b!");
+  const std::string multipart = "--B\r\nContent-Disposition: form-data; name=\"value\"\r\n\r\nmulti\r\n--B--\r\n";
+  reply = send("POST /echo HTTP/1.1\r\nHost: h\r\nConnection: close\r\nContent-Type: multipart/form-data; boundary=B\r\n"
+               "Content-Length: " + std::to_string(multipart.size()) + "\r\n\r\n" + multipart);
+  EXPECT_EQ(reply.body, "multi");
+}
+
+TEST_F(ApiServerFixture, AFaultInAHandlerGives500AndTheServerGoesOn) {
+  EXPECT_EQ(send("GET /boom HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n").status, 500u);
+  EXPECT_EQ(send(formPost("/echo", server->port(), "", "value=1")).body, "1");
+}
+
+TEST_F(ApiServerFixture, KeepsTheConnectionAliveBetweenRequests) {
+  const std::string first = "POST /echo HTTP/1.1\r\nHost: h\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                            "Content-Length: 7\r\n\r\nvalue=1";
+  const std::string second = formPost("/echo", server->port(), "", "value=2");
+  auto reply = send(first + second);
+  EXPECT_EQ(reply.status, 200u);
+  EXPECT_NE(reply.body.find("\r\n\r\n2"), std::string::npos) << reply.body;  // the second reply follows the first
+}
+
+TEST_F(ApiServerFixture, WritesOneAccessLineWithoutTheQuery) {
+  send(formPost("/echo?secret=hunter2", server->port(), "", "value=hunter3"));
+  auto lines = logLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("| 200 |"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("| 127.0.0.1 | POST \"/echo\""), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[0].find("hunter"), std::string::npos) << lines[0];
+}
+
+TEST(ApiServerLimitsTest, RefusesOversizedRequestsAndSilentPeers) {
+  engine::testing::ServerThreads threads;
+  auto router = std::make_shared<ApiRouter>();
+  router->add(http::verb::post, "/echo", [](const ApiCall&) -> boost::asio::awaitable<ApiReply> {
+    co_return ApiReply{200, "text/plain", "ok"};
+  });
+  ApiServerLimits limits;
+  limits.bodyBytes = 16;
+  limits.headerBytes = 256;
+  limits.readDeadline = std::chrono::milliseconds(200);
+  ApiServer server([&] { return threads.next(); }, router, [](std::string_view) {}, limits);
+  ASSERT_EQ(server.listen(0), "");
+  EXPECT_EQ(rawExchange("127.0.0.1", server.port(), formPost("/echo", server.port(), "", std::string(17, 'a'))).status,
+            413u);
+  EXPECT_EQ(rawExchange("127.0.0.1", server.port(),
+                        formPost("/echo", server.port(), "X-Pad: " + std::string(300, 'p') + "\r\n", "a=1"))
+                .status,
+            431u);
+  EXPECT_EQ(rawExchange("127.0.0.1", server.port(), "GARBAGE\r\n\r\n").status, 400u);
+  // Half a request, then silence: the server closes without a reply once the deadline passes.
+  EXPECT_EQ(rawExchange("127.0.0.1", server.port(), "POST /echo HTTP/1.1\r\nHost: h\r\n").status, 0u);
+}
+
+struct GateCase {
+  const char* name;
+  std::string headers;  // Host first; each line ends in "\r\n"
+  unsigned status;
+  const char* reason;
+};
+
+class ApiGate : public ApiServerFixture, public ::testing::WithParamInterface<GateCase> {};
+
+std::string hostLine(const std::string& host) { return "Host: " + host + "\r\n"; }
+std::string tokenLine(const std::string& token = kToken) { return std::string("X-Quenby-Token: ") + token + "\r\n"; }
+
+TEST_P(ApiGate, RefusedCallsChangeNothing) {
+  const auto& c = GetParam();
+  std::string headers = c.headers;
+  const std::string port = std::to_string(server->port());
+  for (std::size_t at; (at = headers.find("PORT")) != std::string::npos;) headers.replace(at, 4, port);
+  auto reply = send("POST /api/change HTTP/1.1\r\n" + headers + "Connection: close\r\nContent-Length: 0\r\n\r\n");
+  EXPECT_EQ(reply.status, c.status);
+  if (c.status == 403) {
+    EXPECT_EQ(changes.load(), 0);
+    EXPECT_EQ(reply.body, std::string("{\"code\":403,\"data\":{},\"msg\":\"forbidden: ") + c.reason + "\"}");
+  } else {
+    EXPECT_EQ(changes.load(), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ApiGate,
+    ::testing::Values(
+        GateCase{"Allowed", hostLine("127.0.0.1:PORT") + tokenLine(), 200, ""},
+        GateCase{"AllowedLocalhost", hostLine("LocalHost:PORT") + tokenLine(), 200, ""},
+        GateCase{"AllowedV6Name", hostLine("[::1]:PORT") + tokenLine(), 200, ""},
+        GateCase{"NoToken", hostLine("127.0.0.1:PORT"), 403, kRefusedToken},
+        GateCase{"WrongToken", hostLine("127.0.0.1:PORT") + tokenLine("0123456789abcdef0123456789abcdeX"), 403,
+                 kRefusedToken},
+        GateCase{"ShortToken", hostLine("127.0.0.1:PORT") + tokenLine("0123"), 403, kRefusedToken},
+        GateCase{"TwoTokens", hostLine("127.0.0.1:PORT") + tokenLine() + tokenLine(), 403, kRefusedToken},
+        GateCase{"ForeignHost", hostLine("evil.example:PORT") + tokenLine(), 403, kRefusedHost},
+        GateCase{"LoopbackLookalike", hostLine("127.0.0.1.evil.example:PORT") + tokenLine(), 403, kRefusedHost},
+        GateCase{"HostWithoutPort", hostLine("127.0.0.1") + tokenLine(), 403, kRefusedHost},
+        GateCase{"HostOtherPort", hostLine("127.0.0.1:1") + tokenLine(), 403, kRefusedHost},
+        GateCase{"NoHost", tokenLine(), 403, kRefusedHost},
+        GateCase{"TwoHosts", hostLine("127.0.0.1:PORT") + hostLine("evil.example") + tokenLine(), 403, kRefusedHost},
+        GateCase{"Origin", hostLine("127.0.0.1:PORT") + tokenLine() + "Origin: http://127.0.0.1:PORT\r\n", 403,
+                 kRefusedOrigin},
+        GateCase{"NullOrigin", hostLine("127.0.0.1:PORT") + tokenLine() + "Origin: null\r\n", 403, kRefusedOrigin}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ApiServerFixture, TheGateCoversUnknownPathsUnderItsPrefix) {
+  EXPECT_EQ(send("GET /api/unknown HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n").status, 403u);
+  EXPECT_EQ(send("GET /api/unknown HTTP/1.1\r\n" + hostLine("127.0.0.1:" + std::to_string(server->port())) +
+                 tokenLine() + "Connection: close\r\n\r\n")
+                .status,
+            404u);
+}
+
+TEST(LocalCallerGateTest, NamesLoopbackHostsWithTheirPort) {
+  struct Case {
+    const char* host;
+    bool allowed;
+  } cases[] = {{"127.0.0.1:9049", true}, {"localhost:9049", true}, {"[::1]:9049", true},
+               {"127.0.0.1:09049", false}, {"127.0.0.1:9049:1", false}, {"[::1]", false},
+               {"[::1:9049", false}, {"127.0.0.2:9049", false}, {"::1:9049", false}, {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(isLoopbackHost(c.host, 9049), c.allowed) << c.host;
+}
+
+TEST(LocalCallerGateTest, AnEmptyTokenRefusesEveryCall) {
+  HttpApiRequest request{http::verb::post, "/api/x", 11};
+  request.set(http::field::host, "127.0.0.1:9049");
+  request.set(kApiTokenHeader, "");
+  const ApiCall call{request, boost::asio::ip::make_address("127.0.0.1"), 9049};
+  EXPECT_TRUE(localCallerGate("")(call).has_value());
+  const ApiCall mapped{request, boost::asio::ip::make_address("10.0.0.1"), 9049};
+  EXPECT_TRUE(localCallerGate(kToken)(mapped).has_value());
+}
+
+}  // namespace
+}  // namespace engine::api
