@@ -1,0 +1,180 @@
+#include "Engine.h"
+
+#include <sys/resource.h>
+
+#include <charconv>
+
+#include "newProxy/ApiToken.h"
+#include "newProxy/InitSocks.h"
+#include "newProxy/Log.h"
+#include "newProxy/PrintInfo.h"
+
+namespace engine {
+
+namespace {
+
+// Each relay holds two descriptors; the default soft limit would end the engine's capacity
+// long before the machine's.
+void raiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  if (setrlimit(RLIMIT_NOFILE, &limit) != 0) logLine("could not raise the open-file limit");
+}
+
+}  // namespace
+
+int parseStartInteger(const std::string& text) {
+  std::string_view digits(text);
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  if (digits.empty() || digits.front() == '+') return 0;
+  int value = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (ec != std::errc() || end != digits.data() + digits.size()) return 0;
+  return value;
+}
+
+Engine::Engine(EngineSettings settings)
+    : settings_(std::move(settings)), connections_(settings_.maxClientConnections) {}
+
+Engine::~Engine() {
+  cancelApiRecord();
+  shutdown();
+}
+
+std::optional<EngineError> Engine::start(const StartParams& params) {
+  std::lock_guard lock(lifecycleMu_);
+  return startLocked(params);
+}
+
+std::optional<EngineError> Engine::startLocked(const StartParams& params) {
+  if (running_) return EngineError{EngineErrorCode::AlreadyStarted, "already started"};
+  const int apiPort = parseStartInteger(params.apiPort);
+  const int startPort = parseStartInteger(params.startPort);
+  const int portNum = parseStartInteger(params.portNum);
+  if (params.user.empty() || params.password.empty() || apiPort == 0 || startPort == 0 || portNum == 0) {
+    logLine("Params error");
+    return EngineError{EngineErrorCode::ParamsError, "Params error"};
+  }
+  PrintInfo(state_, {"---StartProxy "});
+
+  state_.storeAccount(EngineAccount{params.user, params.password, params.session, params.flavourCode, params.server,
+                                    params.resDomain, params.loginDomain, params.debug});
+  PrintInfo(state_, {"ApiFunc "});
+  raiseOpenFileLimit();
+
+  pool_ = std::make_unique<IoPool>();
+  api_ = std::make_unique<LocalApiServer>(*pool_, apiHandler_);
+  if (std::string error = api_->listen(apiPort); !error.empty()) {
+    logLine("api listen 127.0.0.1:" + std::to_string(apiPort) + ": " + error);
+    api_.reset();
+    pool_.reset();
+    return EngineError{EngineErrorCode::ApiPortUnusable, "cannot listen on 127.0.0.1:" + std::to_string(apiPort) + ": " + error};
+  }
+  apiPort_ = apiPort;
+  apiToken_ = newApiToken();
+  access_ = std::make_unique<AccessRule>(settings_, AccessRule::machineAddresses());
+  context_ = std::make_unique<ProxyContext>(ProxyContext{state_, settings_, *access_, connections_, *pool_});
+  {
+    std::lock_guard listenersLock(listenersMu_);
+    listeners_ = std::make_unique<ProxyListeners>(*context_);
+    InitSocks(*listeners_, state_, startPort, portNum);
+  }
+  running_ = true;
+  return std::nullopt;
+}
+
+void Engine::waitUntilShutdown() {
+  std::unique_lock lock(lifecycleMu_);
+  lifecycleCv_.wait(lock, [this] { return !running_; });
+}
+
+void Engine::shutdown() {
+  std::lock_guard lock(lifecycleMu_);
+  shutdownLocked();
+}
+
+void Engine::shutdownLocked() {
+  if (!running_) return;
+  // Joining the threads first means no handler runs while the objects they use go away;
+  // destroying the contexts then closes every socket and acceptor they still held.
+  pool_->shutdown();
+  {
+    std::lock_guard listenersLock(listenersMu_);
+    listeners_.reset();
+  }
+  api_.reset();
+  context_.reset();
+  pool_.reset();
+  access_.reset();
+  state_.listeningPorts.clear();
+  running_ = false;
+  lifecycleCv_.notify_all();
+}
+
+bool Engine::running() const {
+  std::lock_guard lock(lifecycleMu_);
+  return running_;
+}
+
+void Engine::restart(const std::string& user, const std::string& password, const std::string& session) {
+  std::lock_guard lock(lifecycleMu_);
+  PrintInfo(state_, {"---Restart "});
+  state_.restart(user, password, session);
+}
+
+void Engine::stop() {
+  std::lock_guard lock(lifecycleMu_);
+  PrintInfo(state_, {"---Stop "});
+  state_.stop(settings_.placeholderPassword);
+}
+
+std::optional<std::string> Engine::apiRecord() {
+  std::unique_lock lock(recordWaitMu_);
+  for (;;) {
+    if (recordsCancelled_) return std::nullopt;
+    std::vector<ForwardData> taken = state_.takeForwardRecords();
+    if (!taken.empty()) return forwardRecordsJson(taken);
+    recordWaitCv_.wait_for(lock, std::chrono::seconds(1), [this] { return recordsCancelled_; });
+  }
+}
+
+void Engine::cancelApiRecord() {
+  {
+    std::lock_guard lock(recordWaitMu_);
+    recordsCancelled_ = true;
+  }
+  recordWaitCv_.notify_all();
+}
+
+std::string Engine::ensureListening(int port) {
+  // Not under lifecycleMu_: I/O threads call this, and shutdown joins them under that lock.
+  std::lock_guard lock(listenersMu_);
+  if (!listeners_) return "engine not started";
+  return listeners_->ensureListening(port);
+}
+
+std::string Engine::setPortSession(int port, Session session) {
+  if (std::string error = ensureListening(port); !error.empty()) return error;
+  state_.storeSession(port, std::move(session));
+  return {};
+}
+
+void Engine::freePort(int port) { state_.storeSession(port, Session{}); }
+
+std::string Engine::apiToken() const {
+  std::lock_guard lock(lifecycleMu_);
+  return apiToken_;
+}
+
+int Engine::apiPort() const {
+  std::lock_guard lock(lifecycleMu_);
+  return apiPort_;
+}
+
+void Engine::setApiHandler(ApiHandler handler) {
+  std::lock_guard lock(lifecycleMu_);
+  apiHandler_ = std::move(handler);
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#include "newProxy/BufferedConn.h"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+
+#include <cstring>
+
+#include "newProxy/SocketDeadline.h"
+#include "utils/Protocol.h"
+
+namespace engine {
+
+namespace {
+constexpr auto kAwaitTuple = boost::asio::as_tuple(boost::asio::use_awaitable);
+}
+
+BufferedConn::BufferedConn(boost::asio::ip::tcp::socket socket) : socket_(std::move(socket)), data_(kReaderSize) {}
+
+boost::asio::awaitable<boost::system::error_code> BufferedConn::readMore(std::chrono::steady_clock::duration deadline,
+                                                                         std::size_t limit) {
+  if (begin_ > 0 && end_ == data_.size()) {
+    std::memmove(data_.data(), data_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == data_.size() && data_.size() < limit) data_.resize(std::min(limit, data_.size() * 2));
+  if (end_ == data_.size()) co_return boost::asio::error::no_buffer_space;
+  SocketDeadline guard(socket_, deadline);
+  auto [ec, count] = co_await socket_.async_read_some(boost::asio::buffer(data_.data() + end_, data_.size() - end_),
+                                                     kAwaitTuple);
+  end_ += count;
+  if (ec == boost::asio::error::operation_aborted && guard.expired()) co_return boost::asio::error::timed_out;
+  co_return ec;
+}
+
+void BufferedConn::consume(std::size_t count) {
+  begin_ += std::min(count, end_ - begin_);
+  if (begin_ == end_) begin_ = end_ = 0;
+}
+
+std::string BufferedConn::takeBuffered() {
+  std::string rest(buffered());
+  begin_ = end_ = 0;
+  return rest;
+}
+
+boost::asio::awaitable<boost::system::error_code> BufferedConn::write(std::string_view bytes,
+                                                                      std::chrono::steady_clock::duration deadline) {
+  SocketDeadline guard(socket_, deadline);
+  auto [ec, count] = co_await boost::asio::async_write(socket_, boost::asio::buffer(bytes.data(), bytes.size()),
+                                                       kAwaitTuple);
+  (void)count;
+  if (ec == boost::asio::error::operation_aborted && guard.expired()) co_return boost::asio::error::timed_out;
+  co_return ec;
+}
+
+boost::asio::awaitable<void> BufferedConn::RefuseConn(std::string_view reason,
+                                                      std::chrono::steady_clock::duration deadline) {
+  const std::string text = sps::refusalText(reason);
+  // The client is going away either way; a failed write changes nothing.
+  co_await write(text, deadline);
+  CloseConn();
+}
+
+void BufferedConn::CloseConn() {
+  boost::system::error_code ignored;
+  socket_.shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
+  socket_.close(ignored);
+}
+
+}  // namespace engine

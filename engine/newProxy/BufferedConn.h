@@ -1,0 +1,46 @@
+#pragma once
+// A client connection with a reader in front of it. Bytes peeked to classify the protocol stay
+// in the reader and are read again by the protocol code; bytes that arrive after a handshake
+// stay there too and go to the relay.
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+inline constexpr std::size_t kReaderSize = 4096;
+
+class BufferedConn {
+ public:
+  explicit BufferedConn(boost::asio::ip::tcp::socket socket);
+
+  // Reads whatever the client sends next (at most what fits in limit bytes held), under the
+  // deadline. Fails with end of file, a read error or operation_aborted on timeout.
+  boost::asio::awaitable<boost::system::error_code> readMore(std::chrono::steady_clock::duration deadline,
+                                                             std::size_t limit = kReaderSize);
+  // Bytes held and not yet consumed.
+  std::string_view buffered() const { return {data_.data() + begin_, end_ - begin_}; }
+  std::size_t Buffered() const { return end_ - begin_; }
+  void consume(std::size_t count);
+  std::string takeBuffered();
+
+  boost::asio::awaitable<boost::system::error_code> write(std::string_view bytes,
+                                                          std::chrono::steady_clock::duration deadline);
+  // Writes the refusal text with the reason (its result does not matter), then closes.
+  boost::asio::awaitable<void> RefuseConn(std::string_view reason, std::chrono::steady_clock::duration deadline);
+  void CloseConn();
+
+  boost::asio::ip::tcp::socket& socket() { return socket_; }
+
+ private:
+  boost::asio::ip::tcp::socket socket_;
+  std::vector<char> data_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+};
+
+}  // namespace engine

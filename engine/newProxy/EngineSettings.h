@@ -1,0 +1,44 @@
+#pragma once
+// The engine's configuration values. Nothing secret or service-specific lives in the code:
+// the defaults are the development values, and the environment overrides them.
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/ip/network_v4.hpp>
+#include <boost/asio/ip/network_v6.hpp>
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "CipherSettings.h"
+
+namespace engine {
+
+using AllowedNetwork = std::variant<boost::asio::ip::network_v4, boost::asio::ip::network_v6>;
+
+struct EngineSettings {
+  // The password left in place of the account's after sign-out: six decimal digits.
+  std::string placeholderPassword = "123456";
+  std::size_t maxClientConnections = 9000;
+  std::size_t maxForwardRecords = 10000;
+  // Other machines may use the proxy ports only when this is on, and then only from the
+  // allow-list (an empty list admits every peer).
+  bool lanSharing = false;
+  std::vector<AllowedNetwork> lanAllowList;
+  std::chrono::seconds handshakeDeadline{20};
+  std::chrono::seconds keepAlivePeriod{30};
+  brindle::CipherSettings cipher = brindle::CipherSettings::developmentDefaults();
+
+  // Defaults overridden by QUENBY_ENGINE_PLACEHOLDER_PASSWORD, QUENBY_ENGINE_MAX_CONNECTIONS,
+  // QUENBY_ENGINE_MAX_RECORDS, QUENBY_ENGINE_LAN_SHARING ("1"/"true"),
+  // QUENBY_ENGINE_LAN_ALLOW (comma-separated addresses or CIDR networks) and the cipher's own
+  // variables. A malformed value is reported on stderr and the default kept.
+  static EngineSettings fromEnvironment();
+
+  static bool isValidPlaceholderPassword(const std::string& text);
+  // "192.168.1.0/24", "fd00::/8" or a single address; false when malformed.
+  static bool parseAllowList(const std::string& text, std::vector<AllowedNetwork>& out);
+};
+
+}  // namespace engine

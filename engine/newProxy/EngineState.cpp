@@ -1,0 +1,104 @@
+#include "newProxy/EngineState.h"
+
+#include "newProxy/Log.h"
+
+namespace engine {
+
+std::string trimWhiteSpace(const std::string& text) {
+  constexpr const char* kWhite = " \t\n\r\f\v";
+  const auto first = text.find_first_not_of(kWhite);
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(kWhite);
+  return text.substr(first, last - first + 1);
+}
+
+EngineAccount EngineState::account() const {
+  std::lock_guard lock(accountMu);
+  return engineAccount;
+}
+
+void EngineState::storeAccount(EngineAccount values) {
+  for (std::string* field : {&values.username, &values.password, &values.session, &values.flavourCode,
+                             &values.server, &values.resDomain, &values.loginDomain, &values.debug}) {
+    *field = trimWhiteSpace(*field);
+  }
+  const bool debug = values.debug == "true";
+  {
+    std::lock_guard lock(accountMu);
+    engineAccount = std::move(values);
+  }
+  debug_.store(debug, std::memory_order_relaxed);
+}
+
+void EngineState::restart(const std::string& user, const std::string& password, const std::string& session) {
+  std::lock_guard lock(accountMu);
+  engineAccount.username = trimWhiteSpace(user);
+  engineAccount.password = trimWhiteSpace(password);
+  engineAccount.session = trimWhiteSpace(session);
+}
+
+void EngineState::stop(const std::string& placeholderPassword) {
+  std::lock_guard sessionsLock(portSessionsMu);
+  for (auto& entry : portSessions) entry.second = Session{};
+  std::lock_guard accountLock(accountMu);
+  engineAccount.username.clear();
+  engineAccount.session.clear();
+  engineAccount.password = placeholderPassword;
+}
+
+void EngineState::setSession(const std::string& session) {
+  std::lock_guard lock(accountMu);
+  engineAccount.session = session;
+}
+
+std::optional<Session> EngineState::lookupSession(int port) const {
+  std::lock_guard lock(portSessionsMu);
+  const auto it = portSessions.find(port);
+  if (it == portSessions.end()) return std::nullopt;
+  return it->second;
+}
+
+void EngineState::storeSession(int port, Session session) {
+  std::lock_guard lock(portSessionsMu);
+  portSessions[port] = std::move(session);
+}
+
+void EngineState::addEmptySessionIfMissing(int port) {
+  std::lock_guard lock(portSessionsMu);
+  portSessions.try_emplace(port);
+}
+
+void EngineState::removeSession(int port) {
+  std::lock_guard lock(portSessionsMu);
+  portSessions.erase(port);
+}
+
+void EngineState::emptyAllSessions() {
+  std::lock_guard lock(portSessionsMu);
+  for (auto& entry : portSessions) entry.second = Session{};
+}
+
+void EngineState::appendForwardRecord(ForwardData record, std::size_t limit) {
+  std::string dropped;
+  {
+    std::lock_guard lock(forwardRecordsMu);
+    forwardRecords.push_back(std::move(record));
+    if (forwardRecords.size() > limit) {
+      dropped = forwardRecords.front().Port;
+      forwardRecords.pop_front();
+    }
+  }
+  if (!dropped.empty()) {
+    logLine("forwardRecords full (" + std::to_string(limit) + "): dropped the oldest record, port " + dropped);
+  }
+}
+
+std::vector<ForwardData> EngineState::takeForwardRecords() {
+  std::lock_guard lock(forwardRecordsMu);
+  std::vector<ForwardData> taken(std::make_move_iterator(forwardRecords.begin()),
+                                 std::make_move_iterator(forwardRecords.end()));
+  forwardRecords.clear();
+  return taken;
+}
+
+}  // namespace engine

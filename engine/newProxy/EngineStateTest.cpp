@@ -1,0 +1,94 @@
+#include "newProxy/EngineState.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+Session boundSession(const std::string& sn) {
+  Session s;
+  s.Sn = sn;
+  s.Server = "s9";
+  s.ForwardIp = "127.0.0.1";
+  s.ForwardPort = 1080;
+  s.Deduction = "1";
+  return s;
+}
+
+TEST(EngineState, StopEmptiesEverySessionKeepsPortsAndSetsPlaceholder) {
+  EngineState state;
+  state.storeAccount({"alice", "pw", "u42", "Quenby", "127.0.0.1", "r", "l", "false"});
+  state.storeSession(30000, boundSession("a1"));
+  state.storeSession(30001, Session{});
+  state.stop("654321");
+  EXPECT_EQ(state.portSessions.size(), 2u);
+  EXPECT_EQ(state.lookupSession(30000), Session{});
+  EXPECT_EQ(state.lookupSession(30001), Session{});
+  const EngineAccount account = state.account();
+  EXPECT_EQ(account.username, "");
+  EXPECT_EQ(account.session, "");
+  EXPECT_EQ(account.password, "654321");
+  EXPECT_EQ(account.flavourCode, "Quenby");
+}
+
+TEST(EngineState, StopBeforeStartLeavesEmptyTableAndPlaceholder) {
+  EngineState state;
+  state.stop("123456");
+  EXPECT_TRUE(state.portSessions.empty());
+  EXPECT_EQ(state.account().password, "123456");
+  EXPECT_EQ(state.account().debug, "false");
+}
+
+TEST(EngineState, RestartAndStartTrimWhiteSpace) {
+  EngineState state;
+  state.storeAccount({.username = " ", .password = "\tpw\n", .session = "s", .flavourCode = " Quenby ",
+                      .server = "127.0.0.1 ", .resDomain = "r", .loginDomain = "l", .debug = " true "});
+  EXPECT_EQ(state.account().username, "");  // a user of one blank is stored empty
+  EXPECT_EQ(state.account().password, "pw");
+  EXPECT_EQ(state.account().flavourCode, "Quenby");
+  EXPECT_TRUE(state.debugOn());
+  state.restart("  bob ", " secret\t", " sess ");
+  const EngineAccount account = state.account();
+  EXPECT_EQ(account.username, "bob");
+  EXPECT_EQ(account.password, "secret");
+  EXPECT_EQ(account.session, "sess");
+}
+
+TEST(EngineState, ForwardRecordsComeBackInOrderAndOnce) {
+  EngineState state;
+  state.appendForwardRecord({"30000", "1.1.1.1", "US", "Texas", "isp1"}, 10);
+  state.appendForwardRecord({"30001", "2.2.2.2", "DE", "Berlin", "isp2"}, 10);
+  const auto taken = state.takeForwardRecords();
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0].Port, "30000");
+  EXPECT_EQ(taken[1].Port, "30001");
+  EXPECT_TRUE(state.takeForwardRecords().empty());
+}
+
+TEST(EngineState, ForwardRecordsDropTheOldestBeyondTheLimit) {
+  EngineState state;
+  for (int i = 0; i < 5; ++i) state.appendForwardRecord({std::to_string(i), "", "", "", ""}, 3);
+  const auto taken = state.takeForwardRecords();
+  ASSERT_EQ(taken.size(), 3u);
+  EXPECT_EQ(taken.front().Port, "2");
+  EXPECT_EQ(taken.back().Port, "4");
+}
+
+TEST(EngineState, AddEmptySessionKeepsAnEarlierBinding) {
+  EngineState state;
+  state.storeSession(30000, boundSession("a1"));
+  state.addEmptySessionIfMissing(30000);
+  state.addEmptySessionIfMissing(30001);
+  EXPECT_EQ(state.lookupSession(30000)->Sn, "a1");
+  EXPECT_EQ(state.lookupSession(30001), Session{});
+  EXPECT_FALSE(state.lookupSession(30002).has_value());
+}
+
+TEST(ForwardData, RecordsAsCompactArrayInTableOrder) {
+  EXPECT_EQ(forwardRecordsJson({{"30000", "1.2.3.4", "US", "Texas", "A&B"}}),
+            R"([{"port":"30000","bind_ip":"1.2.3.4","country":"US","city":"Texas","Isp":"A\u0026B"}])");
+  EXPECT_EQ(forwardRecordsJson({}), "[]");
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,52 @@
+#include "newProxy/IoPool.h"
+
+#include <exception>
+
+#include "newProxy/Log.h"
+
+namespace engine {
+
+namespace {
+void runContext(boost::asio::io_context& context) {
+  for (;;) {
+    try {
+      context.run();
+      return;
+    } catch (const std::exception& e) {
+      logLine(std::string("io thread: ") + e.what());
+    }
+  }
+}
+}  // namespace
+
+std::size_t IoPool::defaultSize() {
+  const unsigned hardware = std::thread::hardware_concurrency();
+  return hardware < 2 ? 2 : hardware;
+}
+
+IoPool::IoPool(std::size_t threads) {
+  if (threads < 1) threads = 1;
+  for (std::size_t i = 0; i < threads; ++i) {
+    contexts_.push_back(std::make_unique<boost::asio::io_context>(1));
+    guards_.push_back(boost::asio::make_work_guard(*contexts_.back()));
+  }
+  for (auto& context : contexts_) threads_.emplace_back([c = context.get()] { runContext(*c); });
+}
+
+IoPool::~IoPool() { shutdown(); }
+
+boost::asio::io_context& IoPool::next() {
+  return *contexts_[nextIndex_.fetch_add(1, std::memory_order_relaxed) % contexts_.size()];
+}
+
+void IoPool::shutdown() {
+  guards_.clear();
+  for (auto& context : contexts_) context->stop();
+  for (auto& thread : threads_) {
+    if (thread.joinable()) thread.join();
+  }
+  threads_.clear();
+  contexts_.clear();
+}
+
+}  // namespace engine

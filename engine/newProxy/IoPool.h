@@ -1,0 +1,39 @@
+#pragma once
+// One io_context per thread. Listeners hand each accepted socket to the next context in turn:
+// a connection then lives on one thread without strands, which keeps one stream fast and lets
+// many streams scale with the cores.
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+class IoPool {
+ public:
+  explicit IoPool(std::size_t threads = defaultSize());
+  ~IoPool();
+  IoPool(const IoPool&) = delete;
+  IoPool& operator=(const IoPool&) = delete;
+
+  // Hardware threads, at least 2.
+  static std::size_t defaultSize();
+
+  boost::asio::io_context& next();
+  std::size_t size() const { return contexts_.size(); }
+  // Stops every context, joins the threads and destroys what was still pending (open
+  // sockets and acceptors close with it).
+  void shutdown();
+
+ private:
+  using WorkGuard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
+  std::vector<std::unique_ptr<boost::asio::io_context>> contexts_;
+  std::vector<WorkGuard> guards_;
+  std::vector<std::thread> threads_;
+  std::atomic<std::size_t> nextIndex_{0};
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+// What every listener and client connection of the engine works with. Owned by the Engine,
+// which outlives the I/O threads.
+#include "newProxy/AccessRule.h"
+#include "newProxy/ConnectionLimit.h"
+#include "newProxy/EngineSettings.h"
+#include "newProxy/EngineState.h"
+#include "newProxy/IoPool.h"
+
+namespace engine {
+
+struct ProxyContext {
+  EngineState& state;
+  const EngineSettings& settings;
+  const AccessRule& access;
+  ConnectionLimit& connections;
+  IoPool& pool;
+};
+
+}  // namespace engine
