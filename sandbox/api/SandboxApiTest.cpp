@@ -292,7 +292,7 @@ TEST_F(SandboxApiTest, OfflineLinesReachTheTodayListButNotTheLineList) {
 
 TEST_F(SandboxApiTest, RecordsKeepHeadersAndFormInArrivalOrder) {
   auto result = runCurl({"-X", "POST", url(ApiServer::resource, "/api/socks_ip?x=1"),
-                         "-H", "Content-Type: application/x-www-form-urlencoded", "-H", "User-Agent: quenbymac",
+                         "-H", "content-type: application/x-www-form-urlencoded", "-H", "User-Agent: quenbymac",
                          "-H", "platform: mac", "-H", "channel: normal", "-H", "username: demo",
                          "--data-raw", "s=" + std::string("abc") + "&b=2&a=1&bare&c=x+y%2B%zz"});
   EXPECT_EQ(result.status, 200u);
@@ -312,6 +312,7 @@ TEST_F(SandboxApiTest, RecordsKeepHeadersAndFormInArrivalOrder) {
   EXPECT_LT(at("channel"), at("username"));
   EXPECT_LT(at("username"), static_cast<long>(names.size()));
   EXPECT_EQ(record.header("USER-AGENT"), "quenbymac");
+  EXPECT_LT(at("content-type"), static_cast<long>(names.size())) << "names keep the case they were sent in";
   EXPECT_EQ(record.header("username"), "demo");
 
   std::vector<std::pair<std::string, std::optional<std::string>>> form;
