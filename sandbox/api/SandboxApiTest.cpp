@@ -332,6 +332,8 @@ TEST_F(SandboxApiTest, RecordsKeepHeadersAndFormInArrivalOrder) {
   ASSERT_TRUE(std::getline(file, firstLine));
   EXPECT_EQ(json::parse(firstLine).at("form"), remoteRecord.at("form"));
   EXPECT_EQ(api_->records().size(), 1u) << "control requests are not recorded";
+  api_->clearRecords();
+  EXPECT_TRUE(api_->records().empty());
 }
 
 TEST_F(SandboxApiTest, ScriptedRepliesInProcess) {

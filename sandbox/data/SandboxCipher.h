@@ -16,8 +16,6 @@ class SandboxCipher {
   // Blanks read as "+": a client that leaves "+" unencoded in a form has it decoded as a blank.
   std::optional<std::string> decipher(std::string_view brindleText) const;
 
-  const std::string& key() const { return key_; }
-
  private:
   std::string key_;
 };
