@@ -1,0 +1,45 @@
+#include "common/StartupStores.h"
+
+#include <QStandardPaths>
+
+#include <boost/json/parse.hpp>
+
+namespace app {
+
+namespace {
+
+const QString kStoreDirectory = QStringLiteral("/quenby-s5-proxy/");
+
+}  // namespace
+
+StorePaths StorePaths::standard() {
+  return {QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + kStoreDirectory +
+              QStringLiteral("preferences.json"),
+          QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + kStoreDirectory +
+              QStringLiteral("file_store.json")};
+}
+
+std::optional<QString> StartupStores::open() {
+  std::optional<QString> fileStoreError = fileStore_.open();
+  std::optional<QString> preferencesError = preferences_.open();
+  return fileStoreError ? fileStoreError : preferencesError;
+}
+
+JsonResult<std::optional<SettingLanguageModel>> StartupStores::languageModel() const {
+  const std::optional<std::string> stored = preferences_.text(kLanguageModelKey);
+  if (!stored) return std::optional<SettingLanguageModel>();
+  boost::system::error_code ec;
+  const boost::json::value parsed = boost::json::parse(*stored, ec);
+  if (ec || !parsed.is_object()) return JsonError{std::string(kLanguageModelKey), "not a JSON object"};
+  JsonResult<SettingLanguageModel> model = SettingLanguageModel::fromJson(parsed.as_object());
+  if (!model) return model.error();
+  return std::optional<SettingLanguageModel>(std::move(*model));
+}
+
+std::string StartupStores::startLocale() const {
+  const auto model = languageModel();
+  if (!model || !*model || (*model)->code.empty()) return "en";
+  return (**model).code;
+}
+
+}  // namespace app

@@ -1,0 +1,45 @@
+#pragma once
+// What start-up reads before the first screen: the file-backed store, opened once, and the
+// saved language of the preferences store. Both live in the user's XDG directories.
+#include <QString>
+
+#include <optional>
+#include <string>
+
+#include "common/JsonResult.h"
+#include "common/KeyValueFile.h"
+#include "pages/home/model/SettingLanguageModel.h"
+
+namespace app {
+
+struct StorePaths {
+  QString preferences;
+  QString fileStore;
+  // $XDG_CONFIG_HOME/quenby-s5-proxy/preferences.json and $XDG_DATA_HOME/quenby-s5-proxy/file_store.json
+  static StorePaths standard();
+};
+
+class StartupStores {
+ public:
+  explicit StartupStores(const StorePaths& paths) : preferences_(paths.preferences), fileStore_(paths.fileStore) {}
+
+  // Both stores; the first error text, if any (a store that fails to open stays empty).
+  std::optional<QString> open();
+
+  // The stored "LanguageModel"; nullopt when none is stored, an error when its text does not
+  // decode.
+  JsonResult<std::optional<SettingLanguageModel>> languageModel() const;
+  // "en" when nothing is saved or the saved language has no code.
+  std::string startLocale() const;
+
+  KeyValueFile& preferences() { return preferences_; }
+  KeyValueFile& fileStore() { return fileStore_; }
+
+ private:
+  KeyValueFile preferences_;
+  KeyValueFile fileStore_;
+};
+
+inline constexpr std::string_view kLanguageModelKey = "LanguageModel";
+
+}  // namespace app

@@ -1,0 +1,25 @@
+#include "common/WindowUtil.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+
+namespace app {
+
+void WindowUtil::setWindowSize(QWidget& window, QSize size, std::function<void()> shown) {
+  // A window left in full screen, maximised or minimised comes back as a normal one first.
+  window.setWindowState(Qt::WindowNoState);
+  window.resize(size);
+  const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+  if (screen != nullptr) {
+    window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screen->availableGeometry()));
+  }
+  window.setMinimumSize(size);
+  window.show();
+  window.raise();
+  window.activateWindow();
+  if (shown) QTimer::singleShot(0, &window, std::move(shown));
+}
+
+}  // namespace app

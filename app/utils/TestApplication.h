@@ -1,0 +1,15 @@
+#pragma once
+// One Qt application object per test program, made on first use (tests run with
+// QT_QPA_PLATFORM=offscreen).
+namespace app {
+
+template <class Application>
+Application& testApplication() {
+  static int argc = 1;
+  static char name[] = "quenby-test";
+  static char* argv[] = {name, nullptr};
+  static Application application(argc, argv);
+  return application;
+}
+
+}  // namespace app
