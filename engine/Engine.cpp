@@ -8,6 +8,7 @@
 #include "newProxy/InitSocks.h"
 #include "newProxy/Log.h"
 #include "newProxy/PrintInfo.h"
+#include "newProxy/api/EngineApi.h"
 
 namespace engine {
 
@@ -64,15 +65,16 @@ std::optional<EngineError> Engine::startLocked(const StartParams& params) {
   raiseOpenFileLimit();
 
   pool_ = std::make_unique<IoPool>();
-  api_ = std::make_unique<LocalApiServer>(*pool_, apiHandler_);
+  apiToken_ = newApiToken();
+  api_ = std::make_unique<api::EngineApi>(*this, *pool_, apiToken_);
   if (std::string error = api_->listen(apiPort); !error.empty()) {
-    logLine("api listen 127.0.0.1:" + std::to_string(apiPort) + ": " + error);
+    logLine("api listen :" + std::to_string(apiPort) + ": " + error);
     api_.reset();
     pool_.reset();
-    return EngineError{EngineErrorCode::ApiPortUnusable, "cannot listen on 127.0.0.1:" + std::to_string(apiPort) + ": " + error};
+    apiToken_.clear();
+    return EngineError{EngineErrorCode::ApiPortUnusable, "cannot listen on :" + std::to_string(apiPort) + ": " + error};
   }
   apiPort_ = apiPort;
-  apiToken_ = newApiToken();
   access_ = std::make_unique<AccessRule>(settings_, AccessRule::machineAddresses());
   context_ = std::make_unique<ProxyContext>(ProxyContext{state_, settings_, *access_, connections_, *pool_});
   {

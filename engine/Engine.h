@@ -18,6 +18,10 @@
 
 namespace engine {
 
+namespace api {
+class EngineApi;
+}
+
 // The start values as the host passes them: every one a text.
 struct StartParams {
   std::string flavourCode, user, password, apiPort, startPort, portNum, session, server, resDomain, loginDomain,
@@ -84,7 +88,7 @@ class Engine {
   std::unique_ptr<ProxyContext> context_;
   std::mutex listenersMu_;
   std::unique_ptr<ProxyListeners> listeners_;
-  std::unique_ptr<LocalApiServer> api_;
+  std::unique_ptr<api::EngineApi> api_;
   ApiHandler apiHandler_;
   std::string apiToken_;
   int apiPort_ = 0;

@@ -1,0 +1,37 @@
+#include "EngineApi.h"
+
+#include "BindingRoutes.h"
+#include "LocalCallerGate.h"
+
+#include "Engine.h"
+#include "newProxy/Log.h"
+
+namespace engine::api {
+
+namespace {
+
+std::shared_ptr<ApiRouter> bindingRouter(Engine& engine, std::string token) {
+  auto router = std::make_shared<ApiRouter>();
+  router->guard("/api/", localCallerGate(std::move(token)));
+  auto context = std::make_shared<const BindingContext>(BindingContext{
+      engine.state(),
+      [&engine](int port) { return engine.ensureListening(port); },
+      engine.settings().cipher.key,
+      LineCheckSettings::fromEnvironment(),
+  });
+  addBindingRoutes(*router, std::move(context));
+  return router;
+}
+
+}  // namespace
+
+EngineApi::EngineApi(Engine& engine, IoPool& pool, std::string token)
+    : router_(bindingRouter(engine, std::move(token))),
+      server_([&pool] { return pool.next().get_executor(); }, router_, [](std::string_view line) { logLine(line); }) {}
+
+std::string EngineApi::listen(int port) {
+  if (port < 1 || port > 65535) return "invalid port " + std::to_string(port);
+  return server_.listen(static_cast<std::uint16_t>(port));
+}
+
+}  // namespace engine::api

@@ -1,0 +1,32 @@
+#pragma once
+// The engine's local HTTP API as the engine starts it: the route table with the binding
+// routes behind the local-caller gate, served on every interface of the API port.
+#include "ApiRouter.h"
+#include "ApiServer.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class Engine;
+class IoPool;
+}  // namespace engine
+
+namespace engine::api {
+
+class EngineApi {
+ public:
+  // token: the run's API token that callers of /api/* must present.
+  EngineApi(Engine& engine, IoPool& pool, std::string token);
+
+  // More routes (and their gates) join here before listen().
+  ApiRouter& router() { return *router_; }
+  // Empty on success, else the reason the port cannot be served.
+  std::string listen(int port);
+
+ private:
+  std::shared_ptr<ApiRouter> router_;
+  ApiServer server_;
+};
+
+}  // namespace engine::api

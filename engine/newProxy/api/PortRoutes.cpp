@@ -1,0 +1,46 @@
+#include "BindingForm.h"
+#include "BindingRoutes.h"
+
+#include "newProxy/EngineState.h"
+#include "newProxy/JsonReturn.h"
+
+namespace engine::api {
+
+namespace http = boost::beast::http;
+
+ApiReply DelPortSession(const ApiCall& call, const BindingContext& context) {
+  const auto port = localPort(call.postForm().get("port", "0"));
+  if (!port) return JsonReturn(-1, "Port ERROR");
+  // The listener stays open; the port now refuses new connections as unbound.
+  context.state.storeSession(*port, Session{});
+  return JsonReturn(0, "OK");
+}
+
+ApiReply FreedProxyPort(const BindingContext& context) {
+  context.state.emptyAllSessions();
+  return JsonReturn(0, "OK");
+}
+
+ApiReply GetServerStatus() { return JsonReturn(0, "Started successfully"); }
+
+namespace {
+
+boost::asio::awaitable<ApiReply> ready(ApiReply reply) { co_return reply; }
+
+}  // namespace
+
+// The handlers are plain functions returning the route's coroutine: a coroutine lambda would
+// refer to its closure, which the route table may move.
+void addBindingRoutes(ApiRouter& router, std::shared_ptr<const BindingContext> context) {
+  router.add(http::verb::post, "/api/get_server_status", [](const ApiCall&) { return ready(GetServerStatus()); });
+  router.add(http::verb::post, "/api/set_port_session",
+             [context](const ApiCall& call) { return SetPortSession(call, *context); });
+  router.add(http::verb::post, "/api/set_static_port",
+             [context](const ApiCall& call) { return SetStaticPort(call, *context); });
+  router.add(http::verb::post, "/api/del_port_session",
+             [context](const ApiCall& call) { return ready(DelPortSession(call, *context)); });
+  router.add(http::verb::post, "/api/freed_proxy_port",
+             [context](const ApiCall&) { return ready(FreedProxyPort(*context)); });
+}
+
+}  // namespace engine::api
