@@ -1,0 +1,365 @@
+#include "EngineTestPeers.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace engine::testing {
+
+namespace {
+
+int bindLoopbackOrAny(int port, bool any) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(any ? INADDR_ANY : INADDR_LOOPBACK);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int boundPort(int fd) {
+  sockaddr_in address{};
+  socklen_t length = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  return ntohs(address.sin_port);
+}
+
+int connectTo(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool sendAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL);
+    if (sent <= 0) return false;
+    data += sent;
+    size -= static_cast<std::size_t>(sent);
+  }
+  return true;
+}
+
+void setReceiveTimeout(int fd, int timeoutMs) {
+  timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+}
+
+std::string headerValue(const std::string& head, const std::string& name) {
+  std::string lower = head;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto at = lower.find("\n" + name + ":");
+  if (at == std::string::npos) return {};
+  const auto start = at + name.size() + 2;
+  const auto end = head.find('\r', start);
+  std::string value = head.substr(start, end - start);
+  value.erase(0, value.find_first_not_of(' '));
+  return value;
+}
+
+}  // namespace
+
+int freePort() {
+  const int fd = bindLoopbackOrAny(0, true);
+  const int port = boundPort(fd);
+  ::close(fd);
+  return port;
+}
+
+int freePortRange(int count) {
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> base(20000, 32000 - count);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int first = base(random);
+    bool allFree = true;
+    for (int p = first; p < first + count && allFree; ++p) {
+      const int fd = bindLoopbackOrAny(p, true);
+      allFree = fd >= 0;
+      if (fd >= 0) ::close(fd);
+    }
+    if (allFree) return first;
+  }
+  throw std::runtime_error("no free port range");
+}
+
+bool waitUntilListening(int port) {
+  for (int attempt = 0; attempt < 250; ++attempt) {
+    const int fd = connectTo(port);
+    if (fd >= 0) {
+      ::close(fd);
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+  int in[2];
+  int out[2];
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<std::string> envStore;
+  for (char** e = environ; *e != nullptr; ++e) envStore.emplace_back(*e);
+  for (const auto& e : extraEnv) envStore.push_back(e);
+  std::vector<char*> env;
+  for (auto& e : envStore) env.push_back(e.data());
+  env.push_back(nullptr);
+  const int rc = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(in[0]);
+  ::close(out[1]);
+  stdinFd_ = in[1];
+  stdoutFd_ = out[0];
+  if (rc != 0) pid_ = -1;
+}
+
+ChildProcess::~ChildProcess() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  closeStdin();
+  if (stdoutFd_ >= 0) ::close(stdoutFd_);
+}
+
+bool ChildProcess::readSome(int timeoutMs) {
+  pollfd p{stdoutFd_, POLLIN, 0};
+  if (::poll(&p, 1, timeoutMs) <= 0) return false;
+  char buffer[4096];
+  const ssize_t count = ::read(stdoutFd_, buffer, sizeof buffer);
+  if (count <= 0) return false;
+  output_.append(buffer, static_cast<std::size_t>(count));
+  return true;
+}
+
+bool ChildProcess::waitForLine(const std::string& text, int timeoutMs) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (output_.find(text, scanned_) != std::string::npos) return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    if (!readSome(static_cast<int>(left.count())) && std::chrono::steady_clock::now() >= until) return false;
+  }
+}
+
+void ChildProcess::writeStdin(const std::string& text) {
+  if (stdinFd_ >= 0) (void)!::write(stdinFd_, text.data(), text.size());
+}
+
+void ChildProcess::closeStdin() {
+  if (stdinFd_ >= 0) ::close(stdinFd_);
+  stdinFd_ = -1;
+}
+
+int ChildProcess::wait(int timeoutMs) {
+  if (pid_ <= 0) return -1;
+  for (int waited = 0; waited <= timeoutMs; waited += 20) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      while (readSome(50)) {
+      }
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    readSome(20);
+  }
+  return -1;
+}
+
+CurlResult runCurl(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {"curl", "-sS", "--max-time", "60"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ChildProcess curl(argv);
+  CurlResult result;
+  result.exitCode = curl.wait(90000);
+  result.body = curl.output();
+  return result;
+}
+
+LoopbackHttpTarget::LoopbackHttpTarget() {
+  listenFd_ = bindLoopbackOrAny(0, false);
+  ::listen(listenFd_, 64);
+  port_ = boundPort(listenFd_);
+  acceptThread_ = std::thread([this] {
+    for (int served = 0; served < 1000; ++served) {
+      const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0 || stopping_.load()) {
+        if (fd >= 0) ::close(fd);
+        return;
+      }
+      std::lock_guard lock(mu_);
+      workers_.emplace_back([this, fd] { serve(fd); });
+    }
+  });
+}
+
+LoopbackHttpTarget::~LoopbackHttpTarget() {
+  stopping_.store(true);
+  ::shutdown(listenFd_, SHUT_RDWR);
+  ::close(listenFd_);
+  acceptThread_.join();
+  for (auto& worker : workers_) worker.join();
+}
+
+std::vector<std::string> LoopbackHttpTarget::requestHeads() const {
+  std::lock_guard lock(mu_);
+  return heads_;
+}
+
+void LoopbackHttpTarget::serve(int fd) {
+  setReceiveTimeout(fd, 30000);
+  std::string data;
+  char buffer[65536];
+  std::size_t headEnd = std::string::npos;
+  while ((headEnd = data.find("\r\n\r\n")) == std::string::npos && data.size() < 65536) {
+    const ssize_t count = ::recv(fd, buffer, sizeof buffer, 0);
+    if (count <= 0) break;
+    data.append(buffer, static_cast<std::size_t>(count));
+  }
+  if (headEnd == std::string::npos) {
+    ::close(fd);
+    return;
+  }
+  const std::string head = data.substr(0, headEnd + 4);
+  {
+    std::lock_guard lock(mu_);
+    heads_.push_back(head);
+  }
+  const std::string target = head.substr(head.find(' ') + 1, head.find(' ', head.find(' ') + 1) - head.find(' ') - 1);
+  std::string body;
+  if (target.rfind("/bytes/", 0) == 0) {
+    const std::uint64_t size = std::stoull(target.substr(7));
+    const std::string responseHead = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\nConnection: close\r\n\r\n";
+    sendAll(fd, responseHead.data(), responseHead.size());
+    std::string chunk(65536, '\0');
+    for (std::uint64_t sent = 0; sent < size;) {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), size - sent));
+      for (std::size_t i = 0; i < n; ++i) chunk[i] = patternByte(sent + i);
+      if (!sendAll(fd, chunk.data(), n)) break;
+      sent += n;
+    }
+    ::close(fd);
+    return;
+  }
+  if (target == "/sum") {
+    const std::string lengthText = headerValue(head, "content-length");
+    const bool untilClose = lengthText.empty();
+    const std::uint64_t expected = untilClose ? 0 : std::stoull(lengthText);
+    std::uint64_t size = data.size() - head.size();
+    std::uint64_t hash = fnv64(data.data() + head.size(), data.size() - head.size());
+    while (untilClose || size < expected) {
+      const ssize_t count = ::recv(fd, buffer, sizeof buffer, 0);
+      if (count <= 0) break;
+      hash = fnv64(buffer, static_cast<std::size_t>(count), hash);
+      size += static_cast<std::uint64_t>(count);
+    }
+    body = std::to_string(size) + " " + hex64(hash);
+  } else if (target.find("/hello") != std::string::npos) {
+    body = "hello from target";
+  } else {
+    const std::string notFound = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    sendAll(fd, notFound.data(), notFound.size());
+    ::close(fd);
+    return;
+  }
+  const std::string response = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                               "\r\nConnection: close\r\n\r\n" + body;
+  sendAll(fd, response.data(), response.size());
+  ::close(fd);
+}
+
+char patternByte(std::uint64_t i) { return static_cast<char>((i * 131 + (i >> 12)) & 0xFF); }
+
+std::uint64_t fnv64(const char* data, std::size_t size, std::uint64_t hash) {
+  for (std::size_t i = 0; i < size; ++i) {
+    hash ^= static_cast<unsigned char>(data[i]);
+    hash *= 0x100000001b3ULL;
+  }
+  return hash;
+}
+
+std::string hex64(std::uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+RawClient::RawClient(int port) : fd_(connectTo(port)) {}
+
+RawClient::~RawClient() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void RawClient::send(const std::string& bytes) { sendAll(fd_, bytes.data(), bytes.size()); }
+
+void RawClient::shutdownWrite() { ::shutdown(fd_, SHUT_WR); }
+
+std::string RawClient::receive(std::size_t count, int timeoutMs) {
+  setReceiveTimeout(fd_, timeoutMs);
+  std::string data;
+  char buffer[65536];
+  while (data.size() < count) {
+    const ssize_t got = ::recv(fd_, buffer, std::min(sizeof buffer, count - data.size()), 0);
+    if (got <= 0) break;
+    data.append(buffer, static_cast<std::size_t>(got));
+  }
+  return data;
+}
+
+std::string RawClient::receiveAll(int timeoutMs) { return receive(static_cast<std::size_t>(-1) / 2, timeoutMs); }
+
+std::string socks5ConnectRequestBytes(int port) {
+  std::string bytes = fromHex("050100017f000001");
+  bytes += static_cast<char>((port >> 8) & 0xFF);
+  bytes += static_cast<char>(port & 0xFF);
+  return bytes;
+}
+
+std::string hexBytes(const std::string& text) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : text) {
+    out += digits[c >> 4];
+    out += digits[c & 0xF];
+  }
+  return out;
+}
+
+std::string fromHex(const std::string& hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+}  // namespace engine::testing

@@ -1,0 +1,162 @@
+// The proxy ports against real peers: curl as the client, microsocks as the upstream that
+// accepts exactly one user name, raw bytes over a socket for the exact answers.
+#include <thread>
+
+#include "EngineFixture.h"
+#include "utils/Protocol.h"
+
+namespace engine::testing {
+namespace {
+
+std::string refusal(const std::string& reason) { return sps::refusalText(reason); }
+const std::string kNoReply = "";
+std::string reply(int code) { return fromHex("05") + static_cast<char>(code) + fromHex("000100000000" "0000"); }
+
+class ProxyPorts : public EngineFixture {};
+
+TEST_F(ProxyPorts, CurlReachesTheTargetInEveryClientModeForIspAndStaticBindings) {
+  bindAll();
+  const std::vector<std::vector<std::string>> modes = {
+      {"--socks5"}, {"--socks5-hostname"}, {"-x"}, {"-p", "-x"}};
+  for (int port : {ispPort(), staticPort()}) {
+    for (const auto& mode : modes) {
+      std::vector<std::string> args = mode;
+      const std::string scheme = mode.back() == "-x" ? "http://" : "";
+      args.push_back(scheme + "127.0.0.1:" + std::to_string(port));
+      args.push_back(targetUrl("/hello"));
+      const CurlResult result = runCurl(args);
+      EXPECT_EQ(result.exitCode, 0) << mode.back() << " port " << port;
+      EXPECT_EQ(result.body, "hello from target") << mode.back() << " port " << port;
+    }
+  }
+}
+
+TEST_F(ProxyPorts, PlainHttpRequestGoesUpstreamInOriginFormWithoutProxyHeaders) {
+  bindAll();
+  const CurlResult result = runCurl({"-x", "http://127.0.0.1:" + std::to_string(ispPort()), "-H",
+                                     "Proxy-Authorization: Basic eDp5", targetUrl("/hello?x=1")});
+  ASSERT_EQ(result.body, "hello from target");
+  const auto heads = target.requestHeads();
+  ASSERT_FALSE(heads.empty());
+  EXPECT_EQ(heads.back().rfind("GET /hello?x=1 HTTP/1.1\r\n", 0), 0u) << heads.back();
+  EXPECT_EQ(heads.back().find("Proxy-"), std::string::npos) << heads.back();
+}
+
+TEST_F(ProxyPorts, UpstreamRefusesAUserNameOneCharacterOff) {
+  bindAll();
+  EXPECT_NE(runCurl({"--socks5", "127.0.0.1:" + std::to_string(wrongUserPort()), targetUrl("/hello")}).exitCode, 0);
+  RawClient client(wrongUserPort());
+  client.send(fromHex("050100"));
+  EXPECT_EQ(hexBytes(client.receive(2)), "0500");
+  client.send(socks5ConnectRequestBytes(target.port()));
+  const std::string answer = client.receiveAll();
+  ASSERT_GE(answer.size(), 10u);
+  EXPECT_NE(answer[1], 0) << "success must not be told before the upstream connected";
+  EXPECT_EQ(answer.substr(10).rfind(refusal(""), 0), 0u);
+  EXPECT_NE(answer.find("upstream login refused"), std::string::npos) << answer;
+}
+
+struct RawCase {
+  const char* name;
+  std::vector<std::string> sends;  // raw bytes, sent one after the other
+  std::string expected;            // exact bytes until the close
+};
+
+TEST_F(ProxyPorts, RawSocks5AndHttpAnswersAreExact) {
+  bindAll();
+  const int unknownPort = freePortRange(1);
+  ASSERT_EQ(proxyEngine.ensureListening(unknownPort), "");
+  const std::string unbound = reply(1) + refusal("The IP specified by the port is not available");
+  const auto h = fromHex;
+  const std::vector<std::pair<int, RawCase>> cases = {
+      {unboundPort(), {"greeting offering user/pass only", {h("050102"), h("050100017f0000010050")}, h("0500") + unbound}},
+      {unboundPort(), {"greeting and request together", {h("050100050100017f0000010050")}, refusal("Unsupported protocol")}},
+      {unboundPort(), {"no methods", {h("0500")}, refusal("Unsupported protocol")}},
+      {unboundPort(), {"255 methods announced", {h("05ff")}, refusal("Unsupported protocol")}},
+      {unboundPort(), {"mixed-case method", {"Get / HTTP/1.1\r\n\r\n"}, refusal("Unsupported protocol")}},
+      {unboundPort(), {"BIND", {h("050100"), h("05020001000000000000")}, h("0500") + reply(7) + refusal("CMD_BIND_ERROR")}},
+      {unboundPort(), {"UDP ASSOCIATE", {h("050100"), h("05030001000000000000")}, h("0500") + reply(7) + refusal("CMD_ASSOCIATE_ERROR")}},
+      {unboundPort(), {"version 4 request", {h("050100"), h("04010001000000000050")}, h("0500") + reply(1) + refusal("sosck version supported")}},
+      {unboundPort(), {"unbound port", {h("050100"), h("050100017f0000010050")}, h("0500") + unbound}},
+      {unboundPort(), {"request split 2+2+rest", {h("050100"), h("0501"), h("0001"), h("7f0000010050")}, h("0500") + unbound}},
+      {unboundPort(), {"domain request split", {h("050100"), h("050100030b"), "example.com", h("01bb")}, h("0500") + unbound}},
+      {unknownPort, {"port without entry", {h("050100"), h("050100017f0000010050")}, h("0500") + reply(1) + refusal("No IP selected for this port")}},
+      {unboundPort(), {"HTTP CONNECT on unbound port", {"CONNECT h:443 HTTP/1.1\r\n\r\n"}, refusal("The IP specified by the port is not available")}},
+      {unknownPort, {"HTTP GET on port without entry", {"GET http://h:8/x HTTP/1.1\r\nHost: h:8\r\n\r\n"}, refusal("No IP selected for this port")}},
+  };
+
+  for (const auto& [port, c] : cases) {
+    RawClient client(port);
+    ASSERT_TRUE(client.connected()) << c.name;
+    for (const auto& bytes : c.sends) {
+      client.send(bytes);
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    EXPECT_EQ(hexBytes(client.receiveAll()), hexBytes(c.expected)) << c.name;
+  }
+}
+
+TEST_F(ProxyPorts, UnknownCommandIsAnsweredCommandNotSupported) {
+  RawClient client(unboundPort());
+  client.send(fromHex("050100"));
+  EXPECT_EQ(hexBytes(client.receive(2)), "0500");
+  client.send(fromHex("05090001000000000000"));
+  const std::string answer = client.receiveAll();
+  EXPECT_EQ(hexBytes(answer.substr(0, 10)), hexBytes(reply(7)));
+  EXPECT_EQ(answer.substr(10).rfind(refusal(""), 0), 0u);
+}
+
+TEST_F(ProxyPorts, ClientThatSendsTwoBytesAndClosesGetsNoReply) {
+  RawClient client(unboundPort());
+  client.send(fromHex("050100"));
+  EXPECT_EQ(hexBytes(client.receive(2)), "0500");
+  client.send(fromHex("0501"));
+  client.shutdownWrite();
+  EXPECT_EQ(client.receiveAll(), kNoReply);
+}
+
+TEST_F(ProxyPorts, SuccessReplyThenRelayedBytes) {
+  bindAll();
+  RawClient client(ispPort());
+  client.send(fromHex("050100"));
+  EXPECT_EQ(hexBytes(client.receive(2)), "0500");
+  // The request and the first bytes for the target in one write: the rest goes to the relay.
+  client.send(socks5ConnectRequestBytes(target.port()) + "GET /hello HTTP/1.0\r\n\r\n");
+  EXPECT_EQ(hexBytes(client.receive(10)), hexBytes(reply(0)));
+  const std::string response = client.receiveAll();
+  EXPECT_NE(response.find("hello from target"), std::string::npos) << response;
+}
+
+TEST_F(ProxyPorts, NothingRelaysAfterStopUntilBoundAgainAfterRestart) {
+  bindAll();
+  ASSERT_EQ(runCurl({"--socks5", "127.0.0.1:" + std::to_string(ispPort()), targetUrl("/hello")}).body,
+            "hello from target");
+  proxyEngine.stop();
+  EXPECT_EQ(proxyEngine.session(ispPort()), Session{});
+  EXPECT_NE(runCurl({"--socks5", "127.0.0.1:" + std::to_string(ispPort()), targetUrl("/hello")}).exitCode, 0);
+  // A binding made while signed out does not relay either: there is no account.
+  ASSERT_EQ(proxyEngine.setPortSession(ispPort(), ispSession(ispUpstream.port)), "");
+  RawClient client(ispPort());
+  client.send(fromHex("050100"));
+  client.receive(2);
+  client.send(socks5ConnectRequestBytes(target.port()));
+  EXPECT_EQ(hexBytes(client.receiveAll()),
+            hexBytes(reply(1) + refusal("The IP specified by the port is not available")));
+  proxyEngine.restart(kUser, kPassword, kSessionId);
+  EXPECT_EQ(runCurl({"--socks5", "127.0.0.1:" + std::to_string(ispPort()), targetUrl("/hello")}).body,
+            "hello from target");
+}
+
+TEST_F(ProxyPorts, PortAlreadyTakenLosesItsEntryAndOthersStillServe) {
+  const int taken = freePortRange(1);
+  ChildProcess blocker({"microsocks", "-i", "0.0.0.0", "-p", std::to_string(taken)});
+  ASSERT_TRUE(waitUntilListening(taken));
+  EXPECT_NE(proxyEngine.setPortSession(taken, ispSession(ispUpstream.port)), "");
+  EXPECT_FALSE(proxyEngine.session(taken).has_value());
+  bindAll();
+  EXPECT_EQ(runCurl({"--socks5", "127.0.0.1:" + std::to_string(ispPort()), targetUrl("/hello")}).body,
+            "hello from target");
+}
+
+}  // namespace
+}  // namespace engine::testing
