@@ -77,7 +77,8 @@ asio::awaitable<RelayCounts> relay(tcp::socket& client, tcp::socket& upstream, s
                                    std::chrono::steady_clock::duration linger) {
   using namespace asio::experimental::awaitable_operators;
   RelayCounts counts;
-  RelayState state{client, upstream, asio::steady_timer(co_await asio::this_coro::executor), linger};
+  const auto executor = co_await asio::this_coro::executor;
+  RelayState state{client, upstream, asio::steady_timer(executor), linger};
   if (!pendingToUpstream.empty()) {
     auto [writeError, written] = co_await asio::async_write(upstream, asio::buffer(pendingToUpstream), kNoThrow);
     counts.clientToUpstream += written;

@@ -62,10 +62,8 @@ asio::awaitable<std::string> exchangeTwoBytes(tcp::socket& socket, std::string_v
 
 asio::awaitable<std::string> negotiateMethod(tcp::socket& socket, const std::string& user, const std::string& password) {
   std::string answer;
-  if (auto fault = co_await exchangeTwoBytes(socket, socks5ClientGreeting(!user.empty()), answer, "greeting");
-      !fault.empty()) {
-    co_return fault;
-  }
+  const auto greetingFault = co_await exchangeTwoBytes(socket, socks5ClientGreeting(!user.empty()), answer, "greeting");
+  if (!greetingFault.empty()) co_return greetingFault;
   const auto choice = parseSocks5MethodChoice(answer);
   if (choice.status != ParseStatus::Complete) co_return "upstream greeting failed: not a SOCKS5 server";
   if (choice.method == socks5::kMethodNoAuth) co_return std::string{};
@@ -74,7 +72,8 @@ asio::awaitable<std::string> negotiateMethod(tcp::socket& socket, const std::str
   }
   const auto request = socks5UserPassRequest(user, password);
   if (!request) co_return "upstream login failed: user name or password longer than 255 bytes";
-  if (auto fault = co_await exchangeTwoBytes(socket, *request, answer, "login"); !fault.empty()) co_return fault;
+  const auto loginFault = co_await exchangeTwoBytes(socket, *request, answer, "login");
+  if (!loginFault.empty()) co_return loginFault;
   const auto status = parseSocks5LoginStatus(answer);
   if (status.status != ParseStatus::Complete) co_return "upstream login failed: malformed answer";
   if (!status.accepted) co_return "upstream login refused";
@@ -105,21 +104,24 @@ asio::awaitable<std::string> requestConnect(tcp::socket& socket, const HostPort&
 }
 
 asio::awaitable<Socks5Dial> handshake(HostPort server, HostPort target, std::string user, std::string password) {
-  tcp::socket socket(co_await asio::this_coro::executor);
-  if (auto ec = co_await dialServer(socket, server)) co_return failure("upstream dial failed: " + ec.message());
+  const auto executor = co_await asio::this_coro::executor;
+  tcp::socket socket(executor);
+  const auto dialError = co_await dialServer(socket, server);
+  if (dialError) co_return failure("upstream dial failed: " + dialError.message());
   boost::system::error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);
-  if (auto fault = co_await negotiateMethod(socket, user, password); !fault.empty()) co_return failure(std::move(fault));
+  const auto loginFault = co_await negotiateMethod(socket, user, password);
+  if (!loginFault.empty()) co_return failure(loginFault);
   Socks5Dial dial;
-  if (auto fault = co_await requestConnect(socket, target, dial.leftover); !fault.empty()) {
-    co_return failure(std::move(fault));
-  }
+  const auto connectFault = co_await requestConnect(socket, target, dial.leftover);
+  if (!connectFault.empty()) co_return failure(connectFault);
   dial.socket.emplace(std::move(socket));
   co_return dial;
 }
 
 asio::awaitable<void> expireAfter(std::chrono::steady_clock::duration deadline) {
-  asio::steady_timer timer(co_await asio::this_coro::executor, deadline);
+  const auto executor = co_await asio::this_coro::executor;
+  asio::steady_timer timer(executor, deadline);
   co_await timer.async_wait(asio::use_awaitable);
 }
 

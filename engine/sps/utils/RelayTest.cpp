@@ -1,0 +1,138 @@
+#include "utils/Relay.h"
+
+#include "testing/Loopback.h"
+#include "testing/PatternStream.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/use_future.hpp>
+#include <gtest/gtest.h>
+
+namespace engine::sps {
+namespace {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+using testing::PatternStream;
+
+constexpr std::uint64_t kMiB = 1024 * 1024;
+
+// clientPeer <-> client [relay] upstream <-> upstreamPeer, all on one loopback io_context.
+struct RelayRig {
+  asio::io_context io;
+  std::pair<tcp::socket, tcp::socket> clientSide = testing::connectedPair(io);
+  std::pair<tcp::socket, tcp::socket> upstreamSide = testing::connectedPair(io);
+  tcp::socket& clientPeer = clientSide.first;
+  tcp::socket& client = clientSide.second;
+  tcp::socket& upstream = upstreamSide.first;
+  tcp::socket& upstreamPeer = upstreamSide.second;
+
+  std::future<RelayCounts> startRelay(std::string_view pending = {},
+                                      std::chrono::steady_clock::duration linger = std::chrono::hours(1)) {
+    return asio::co_spawn(io, relay(client, upstream, pending, linger), asio::use_future);
+  }
+  template <typename T>
+  std::future<T> spawn(asio::awaitable<T> task) {
+    return asio::co_spawn(io, std::move(task), asio::use_future);
+  }
+};
+
+TEST(Relay, CarriesLargeStreamsBothWaysIntact) {
+  RelayRig rig;
+  const PatternStream stream;
+  const auto total = 100 * kMiB;
+  auto counts = rig.startRelay();
+  auto upload = rig.spawn(stream.send(rig.clientPeer, total));
+  auto download = rig.spawn(stream.send(rig.upstreamPeer, total));
+  auto atUpstream = rig.spawn(stream.receive(rig.upstreamPeer));
+  auto atClient = rig.spawn(stream.receive(rig.clientPeer));
+  rig.io.run();
+
+  EXPECT_EQ(upload.get(), total);
+  EXPECT_EQ(download.get(), total);
+  const auto upstreamGot = atUpstream.get();
+  const auto clientGot = atClient.get();
+  EXPECT_EQ(upstreamGot.bytes, total);
+  EXPECT_TRUE(upstreamGot.intact);
+  EXPECT_EQ(clientGot.bytes, total);
+  EXPECT_TRUE(clientGot.intact);
+  const auto relayed = counts.get();
+  EXPECT_EQ(relayed.clientToUpstream, total);
+  EXPECT_EQ(relayed.upstreamToClient, total);
+}
+
+// The client sends its whole request and half-closes; the server answers only after the FIN.
+asio::awaitable<std::uint64_t> answerAfterRequest(tcp::socket& server, const PatternStream& stream,
+                                                  std::uint64_t responseBytes) {
+  const auto request = co_await stream.receive(server);
+  if (!request.intact) co_return 0;
+  const auto sent = co_await stream.send(server, responseBytes);
+  server.close();
+  co_return request.bytes + sent;
+}
+
+TEST(Relay, HalfClosedUploadStillGetsItsFullResponse) {
+  RelayRig rig;
+  const PatternStream stream;
+  auto counts = rig.startRelay();
+  auto upload = rig.spawn(stream.send(rig.clientPeer, 1 * kMiB));
+  auto server = rig.spawn(answerAfterRequest(rig.upstreamPeer, stream, 4 * kMiB));
+  auto response = rig.spawn(stream.receive(rig.clientPeer));
+  rig.io.run();
+
+  EXPECT_EQ(upload.get(), 1 * kMiB);
+  EXPECT_EQ(server.get(), 5 * kMiB);
+  const auto got = response.get();
+  EXPECT_EQ(got.bytes, 4 * kMiB);
+  EXPECT_TRUE(got.intact);
+  EXPECT_EQ(counts.get().upstreamToClient, 4 * kMiB);
+}
+
+asio::awaitable<std::string> sendThenReadToEnd(tcp::socket& socket, std::string text) {
+  co_await asio::async_write(socket, asio::buffer(text), asio::use_awaitable);
+  socket.shutdown(tcp::socket::shutdown_send);
+  co_return co_await testing::readToEnd(socket);
+}
+
+TEST(Relay, SendsPendingBytesUpstreamFirst) {
+  RelayRig rig;
+  auto counts = rig.startRelay("GET / HTTP/1.1\r\n");
+  auto client = rig.spawn(sendThenReadToEnd(rig.clientPeer, "Host: h\r\n\r\n"));
+  auto server = rig.spawn(sendThenReadToEnd(rig.upstreamPeer, "HTTP/1.1 204 No Content\r\n\r\n"));
+  rig.io.run();
+
+  EXPECT_EQ(server.get(), "GET / HTTP/1.1\r\nHost: h\r\n\r\n");
+  EXPECT_EQ(client.get(), "HTTP/1.1 204 No Content\r\n\r\n");
+  EXPECT_EQ(counts.get().clientToUpstream, 27u);
+}
+
+TEST(Relay, LingerClosesBothWhenTheOtherSideStaysSilent) {
+  RelayRig rig;
+  auto counts = rig.startRelay({}, std::chrono::milliseconds(50));
+  // The client half-closes at once; the server reads that FIN and then neither sends nor closes.
+  auto client = rig.spawn(sendThenReadToEnd(rig.clientPeer, "bye"));
+  auto server = rig.spawn(testing::readToEnd(rig.upstreamPeer));
+  rig.io.run();
+
+  EXPECT_EQ(server.get(), "bye");
+  EXPECT_EQ(client.get(), "");
+  EXPECT_FALSE(rig.client.is_open());
+  EXPECT_FALSE(rig.upstream.is_open());
+  EXPECT_EQ(counts.get().clientToUpstream, 3u);
+}
+
+TEST(Relay, ResetOnOneSideEndsBothDirections) {
+  RelayRig rig;
+  auto counts = rig.startRelay();
+  auto client = rig.spawn(testing::readToEnd(rig.clientPeer));
+  rig.upstreamPeer.set_option(asio::socket_base::linger(true, 0));
+  rig.upstreamPeer.close();
+  rig.io.run();
+
+  EXPECT_EQ(client.get(), "");
+  counts.get();
+  EXPECT_FALSE(rig.client.is_open());
+}
+
+}  // namespace
+}  // namespace engine::sps
