@@ -42,10 +42,12 @@ class TestHttpServer::Connection {
  public:
   template <class Stream>
   static asio::awaitable<void> serve(TestHttpServer& server, Stream& stream, std::string serverName) {
+    boost::system::error_code ec;
+    const auto peer = beast::get_lowest_layer(stream).socket().remote_endpoint(ec).address().to_string();
     auto request = co_await readRequest(stream);
     if (!request) co_return;
     server.record(*request, serverName);
-    auto response = server.answer(*request);
+    auto response = server.answer(*request, peer);
     if (!response) {
       co_await waitForever();
       co_return;
@@ -77,8 +79,9 @@ class TestHttpServer::Connection {
   }
 };
 
-TestHttpServer::TestHttpServer(std::optional<TestCertificate> certificate)
-    : acceptor_(io_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+TestHttpServer::TestHttpServer(std::optional<TestCertificate> certificate, const std::string& address,
+                               std::uint16_t port)
+    : acceptor_(io_, tcp::endpoint(asio::ip::make_address(address), port)), address_(address) {
   port_ = acceptor_.local_endpoint().port();
   if (certificate) {
     tls_ = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_server);
@@ -92,7 +95,13 @@ TestHttpServer::~TestHttpServer() {
   if (thread_.joinable()) thread_.join();
 }
 
-void TestHttpServer::on(const std::string& path, Handler handler) { handlers_[path] = std::move(handler); }
+void TestHttpServer::on(const std::string& path, Handler handler) {
+  handlers_[path] = [handler = std::move(handler)](const Request& request, const std::string&) {
+    return handler(request);
+  };
+}
+
+void TestHttpServer::on(const std::string& path, PeerHandler handler) { handlers_[path] = std::move(handler); }
 
 void TestHttpServer::hangOn(const std::string& path) { hanging_.push_back(path); }
 
@@ -129,13 +138,13 @@ void TestHttpServer::record(const Request& request, const std::string& serverNam
   if (!serverName.empty()) serverNames_.push_back(serverName);
 }
 
-std::optional<TestHttpServer::Response> TestHttpServer::answer(const Request& request) const {
+std::optional<TestHttpServer::Response> TestHttpServer::answer(const Request& request, const std::string& peer) const {
   std::string path(request.target());
   path = path.substr(0, path.find('?'));
   if (std::find(hanging_.begin(), hanging_.end(), path) != hanging_.end()) return std::nullopt;
   auto it = handlers_.find(path);
   if (it == handlers_.end()) return reply(404, "not found");
-  return it->second(request);
+  return it->second(request, peer);
 }
 
 }  // namespace engine::testing

@@ -29,20 +29,26 @@ class TestHttpServer {
   using Request = boost::beast::http::request<boost::beast::http::string_body>;
   using Response = boost::beast::http::response<boost::beast::http::string_body>;
   using Handler = std::function<Response(const Request&)>;
+  // Also told the client's address: one path can answer direct and proxied clients apart.
+  using PeerHandler = std::function<Response(const Request&, const std::string& peer)>;
 
-  explicit TestHttpServer(std::optional<TestCertificate> certificate = std::nullopt);
+  // address and port: where to listen (port 0 picks a free one).
+  explicit TestHttpServer(std::optional<TestCertificate> certificate = std::nullopt,
+                          const std::string& address = "127.0.0.1", std::uint16_t port = 0);
   ~TestHttpServer();
   TestHttpServer(const TestHttpServer&) = delete;
   TestHttpServer& operator=(const TestHttpServer&) = delete;
 
   // Register before start(). Any other path answers 404.
   void on(const std::string& path, Handler handler);
+  void on(const std::string& path, PeerHandler handler);
   void hangOn(const std::string& path);
   void start();
 
   std::uint16_t port() const { return port_; }
   // "http://127.0.0.1:PORT" (or https, or another host name for the same listener).
-  std::string baseUrl(const std::string& host = "127.0.0.1") const;
+  std::string baseUrl(const std::string& host) const;
+  std::string baseUrl() const { return baseUrl(address_); }
   std::vector<Request> requests() const;
   std::vector<std::string> serverNames() const;  // SNI names the TLS clients sent
 
@@ -52,12 +58,13 @@ class TestHttpServer {
  private:
   class Connection;
   void record(const Request& request, const std::string& serverName);
-  std::optional<Response> answer(const Request& request) const;  // nullopt: never answer
+  std::optional<Response> answer(const Request& request, const std::string& peer) const;  // nullopt: never answer
 
   boost::asio::io_context io_;
   boost::asio::ip::tcp::acceptor acceptor_;
   std::shared_ptr<boost::asio::ssl::context> tls_;
-  std::map<std::string, Handler> handlers_;
+  std::map<std::string, PeerHandler> handlers_;
+  std::string address_;
   std::vector<std::string> hanging_;
   std::uint16_t port_ = 0;
   mutable std::mutex mutex_;
