@@ -1,0 +1,74 @@
+#pragma once
+// The lists kept in the preferences store as JSON text: the port-forward list, today's list
+// and the caches of the location option lists. Every call reads the stored text afresh,
+// changes the decoded list and writes it back before it returns: one synchronous
+// read-modify-write, so callers that interleave lose nothing.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/JsonResult.h"
+#include "pages/home/model/LocationModels.h"
+#include "pages/home/model/PortForwardModel.h"
+#include "pages/home/model/TodayListModel.h"
+#include "utils/store/PreferencesStore.h"
+
+namespace app {
+
+// What updatePortForwardList puts on a port; type 0 with every field empty frees it.
+struct PortBinding {
+  std::int64_t type = 0;
+  std::string port;
+  std::optional<std::string> bindIP;
+  std::optional<std::string> bindTime;
+  std::optional<std::string> city;
+  std::optional<LineModel> lineModel;
+  std::optional<TodayListModel> todayListModel;
+  std::optional<FavoriteListModel> favoriteListModel;
+  std::optional<UsedListModel> usedListModel;
+};
+
+class LocalStorage {
+ public:
+  using PortList = std::vector<PortForwardModel>;
+  // The range a fresh installation gets, also when "BeginPort" or "EndPort" is absent or empty.
+  static constexpr long long kDefaultBeginPort = 30000;
+  static constexpr long long kDefaultEndPort = 30049;
+
+  explicit LocalStorage(PreferencesStore& preferences) : preferences_(preferences) {}
+
+  JsonResult<PortList> getPortForwardList();
+  JsonResult<PortList> updatePortForwardList(const PortBinding& binding);
+  JsonResult<PortList> freePortForward(const std::string& port);
+  JsonResult<PortList> freePortForwardList();
+  JsonResult<PortList> updateSetPort();
+  JsonResult<PortList> updateBeginPortAndEndPort(long long begin, long long end);
+
+  // Empty on success.
+  std::optional<JsonError> addTodayList(const TodayListModel& entry);
+  void updateTodayList(const std::vector<TodayListModel>& list);
+  // Null (an empty optional) when nothing is stored.
+  JsonResult<std::optional<std::vector<TodayListModel>>> getTodayList() const;
+
+  JsonResult<std::optional<std::vector<CountryModel>>> getAreaJsonList() const;
+  JsonResult<std::optional<std::map<std::string, std::vector<IspModel>>>> getIspJsonMap() const;
+  JsonResult<std::optional<std::map<std::string, std::vector<PostalModel>>>> getPostalJsonMap() const;
+
+ private:
+  struct PortRange {
+    long long begin;
+    long long end;
+  };
+  JsonResult<PortRange> portRange() const;
+  // The stored list, or nullopt when none is stored.
+  JsonResult<std::optional<PortList>> storedPortList() const;
+  // The stored list, or the default list of the range when none is stored.
+  JsonResult<PortList> storedOrDefaultPortList() const;
+  PortList store(PortList list);
+
+  PreferencesStore& preferences_;
+};
+
+}  // namespace app
