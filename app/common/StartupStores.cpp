@@ -14,19 +14,22 @@ const QString kStoreDirectory = QStringLiteral("/quenby-s5-proxy/");
 
 StorePaths StorePaths::standard() {
   return {QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + kStoreDirectory +
-              QStringLiteral("preferences.json"),
+              QStringLiteral("preferences.ini"),
           QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + kStoreDirectory +
               QStringLiteral("file_store.json")};
 }
 
 std::optional<QString> StartupStores::open() {
   std::optional<QString> fileStoreError = fileStore_.open();
-  std::optional<QString> preferencesError = preferences_.open();
+  preferences_ = PreferencesStore::open(preferencesPath_);
+  std::optional<QString> preferencesError;
+  if (!preferences_) preferencesError = QStringLiteral("%1: cannot be opened as a private file").arg(preferencesPath_);
   return fileStoreError ? fileStoreError : preferencesError;
 }
 
 JsonResult<std::optional<SettingLanguageModel>> StartupStores::languageModel() const {
-  const std::optional<std::string> stored = preferences_.text(kLanguageModelKey);
+  const std::optional<std::string> stored =
+      preferences_ ? preferences_->textValue(kLanguageModelKey.data()) : std::nullopt;
   if (!stored) return std::optional<SettingLanguageModel>();
   boost::system::error_code ec;
   const boost::json::value parsed = boost::json::parse(*stored, ec);

@@ -9,19 +9,20 @@
 #include "common/JsonResult.h"
 #include "common/KeyValueFile.h"
 #include "pages/home/model/SettingLanguageModel.h"
+#include "utils/store/PreferencesStore.h"
 
 namespace app {
 
 struct StorePaths {
   QString preferences;
   QString fileStore;
-  // $XDG_CONFIG_HOME/quenby-s5-proxy/preferences.json and $XDG_DATA_HOME/quenby-s5-proxy/file_store.json
+  // $XDG_CONFIG_HOME/quenby-s5-proxy/preferences.ini and $XDG_DATA_HOME/quenby-s5-proxy/file_store.json
   static StorePaths standard();
 };
 
 class StartupStores {
  public:
-  explicit StartupStores(const StorePaths& paths) : preferences_(paths.preferences), fileStore_(paths.fileStore) {}
+  explicit StartupStores(const StorePaths& paths) : preferencesPath_(paths.preferences), fileStore_(paths.fileStore) {}
 
   // Both stores; the first error text, if any (a store that fails to open stays empty).
   std::optional<QString> open();
@@ -32,11 +33,13 @@ class StartupStores {
   // "en" when nothing is saved or the saved language has no code.
   std::string startLocale() const;
 
-  KeyValueFile& preferences() { return preferences_; }
+  // Valid once open() succeeded for it.
+  PreferencesStore& preferences() { return *preferences_; }
   KeyValueFile& fileStore() { return fileStore_; }
 
  private:
-  KeyValueFile preferences_;
+  QString preferencesPath_;
+  std::unique_ptr<PreferencesStore> preferences_;
   KeyValueFile fileStore_;
 };
 

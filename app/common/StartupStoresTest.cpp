@@ -12,14 +12,13 @@ namespace {
 class StartupStoresTest : public testing::Test {
  protected:
   StorePaths paths() const {
-    return {dir_.path() + QStringLiteral("/config/quenby/preferences.json"),
+    return {dir_.path() + QStringLiteral("/config/quenby/preferences.ini"),
             dir_.path() + QStringLiteral("/data/quenby/file_store.json")};
   }
-  void storePreference(std::string_view key, boost::json::value value) const {
-    KeyValueFile preferences(paths().preferences);
-    ASSERT_EQ(preferences.open(), std::nullopt);
-    preferences.setValue(key, std::move(value));
-    ASSERT_EQ(preferences.save(), std::nullopt);
+  void storePreference(std::string_view key, const std::string& text) const {
+    auto preferences = PreferencesStore::open(paths().preferences);
+    ASSERT_TRUE(preferences);
+    preferences->setText(key.data(), text);
   }
   void writeFile(const QString& path, const QByteArray& bytes) const {
     KeyValueFile(path).save();  // creates the directory
@@ -48,7 +47,7 @@ TEST_F(StartupStoresTest, StartLocaleFollowsTheSavedLanguage) {
   };
   for (const auto& c : cases) {
     QFile::remove(paths().preferences);
-    if (c.stored) storePreference(kLanguageModelKey, boost::json::string(*c.stored));
+    if (c.stored) storePreference(kLanguageModelKey, *c.stored);
     StartupStores stores(paths());
     ASSERT_EQ(stores.open(), std::nullopt) << c.name;
     EXPECT_EQ(stores.startLocale(), c.locale) << c.name;
