@@ -174,9 +174,4 @@ int Engine::apiPort() const {
   return apiPort_;
 }
 
-void Engine::setApiHandler(ApiHandler handler) {
-  std::lock_guard lock(lifecycleMu_);
-  apiHandler_ = std::move(handler);
-}
-
 }  // namespace engine

@@ -13,7 +13,6 @@
 #include "newProxy/EngineState.h"
 #include "newProxy/HttpToSocks5.h"
 #include "newProxy/IoPool.h"
-#include "newProxy/LocalApiServer.h"
 #include "newProxy/ProxyContext.h"
 
 namespace engine {
@@ -69,8 +68,6 @@ class Engine {
   // A fresh random token per start; the local API asks callers for it.
   std::string apiToken() const;
   int apiPort() const;
-  // Routes of the local API; set before start.
-  void setApiHandler(ApiHandler handler);
 
   EngineState& state() { return state_; }
   const EngineSettings& settings() const { return settings_; }
@@ -89,7 +86,6 @@ class Engine {
   std::mutex listenersMu_;
   std::unique_ptr<ProxyListeners> listeners_;
   std::unique_ptr<api::EngineApi> api_;
-  ApiHandler apiHandler_;
   std::string apiToken_;
   int apiPort_ = 0;
 

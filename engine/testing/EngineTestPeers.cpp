@@ -169,7 +169,7 @@ bool ChildProcess::waitForLine(const std::string& text, int timeoutMs) {
     if (output_.find(text, scanned_) != std::string::npos) return true;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
-    if (!readSome(static_cast<int>(left.count())) && std::chrono::steady_clock::now() >= until) return false;
+    if (!readSome(static_cast<int>(left.count()))) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 
@@ -184,7 +184,8 @@ void ChildProcess::closeStdin() {
 
 int ChildProcess::wait(int timeoutMs) {
   if (pid_ <= 0) return -1;
-  for (int waited = 0; waited <= timeoutMs; waited += 20) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < until) {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
@@ -192,7 +193,7 @@ int ChildProcess::wait(int timeoutMs) {
       }
       return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    readSome(20);
+    if (!readSome(20)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return -1;
 }
@@ -207,7 +208,7 @@ CurlResult runCurl(const std::vector<std::string>& args) {
   return result;
 }
 
-LoopbackHttpTarget::LoopbackHttpTarget() {
+LoopbackServer::LoopbackServer(std::function<void(int)> handler) : handler_(std::move(handler)) {
   listenFd_ = bindLoopbackOrAny(0, false);
   ::listen(listenFd_, 64);
   port_ = boundPort(listenFd_);
@@ -219,12 +220,12 @@ LoopbackHttpTarget::LoopbackHttpTarget() {
         return;
       }
       std::lock_guard lock(mu_);
-      workers_.emplace_back([this, fd] { serve(fd); });
+      workers_.emplace_back([this, fd] { handler_(fd); });
     }
   });
 }
 
-LoopbackHttpTarget::~LoopbackHttpTarget() {
+LoopbackServer::~LoopbackServer() {
   stopping_.store(true);
   ::shutdown(listenFd_, SHUT_RDWR);
   ::close(listenFd_);
@@ -313,6 +314,71 @@ std::string hex64(std::uint64_t value) {
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
   return text;
+}
+
+std::vector<std::string> HalfCloseSocks5Upstream::users() const {
+  std::lock_guard lock(mu_);
+  return users_;
+}
+
+namespace {
+
+bool receiveExactly(int fd, char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t got = ::recv(fd, data, size, 0);
+    if (got <= 0) return false;
+    data += got;
+    size -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+// Copies until end of stream, then passes the end on as a half-close.
+void copyThenShutdown(int from, int to) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::recv(from, buffer, sizeof buffer, 0);
+    if (got <= 0 || !sendAll(to, buffer, static_cast<std::size_t>(got))) break;
+  }
+  ::shutdown(to, SHUT_WR);
+}
+
+}  // namespace
+
+void HalfCloseSocks5Upstream::serve(int fd) {
+  setReceiveTimeout(fd, 30000);
+  unsigned char head[2];
+  char methods[255];
+  if (!receiveExactly(fd, reinterpret_cast<char*>(head), 2) || !receiveExactly(fd, methods, head[1])) {
+    ::close(fd);
+    return;
+  }
+  sendAll(fd, "\x05\x02", 2);
+  unsigned char length = 0;
+  char user[256] = {};
+  char password[256] = {};
+  bool ok = receiveExactly(fd, reinterpret_cast<char*>(head), 1) && receiveExactly(fd, reinterpret_cast<char*>(&length), 1) &&
+            receiveExactly(fd, user, length);
+  const std::string userName(user, length);
+  ok = ok && receiveExactly(fd, reinterpret_cast<char*>(&length), 1) && receiveExactly(fd, password, length);
+  char request[10];
+  ok = ok && sendAll(fd, "\x01\x00", 2) && receiveExactly(fd, request, sizeof request) && request[3] == 1;
+  if (!ok) {
+    ::close(fd);
+    return;
+  }
+  {
+    std::lock_guard lock(mu_);
+    users_.push_back(userName);
+  }
+  const int targetPort = (static_cast<unsigned char>(request[8]) << 8) | static_cast<unsigned char>(request[9]);
+  const int upstream = connectTo(targetPort);
+  sendAll(fd, "\x05\x00\x00\x01\x00\x00\x00\x00\x00\x00", 10);
+  std::thread toTarget([fd, upstream] { copyThenShutdown(fd, upstream); });
+  copyThenShutdown(upstream, fd);
+  toTarget.join();
+  ::close(upstream);
+  ::close(fd);
 }
 
 RawClient::RawClient(int port) : fd_(connectTo(port)) {}

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -52,31 +53,57 @@ struct CurlResult {
 };
 CurlResult runCurl(const std::vector<std::string>& args);
 
+// Accepts on 127.0.0.1 (a free port) and serves each connection on a thread of its own;
+// the handler owns the descriptor. Bounded: at most 1000 connections.
+class LoopbackServer {
+ public:
+  explicit LoopbackServer(std::function<void(int fd)> handler);
+  ~LoopbackServer();
+  int port() const { return port_; }
+
+ private:
+  std::function<void(int)> handler_;
+  int listenFd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::mutex mu_;
+  std::vector<std::thread> workers_;
+  std::thread acceptThread_;
+};
+
 // An HTTP/1.x target: "GET /hello" answers "hello from target"; "GET /bytes/N" N pattern
 // bytes; any request to "/sum" reads its body (by Content-Length, else until the client's
 // half-close) and answers "<size> <fnv64 hex>". Every connection is closed after one answer.
 class LoopbackHttpTarget {
  public:
-  LoopbackHttpTarget();
-  ~LoopbackHttpTarget();
-  int port() const { return port_; }
+  int port() const { return server_.port(); }
   std::vector<std::string> requestHeads() const;
 
  private:
   void serve(int fd);
-  int listenFd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stopping_{false};
-  std::thread acceptThread_;
   mutable std::mutex mu_;
   std::vector<std::string> heads_;
-  std::vector<std::thread> workers_;
+  LoopbackServer server_{[this](int fd) { serve(fd); }};
 };
 
 // The pattern byte at offset i of /bytes/N, and the checksum the target answers with.
 char patternByte(std::uint64_t i);
 std::uint64_t fnv64(const char* data, std::size_t size, std::uint64_t hash = 0xcbf29ce484222325ULL);
 std::string hex64(std::uint64_t value);
+
+// A SOCKS5 upstream that accepts any login (and records the user names), CONNECTs to
+// 127.0.0.1 only, and passes a half-close on in both directions.
+class HalfCloseSocks5Upstream {
+ public:
+  int port() const { return server_.port(); }
+  std::vector<std::string> users() const;
+
+ private:
+  void serve(int fd);
+  mutable std::mutex mu_;
+  std::vector<std::string> users_;
+  LoopbackServer server_{[this](int fd) { serve(fd); }};
+};
 
 // A blocking TCP client with a receive timeout, for raw-byte exchanges.
 class RawClient {

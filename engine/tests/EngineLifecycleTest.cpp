@@ -1,0 +1,143 @@
+// Start, second start, refused starts, records and the token, through the C++ API and the C
+// entry points.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <future>
+#include <thread>
+
+#include "Engine.h"
+#include "EntryPoints.h"
+#include "testing/EngineTestPeers.h"
+
+namespace engine::testing {
+namespace {
+
+StartParams params(int apiPort, int startPort, int portNum) {
+  return StartParams{"Quenby", "alice", "pw", std::to_string(apiPort), std::to_string(startPort),
+                     std::to_string(portNum), "u42", "127.0.0.1", "http://127.0.0.1:1", "http://127.0.0.1:1", "false"};
+}
+
+TEST(StartParamsCheck, IntegersAcceptASignAndAnythingElseIsZero) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"9049", 9049}, {"+30000", 30000}, {"-5", -5}, {"abc", 0}, {"", 0}, {" 1", 0}, {"1 ", 0}, {"++1", 0},
+      {"99999999999", 0}, {"0", 0}};
+  for (const auto& [text, value] : cases) EXPECT_EQ(parseStartInteger(text), value) << "'" << text << "'";
+}
+
+TEST(StartParamsCheck, RefusedStartsReturnParamsErrorAndTheProcessGoesOn) {
+  struct Case {
+    const char* name;
+    StartParams p;
+  };
+  auto withUser = [](std::string user) { auto p = params(1, 1, 1); p.user = std::move(user); return p; };
+  auto withPassword = [](std::string pw) { auto p = params(1, 1, 1); p.password = std::move(pw); return p; };
+  auto withApiPort = [](std::string v) { auto p = params(1, 1, 1); p.apiPort = std::move(v); return p; };
+  auto withPortNum = [](std::string v) { auto p = params(1, 1, 1); p.portNum = std::move(v); return p; };
+  const std::vector<Case> cases = {{"empty user", withUser("")},
+                                   {"empty password", withPassword("")},
+                                   {"apiPort abc", withApiPort("abc")},
+                                   {"portNum 0", withPortNum("0")}};
+  for (const auto& c : cases) {
+    Engine engine{EngineSettings{}};
+    ::testing::internal::CaptureStdout();
+    const auto error = engine.start(c.p);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(error.has_value()) << c.name;
+    EXPECT_EQ(error->code, EngineErrorCode::ParamsError) << c.name;
+    EXPECT_EQ(out, "Params error\n") << c.name;
+    EXPECT_FALSE(engine.running()) << c.name;
+  }
+}
+
+TEST(StartParamsCheck, CEntryPointReturnsTheParamsErrorCode) {
+  const std::string empty;
+  const std::string one = "1";
+  const int result = StartProxy("Quenby", 6, "alice", 5, empty.data(), 0, one.data(), 1, one.data(), 1, one.data(), 1,
+                                "u", 1, "127.0.0.1", 9, "", 0, "", 0, "false", 5);
+  EXPECT_EQ(result, QUENBY_START_PARAMS_ERROR);
+}
+
+TEST(EngineLifecycle, SecondStartIsRefusedAndLeavesTheRunningEngineAlone) {
+  Engine engine{EngineSettings{}};
+  const int range = freePortRange(2);
+  ASSERT_FALSE(engine.start(params(freePort(), range, 2)).has_value());
+  const std::string token = engine.apiToken();
+  const auto second = engine.start(params(freePort(), freePortRange(2), 2));
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->code, EngineErrorCode::AlreadyStarted);
+  EXPECT_EQ(engine.apiToken(), token);
+  EXPECT_TRUE(engine.session(range).has_value());
+  EXPECT_TRUE(engine.state().listeningPorts.contains(range + 1));
+  EXPECT_TRUE(waitUntilListening(range + 1));
+}
+
+TEST(EngineLifecycle, RangeGetsEmptyEntriesAndNothingBeyondIt) {
+  Engine engine{EngineSettings{}};
+  const int range = freePortRange(6);
+  ASSERT_FALSE(engine.start(params(freePort(), range, 5)).has_value());
+  for (int p = range; p < range + 5; ++p) EXPECT_EQ(engine.session(p), Session{}) << p;
+  EXPECT_FALSE(engine.session(range + 5).has_value());
+  EXPECT_FALSE(engine.state().listeningPorts.contains(range + 5));
+}
+
+TEST(EngineLifecycle, UnusableApiPortIsReportedAndOpensNothing) {
+  Engine first{EngineSettings{}};
+  const int apiPort = freePort();
+  ASSERT_FALSE(first.start(params(apiPort, freePortRange(1), 1)).has_value());
+  Engine second{EngineSettings{}};
+  const int range = freePortRange(1);
+  const auto error = second.start(params(apiPort, range, 1));
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->code, EngineErrorCode::ApiPortUnusable);
+  EXPECT_FALSE(second.running());
+  EXPECT_FALSE(second.state().listeningPorts.contains(range));
+  const auto negative = second.start(params(-7, range, 1));
+  ASSERT_TRUE(negative.has_value());
+  EXPECT_EQ(negative->code, EngineErrorCode::ApiPortUnusable);
+}
+
+TEST(EngineLifecycle, TokenIsFreshHexPerStartAndShutdownFreesThePorts) {
+  Engine engine{EngineSettings{}};
+  const int range = freePortRange(1);
+  const int apiPort = freePort();
+  ASSERT_FALSE(engine.start(params(apiPort, range, 1)).has_value());
+  const std::string token = engine.apiToken();
+  EXPECT_EQ(token.size(), 32u);
+  EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos);
+  engine.shutdown();
+  EXPECT_FALSE(engine.running());
+  ASSERT_FALSE(engine.start(params(apiPort, range, 1)).has_value()) << "ports were not freed";
+  EXPECT_NE(engine.apiToken(), token);
+}
+
+TEST(EngineLifecycle, ApiRecordReturnsRecordsAppendedTogetherInOrderAndWaitsOtherwise) {
+  Engine engine{EngineSettings{}};
+  auto waiting = std::async(std::launch::async, [&] { return engine.apiRecord(); });
+  EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(1500)), std::future_status::timeout);
+  engine.state().appendForwardRecord({"30000", "1.1.1.1", "US", "Texas", "i1"}, 100);
+  engine.state().appendForwardRecord({"30001", "2.2.2.2", "DE", "Berlin", "i2"}, 100);
+  ASSERT_EQ(waiting.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  const auto answer = waiting.get();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer,
+            R"([{"port":"30000","bind_ip":"1.1.1.1","country":"US","city":"Texas","Isp":"i1"},)"
+            R"({"port":"30001","bind_ip":"2.2.2.2","country":"DE","city":"Berlin","Isp":"i2"}])");
+  auto next = std::async(std::launch::async, [&] { return engine.apiRecord(); });
+  EXPECT_EQ(next.wait_for(std::chrono::milliseconds(1200)), std::future_status::timeout);
+  engine.cancelApiRecord();
+  ASSERT_EQ(next.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_FALSE(next.get().has_value());
+}
+
+TEST(EngineLifecycle, StopBeforeStartSetsThePlaceholderFromTheSettings) {
+  EngineSettings settings;
+  settings.placeholderPassword = "909090";
+  Engine engine{settings};
+  engine.stop();
+  EXPECT_EQ(engine.state().account().password, "909090");
+  EXPECT_EQ(engine.state().account().username, "");
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -1,0 +1,165 @@
+// The quenby-engine runner end to end: flags, password file, --bind, token file, stdin
+// commands, exit codes; 100 MB each way and a half-closed upload through a bound port.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "EngineFixture.h"
+
+namespace engine::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kBigSize = 100ull * 1024 * 1024;
+
+class Runner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory = fs::temp_directory_path() / ("quenby-runner-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(directory);
+    std::ofstream(directory / "password") << kPassword << "\n";
+    ASSERT_TRUE(waitUntilListening(ispUpstream.port));
+    ASSERT_TRUE(waitUntilListening(staticUpstream.port));
+  }
+  void TearDown() override { fs::remove_all(directory); }
+
+  std::vector<std::string> arguments(int rangeStart, int apiPort) const {
+    return {QUENBY_ENGINE_RUNNER, "--user", kUser, "--session", kSessionId, "--api-port", std::to_string(apiPort),
+            "--start-port", std::to_string(rangeStart), "--port-num", "2",
+            "--password-file", (directory / "password").string(), "--token-file", (directory / "token").string(),
+            "--bind", std::to_string(rangeStart) + "=127.0.0.1:" + std::to_string(ispUpstream.port) + ":a1b2:s9:US-Texas:" + kExitIp,
+            "--bind", std::to_string(rangeStart + 1) + "=127.0.0.1:" + std::to_string(staticUpstream.port) + ":static::US:" + kExitIp};
+  }
+
+  fs::path directory;
+  Microsocks ispUpstream{expectedIspUser()};
+  Microsocks staticUpstream{expectedStaticUser()};
+  LoopbackHttpTarget target;
+};
+
+std::string proxy(int port) { return "127.0.0.1:" + std::to_string(port); }
+
+TEST_F(Runner, ServesBoundPortsAndFollowsStdinCommands) {
+  const int range = freePortRange(2);
+  const int apiPort = freePort();
+  ChildProcess runner(arguments(range, apiPort));
+  ASSERT_TRUE(runner.waitForLine("engine ready api=127.0.0.1:" + std::to_string(apiPort) + " ports=" +
+                                 std::to_string(range) + "-" + std::to_string(range + 1)))
+      << runner.output();
+  struct stat info {};
+  ASSERT_EQ(::stat((directory / "token").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  const std::string url = "http://127.0.0.1:" + std::to_string(target.port()) + "/hello";
+  EXPECT_EQ(runCurl({"--socks5", proxy(range), url}).body, "hello from target");
+  EXPECT_EQ(runCurl({"-p", "-x", "http://" + proxy(range + 1), url}).body, "hello from target");
+
+  runner.writeStdin("stop\n");
+  for (int attempt = 0; attempt < 50 && runCurl({"--socks5", proxy(range), url}).exitCode == 0; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_NE(runCurl({"--socks5", proxy(range), url}).exitCode, 0);
+  runner.writeStdin("quit\n");
+  EXPECT_EQ(runner.wait(), 0) << runner.output();
+}
+
+TEST_F(Runner, HundredMegabytesArriveIntactBothWays) {
+  const int range = freePortRange(2);
+  ChildProcess runner(arguments(range, freePort()));
+  ASSERT_TRUE(runner.waitForLine("engine ready")) << runner.output();
+
+  const fs::path download = directory / "download";
+  const std::string bigUrl = "http://127.0.0.1:" + std::to_string(target.port()) + "/bytes/" + std::to_string(kBigSize);
+  ASSERT_EQ(runCurl({"--socks5", proxy(range), "-o", download.string(), bigUrl}).exitCode, 0);
+  ASSERT_EQ(fs::file_size(download), kBigSize);
+  std::ifstream file(download, std::ios::binary);
+  std::vector<char> chunk(1 << 20);
+  std::uint64_t offset = 0;
+  std::uint64_t mismatches = 0;
+  while (file.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || file.gcount() > 0) {
+    for (std::streamsize i = 0; i < file.gcount(); ++i) {
+      if (chunk[static_cast<std::size_t>(i)] != patternByte(offset + static_cast<std::uint64_t>(i))) ++mismatches;
+    }
+    offset += static_cast<std::uint64_t>(file.gcount());
+  }
+  EXPECT_EQ(mismatches, 0u);
+
+  const std::string sumUrl = "http://127.0.0.1:" + std::to_string(target.port()) + "/sum";
+  const std::uint64_t expectedHash = [&] {
+    std::ifstream again(download, std::ios::binary);
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    while (again.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || again.gcount() > 0) {
+      hash = fnv64(chunk.data(), static_cast<std::size_t>(again.gcount()), hash);
+    }
+    return hash;
+  }();
+  const CurlResult upload = runCurl({"-x", "http://" + proxy(range + 1), "-T", download.string(), sumUrl});
+  EXPECT_EQ(upload.body, std::to_string(kBigSize) + " " + hex64(expectedHash));
+}
+
+TEST_F(Runner, HalfClosedUploadStillGetsItsFullResponse) {
+  // microsocks ends both directions at the first end of stream; this upstream passes it on.
+  HalfCloseSocks5Upstream upstream;
+  const int range = freePortRange(2);
+  auto args = arguments(range, freePort());
+  args.push_back("--bind");
+  args.push_back(std::to_string(range) + "=127.0.0.1:" + std::to_string(upstream.port()) + ":a1b2:s9:US-Texas:" + kExitIp);
+  ChildProcess runner(args);
+  ASSERT_TRUE(runner.waitForLine("engine ready")) << runner.output();
+  RawClient client(range);
+  client.send(fromHex("050100"));
+  ASSERT_EQ(hexBytes(client.receive(2)), "0500");
+  client.send(socks5ConnectRequestBytes(target.port()));
+  ASSERT_EQ(hexBytes(client.receive(10)), "05000001000000000000");
+  std::string body(1 << 20, '\0');
+  for (std::size_t i = 0; i < body.size(); ++i) body[i] = patternByte(i);
+  client.send("PUT /sum HTTP/1.0\r\n\r\n" + body);
+  client.shutdownWrite();
+  const std::string response = client.receiveAll();
+  const std::string expected = std::to_string(body.size()) + " " + hex64(fnv64(body.data(), body.size()));
+  EXPECT_NE(response.find("\r\n\r\n" + expected), std::string::npos) << response;
+  EXPECT_EQ(upstream.users(), std::vector<std::string>{expectedIspUser()});
+}
+
+TEST_F(Runner, ExitCodesForBadParametersAndAnUnusableApiPort) {
+  const int range = freePortRange(2);
+  {
+    auto args = arguments(range, freePort());
+    args.push_back("--port-num");
+    args.push_back("0");
+    ChildProcess runner(args);
+    EXPECT_EQ(runner.wait(), 2);
+    EXPECT_NE(runner.output().find("Params error"), std::string::npos);
+  }
+  {
+    ChildProcess runner({QUENBY_ENGINE_RUNNER, "--user", kUser, "--password", kPassword});
+    EXPECT_EQ(runner.wait(), 2) << "a password on the command line is refused";
+  }
+  {
+    const int apiPort = freePort();
+    ChildProcess holder(arguments(range, apiPort));
+    ASSERT_TRUE(holder.waitForLine("engine ready"));
+    ChildProcess second(arguments(freePortRange(2), apiPort));
+    EXPECT_EQ(second.wait(), 3);
+  }
+}
+
+TEST_F(Runner, PasswordFromTheEnvironmentAndNoStdinKeepsRunningAfterEof) {
+  const int range = freePortRange(2);
+  auto args = arguments(range, freePort());
+  const auto at = std::find(args.begin(), args.end(), "--password-file");
+  args.erase(at, at + 2);
+  args.push_back("--no-stdin");
+  ChildProcess runner(args, {std::string("QUENBY_PASSWORD=") + kPassword});
+  ASSERT_TRUE(runner.waitForLine("engine ready")) << runner.output();
+  runner.closeStdin();
+  const std::string url = "http://127.0.0.1:" + std::to_string(target.port()) + "/hello";
+  EXPECT_EQ(runCurl({"--socks5-hostname", proxy(range), url}).body, "hello from target");
+}
+
+}  // namespace
+}  // namespace engine::testing
