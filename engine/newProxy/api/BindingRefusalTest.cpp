@@ -2,6 +2,9 @@
 // exact code and message; refusals store no binding.
 #include "testing/EngineHarness.h"
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
 #include <gtest/gtest.h>
 
 namespace engine::api {
@@ -94,6 +97,24 @@ TEST(SetPortSessionRoute, KeepsTheSessionIdEvenWhenALaterStepRefuses) {
   harness.post("/api/set_port_session", {{"sn", "garbage"}, {"server", "x"}, {"port", "5"}, {"area", "US-CA"},
                                          {"session_id", "kept-session"}});
   EXPECT_EQ(harness.engine().state().account().session, "kept-session");
+}
+
+TEST(BindingRoutes, APortThatCannotListenIsRefusedAndNotBound) {
+  EngineHarness harness;
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::acceptor taken(io, {boost::asio::ip::address_v4::any(), 0});  // another program's port
+  const auto port = std::to_string(taken.local_endpoint().port());
+  auto isp = harness.brindleJson(harness.post(
+      "/api/set_port_session", {{"sn", harness.enc("SN1")}, {"server", harness.enc("srv")}, {"port", port},
+                                {"area", "US-CA"}, {"session_id", "s"}, {"sync", "0"},
+                                {"forward", harness.enc("127.0.0.1:9")}}));
+  EXPECT_EQ(isp.at("code").as_int64(), -1);
+  EXPECT_EQ(isp.at("msg").as_string(), port + " Error");
+  auto fixed = harness.brindleJson(harness.post(
+      "/api/set_static_port",
+      {{"port", port}, {"area", "JP"}, {"session_id", "s"}, {"sync", "0"}, {"forward", harness.enc("127.0.0.1:9")}}));
+  EXPECT_EQ(fixed.at("msg").as_string(), port + " Error");
+  EXPECT_FALSE(harness.engine().session(std::stoi(port)).value_or(Session{}).isBound());
 }
 
 TEST(PortRoutes, AnswerPlainJson) {
