@@ -9,6 +9,7 @@
 #include "Engine.h"
 #include "EntryPoints.h"
 #include "testing/EngineTestPeers.h"
+#include "utils/Protocol.h"
 
 namespace engine::testing {
 namespace {
@@ -137,6 +138,77 @@ TEST(EngineLifecycle, StopBeforeStartSetsThePlaceholderFromTheSettings) {
   engine.stop();
   EXPECT_EQ(engine.state().account().password, "909090");
   EXPECT_EQ(engine.state().account().username, "");
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+class LimitedEngine : public ::testing::Test {
+ protected:
+  void startWith(EngineSettings settings) {
+    engine = std::make_unique<Engine>(std::move(settings));
+    range = freePortRange(1);
+    ASSERT_FALSE(engine->start(params(freePort(), range, 1)).has_value());
+  }
+  std::unique_ptr<Engine> engine;
+  int range = 0;
+};
+
+TEST_F(LimitedEngine, ConnectionsBeyondTheCapAreClosedWithALogLine) {
+  EngineSettings settings;
+  settings.maxClientConnections = 2;
+  startWith(settings);
+  RawClient first(range);
+  RawClient second(range);
+  // The greeting answered proves each held connection was admitted.
+  for (RawClient* client : {&first, &second}) {
+    client->send(fromHex("050100"));
+    ASSERT_EQ(hexBytes(client->receive(2)), "0500");
+  }
+  ::testing::internal::CaptureStdout();
+  RawClient third(range);
+  third.send(fromHex("050100"));
+  const std::string answer = third.receiveAll();
+  const std::string log = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(answer, "");
+  EXPECT_NE(log.find("connection limit reached: 2 client connections open"), std::string::npos) << log;
+}
+
+TEST_F(LimitedEngine, SilentClientIsClosedAtTheHandshakeDeadline) {
+  EngineSettings settings;
+  settings.handshakeDeadline = std::chrono::seconds(1);
+  startWith(settings);
+  RawClient silent(range);
+  ASSERT_TRUE(silent.connected());
+  EXPECT_EQ(silent.receiveAll(15000), "");
+  RawClient halfway(range);
+  halfway.send(fromHex("050100"));
+  EXPECT_EQ(hexBytes(halfway.receive(2)), "0500");
+  // The request never comes: the refusal tells why.
+  EXPECT_EQ(halfway.receiveAll(15000), sps::refusalText("read req data fail,ERR: Connection timed out"));
+}
+
+TEST_F(LimitedEngine, DebugLinesMaskTheUpstreamUserName) {
+  startWith(EngineSettings{});
+  engine->state().storeAccount({.username = "alice", .password = "pw-secret", .session = "u42", .flavourCode = "Quenby",
+                                 .server = "127.0.0.1", .resDomain = "", .loginDomain = "", .debug = "true"});
+  ASSERT_EQ(engine->setPortSession(range, Session{"a1b2", "s9", "US", "Texas", "u42", "21600", "127.0.0.1", 1, "1", ""}), "");
+  ::testing::internal::CaptureStdout();
+  {
+    RawClient client(range);
+    client.send(fromHex("050100"));
+    client.receive(2);
+    client.send(socks5ConnectRequestBytes(80));
+    client.receiveAll();
+  }
+  const std::string log = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("[dial 127.0.0.1:1"), std::string::npos) << log;
+  EXPECT_EQ(log.find("alice-US"), std::string::npos) << log;
+  EXPECT_EQ(log.find("pw-secret"), std::string::npos) << log;
+  EXPECT_EQ(log.find("u42"), std::string::npos) << log;
 }
 
 }  // namespace
