@@ -36,7 +36,7 @@ void MyApp::initConfig() {
   registry_.put<Toaster>(std::shared_ptr<Toaster>(std::shared_ptr<Toaster>(), overlay_));
 }
 
-QString MyApp::tr(std::string_view key) const { return QString::fromStdString(translations_->tr(key)); }
+QString MyApp::translated(std::string_view key) const { return QString::fromStdString(translations_->tr(key)); }
 
 void MyApp::setLocale(std::string_view languageCode) { translations_->setCurrentLocale(languageCode); }
 

@@ -25,7 +25,7 @@ class MyApp : public QWidget {
         QWidget* parent = nullptr);
 
   // The text of key in the current locale, else in English, else the key itself.
-  QString tr(std::string_view key) const;
+  QString translated(std::string_view key) const;
   void setLocale(std::string_view languageCode);
   QString currentLocale() const;
 

@@ -39,6 +39,7 @@ TEST_F(StartupStoresTest, StartLocaleFollowsTheSavedLanguage) {
   } cases[] = {
       {"nothing saved", std::nullopt, "en", true},
       {"vi saved", R"({"img":"vi.png","name":"Tiếng Việt","code":"vi","url":""})", "vi", true},
+      {"empty texts besides the code", R"({"img":"","name":"","code":"vi","url":""})", "vi", true},
       {"raw service code", R"({"img":"","name":"繁體中文","code":"zh-tw","url":""})", "zh-tw", true},
       {"saved without a code", R"({"img":"","name":"","code":"","url":""})", "en", true},
       {"not JSON", "{code", "en", false},

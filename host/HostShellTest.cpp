@@ -1,0 +1,140 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "HostShell.h"
+#include "HostTestSupport.h"
+#include "common/OverlayLayer.h"
+#include "common/Toaster.h"
+#include "plugin/S5ProxyPlugin.h"
+#include "utils/ClipboardUtil.h"
+#include "utils/TestApplication.h"
+#include "utils/store/PreferencesStore.h"
+
+namespace host {
+namespace {
+
+using namespace host::testing;
+
+class HostShellTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    options_.stores = {dir_.filePath("config/preferences.ini"), dir_.filePath("data/file_store.json")};
+    options_.autostartDir = dir_.filePath("autostart");
+    options_.supportEmail = QStringLiteral("help@quenby.test");
+  }
+  void startShell() {
+    QString error;
+    ASSERT_TRUE(shell_.start(options_, error)) << error.toStdString();
+    ASSERT_NE(shell_.root(), nullptr);
+  }
+  void storeLanguage(const char* code) {
+    auto preferences = app::PreferencesStore::open(options_.stores.preferences);
+    ASSERT_TRUE(preferences);
+    preferences->setText("LanguageModel", std::string(R"({"img":"","name":"","code":")") + code + R"(","url":""})");
+  }
+  // Saved beside the tests for review.
+  void saveScreenshot(const QString& name) {
+    const QString dir = QStringLiteral(QUENBY_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    const QString path = dir + "/" + name;
+    ASSERT_TRUE(shell_.window().grab().save(path, "PNG")) << path.toStdString();
+    const QImage image(path);
+    EXPECT_EQ(image.size(), QSize(1250, 810));
+  }
+
+  QTemporaryDir dir_;
+  app::StartupOptions options_;
+  HostShell shell_;
+};
+
+TEST_F(HostShellTest, AnEmptyStoreStartsInEnglishInACentredWindowOf1250By810) {
+  auto& window = shell_.window();
+  EXPECT_TRUE(window.messenger()->hasHandler("s5_proxy_plugin")) << "channels exist before the window shows";
+  EXPECT_TRUE(window.messenger()->hasHandler("s5_openfile_plugin"));
+  EXPECT_FALSE(window.isVisible());
+  window.setWindowState(Qt::WindowFullScreen);
+  startShell();
+
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.windowState(), Qt::WindowNoState);
+  EXPECT_EQ(window.size(), QSize(1250, 810));
+  EXPECT_EQ(window.minimumSize(), QSize(1250, 810));
+  const QRect screen = window.screen()->availableGeometry();
+  EXPECT_LE((window.geometry().center() - screen.center()).manhattanLength(), 2) << "centred";
+  window.resize(800, 600);
+  EXPECT_EQ(window.size(), QSize(1250, 810)) << "never smaller than the minimum";
+
+  EXPECT_EQ(shell_.root()->currentLocale(), "en");
+  EXPECT_EQ(shell_.root()->translated("Start Driver"), "Start Driver");
+  EXPECT_EQ(shell_.root()->translated("no such key"), "no such key");
+  EXPECT_EQ(window.windowTitle(), "Quenby S5 Proxy");
+  EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+  EXPECT_FALSE(QDir(options_.autostartDir).exists()) << "launch at login is only prepared";
+  EXPECT_NE(shell_.registry().find<app::S5ProxyPlugin>(), nullptr);
+  saveScreenshot("main-window.png");
+}
+
+TEST_F(HostShellTest, AStoredVietnameseLanguageStartsInVietnamese) {
+  storeLanguage("vi");
+  startShell();
+  EXPECT_EQ(shell_.root()->currentLocale(), "vi");
+  EXPECT_EQ(shell_.root()->translated("Start Driver"), QStringLiteral("Khởi động trình điều khiển"));
+  EXPECT_EQ(shell_.root()->translated("no such key"), "no such key");
+
+  QString changedTo;
+  QObject::connect(shell_.root(), &app::MyApp::localeChanged, [&changedTo](const QString& l) { changedTo = l; });
+  shell_.root()->setLocale("en");
+  EXPECT_EQ(changedTo, "en");
+  EXPECT_EQ(shell_.root()->translated("Start Driver"), "Start Driver");
+}
+
+TEST_F(HostShellTest, TheOverlayCoversTheWindowAndTakesEveryClick) {
+  startShell();
+  auto* page = new QWidget;
+  auto* button = new QPushButton("under", page);
+  button->setGeometry(600, 380, 80, 40);
+  int clicks = 0;
+  QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+  shell_.root()->setHomePage(page);
+  QApplication::processEvents();
+  const QPoint onButton = button->mapTo(&shell_.window(), button->rect().center());
+  QTest::mouseClick(shell_.window().windowHandle(), Qt::LeftButton, {}, onButton);
+  ASSERT_EQ(clicks, 1) << "the page takes clicks while nothing is up";
+
+  const auto toaster = shell_.registry().find<app::Toaster>();
+  ASSERT_NE(toaster, nullptr);
+  toaster->showLoading("Loading...");
+  app::OverlayLayer& overlay = shell_.root()->overlay();
+  EXPECT_TRUE(overlay.isVisible());
+  EXPECT_EQ(overlay.geometry(), shell_.root()->rect());
+  QTest::mouseClick(shell_.window().windowHandle(), Qt::LeftButton, {}, onButton);
+  EXPECT_EQ(clicks, 1) << "the mask takes the click";
+  EXPECT_TRUE(overlay.loadingShown()) << "a click does not dismiss it";
+  saveScreenshot("main-window-loading.png");
+
+  toaster->showToast(app::ToastKind::success, "Copied");
+  EXPECT_FALSE(overlay.loadingShown());
+  EXPECT_EQ(overlay.toastShown(), app::ToastKind::success);
+  saveScreenshot("main-window-toast.png");
+  toaster->dismissLoading();
+  EXPECT_TRUE(overlay.isVisible()) << "the toast stays for its two seconds";
+}
+
+TEST(ClipboardUtil, AnEmptyTextLeavesTheClipboardAlone) {
+  app::testApplication<QApplication>();
+  app::ClipboardUtil::setData("first");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "first");
+  app::ClipboardUtil::setData("");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "first");
+}
+
+}  // namespace
+}  // namespace host

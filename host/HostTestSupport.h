@@ -1,0 +1,63 @@
+#pragma once
+// Helpers of the host's tests: free loopback ports, a bounded event-loop spin, and calls over
+// the messenger that wait for their answer.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QThread>
+
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "plugin/MethodChannel.h"
+#include "utils/TestApplication.h"
+
+namespace host::testing {
+
+// The application object exists before any member of a derived fixture is made.
+class WidgetTest : public ::testing::Test {
+ protected:
+  WidgetTest() { app::testApplication<QApplication>(); }
+};
+
+// Runs the event loop until done() holds; bounded by a count of turns, never by a clock.
+template <class Done>
+bool spinUntil(Done done, int turns = 200000) {
+  for (int turn = 0; turn < turns && !done(); ++turn) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!done()) QThread::usleep(50);
+  }
+  return done();
+}
+
+inline bool portIsFree(quint16 port, const QHostAddress& address = QHostAddress::Any) {
+  QTcpServer probe;
+  return probe.listen(address, port);
+}
+
+// A port the system hands out now (the engine binds it a moment later).
+inline quint16 freeLoopbackPort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
+
+// A free port below the ephemeral range, for listeners that open port ranges.
+inline quint16 freeLowPort() {
+  const quint16 first = static_cast<quint16>(20000 + QCoreApplication::applicationPid() % 5000);
+  for (quint16 port = first; port < 32000; ++port) {
+    if (portIsFree(port)) return port;
+  }
+  return 0;
+}
+
+inline app::MethodReply call(app::MethodChannelMessenger& messenger, const QString& channel, const QString& method,
+                             app::MethodArguments arguments = {}) {
+  std::optional<app::MethodReply> reply;
+  messenger.invokeMethod(channel, {method, std::move(arguments)}, [&reply](const app::MethodReply& r) { reply = r; });
+  spinUntil([&reply] { return reply.has_value(); });
+  return reply.value_or(app::MethodReply::failure(QStringLiteral("no answer")));
+}
+
+}  // namespace host::testing

@@ -1,0 +1,14 @@
+#include "ProcessEngineApiAccess.h"
+
+#include "Engine.h"
+#include "EntryPoints.h"
+
+namespace host {
+
+QString ProcessEngineApiAccess::apiToken() const {
+  return QString::fromStdString(engine::processEngine().apiToken());
+}
+
+int ProcessEngineApiAccess::apiPort() const { return engine::processEngine().apiPort(); }
+
+}  // namespace host

@@ -1,0 +1,16 @@
+#include <QApplication>
+
+#include <cstdio>
+
+#include "HostShell.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  host::HostShell shell;
+  QString error;
+  if (!shell.start(host::HostShell::defaultOptions(), error)) {
+    std::fprintf(stderr, "Quenby S5 Proxy cannot start: %s\n", qPrintable(error));
+    return 1;
+  }
+  return QApplication::exec();
+}
