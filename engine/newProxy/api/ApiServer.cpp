@@ -30,9 +30,16 @@ auto logFaultTo(LineSink log, const char* task) {
 asio::awaitable<void> acceptLoop(tcp::acceptor acceptor, ExecutorSource executors,
                                  std::shared_ptr<const ApiServer::Shared> shared) {
   for (;;) {
-    auto [error, socket] = co_await acceptor.async_accept(executors(), asio::as_tuple(asio::use_awaitable));
+    // Accepted on the acceptor's own context: a pending accept then never holds a socket of
+    // another context, which may be torn down first at shutdown.
+    auto [error, accepted] = co_await acceptor.async_accept(asio::as_tuple(asio::use_awaitable));
     if (error == asio::error::operation_aborted || !acceptor.is_open()) co_return;
     if (error) continue;  // a peer that reset before accept, or descriptors exhausted for a moment
+    boost::system::error_code ec;
+    const auto protocol = accepted.local_endpoint(ec).protocol();
+    const auto handle = ec ? tcp::socket::native_handle_type(-1) : accepted.release(ec);
+    if (ec) continue;
+    tcp::socket socket(executors(), protocol, handle);
     const auto executor = socket.get_executor();
     asio::co_spawn(executor, serveApiConnection(std::move(socket), shared), logFaultTo(shared->log, "api connection"));
   }
