@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,14 @@ TEST_F(HostShellTest, TheOverlayCoversTheWindowAndTakesEveryClick) {
   saveScreenshot("main-window-toast.png");
   toaster->dismissLoading();
   EXPECT_TRUE(overlay.isVisible()) << "the toast stays for its two seconds";
+}
+
+TEST_F(HostShellTest, ClosingTheWindowEndsTheApplication) {
+  startShell();
+  QTimer::singleShot(0, &shell_.window(), &QWidget::close);
+  // Only a failsafe against a hang; the close ends the loop on the first turns.
+  QTimer::singleShot(60000, [] { QCoreApplication::exit(2); });
+  EXPECT_EQ(QApplication::exec(), 0);
 }
 
 TEST(ClipboardUtil, AnEmptyTextLeavesTheClipboardAlone) {

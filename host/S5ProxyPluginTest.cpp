@@ -114,6 +114,14 @@ TEST_F(EngineChannelTest, StartWithoutAllKeysIsRefusedAndNothingStarts) {
   const app::MethodReply reply = send("start", {{"username", "u"}, {"password", "p"}});
   ASSERT_TRUE(reply.error.has_value());
   EXPECT_TRUE(reply.error->contains("startPort"));
+
+  // All keys but values the engine refuses: the answer is still "" at once.
+  const app::MethodReply refused = send("start", {{"username", "u"}, {"password", "p"}, {"startPort", "20000"},
+                                                 {"portNum", "0"}, {"apiPort", QString::number(freeLoopbackPort())},
+                                                 {"server", "127.0.0.1"}, {"session", ""}, {"resDomain", ""},
+                                                 {"loginDomain", ""}, {"debug", "false"}});
+  EXPECT_EQ(refused.value, QString());
+  window_.reset();  // waits for the background start to have run
   EXPECT_FALSE(engine::processEngine().running());
 }
 
