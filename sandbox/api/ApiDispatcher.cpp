@@ -30,7 +30,7 @@ ApiReply scriptedReply(const ScriptedReply& script) {
 }  // namespace
 
 ApiDispatcher::ApiDispatcher(SandboxData& data, RequestRecorder& recorder, ReplyScripts& scripts)
-    : recorder_(recorder), scripts_(scripts), resourceRoutes_(data), controlRoutes_(data, recorder, scripts) {}
+    : recorder_(recorder), scripts_(scripts), resourceRoutes_(data), controlRoutes_(data, recorder, scripts), clientRoutes_(data) {}
 
 PlannedAnswer ApiDispatcher::plan(const SandboxRecord& request) {
   if (ControlRoutes::isControlPath(request.path)) return {PlannedAnswer::Kind::reply, {}, controlRoutes_.handle(request)};
@@ -52,6 +52,7 @@ PlannedAnswer ApiDispatcher::plan(const SandboxRecord& request) {
 ApiReply ApiDispatcher::routeReply(const SandboxRecord& request) const {
   std::optional<ApiReply> reply =
       request.server == ApiServer::resource ? resourceRoutes_.handle(request) : handlePcRoute(request);
+  if (!reply) reply = clientRoutes_.handle(request);
   if (!reply) return notFound();
   return std::move(*reply);
 }

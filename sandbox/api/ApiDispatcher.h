@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "ApiReply.h"
+#include "ClientRoutes.h"
 #include "ControlRoutes.h"
 #include "ReplyScript.h"
 #include "RequestRecorder.h"
@@ -33,6 +34,7 @@ class ApiDispatcher {
   ReplyScripts& scripts_;
   ResourceRoutes resourceRoutes_;
   ControlRoutes controlRoutes_;
+  ClientRoutes clientRoutes_;
 };
 
 }  // namespace sandbox

@@ -1,0 +1,186 @@
+#include "ClientRoutes.h"
+
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+
+#include "LineJson.h"
+
+namespace sandbox {
+namespace {
+
+boost::json::object authInfo() { return {{"is_open", 0}, {"cate", ""}, {"info", ""}}; }
+
+boost::json::object payUrls() {
+  return {{"isp", "https://sandbox.test/pay/isp"},
+          {"static", "https://sandbox.test/pay/static"},
+          {"agent", "https://sandbox.test/pay/agent"},
+          {"flow", "https://sandbox.test/pay/flow"}};
+}
+
+boost::json::object clientConfig() {
+  return {{"website", "https://sandbox.test"},
+          {"s5_help_url", "https://sandbox.test/help"},
+          {"email", "support@sandbox.test"},
+          {"telegram", "https://sandbox.test/chat"},
+          {"adsbrowserhelp", "https://sandbox.test/help/adspower"},
+          {"bitebrowserhelp", "https://sandbox.test/help/bitbrowser"},
+          {"flush_country", 600},
+          {"flush_today", 600},
+          {"today_list", true},
+          {"api_show", true}};
+}
+
+boost::json::array banners() {
+  return {boost::json::object{{"id", 1}, {"img", "https://sandbox.test/banner/1.png"},
+                              {"jump_url", "https://sandbox.test/offer"}, {"jump_type", 1}, {"sort", 1}}};
+}
+
+boost::json::array languages() {
+  boost::json::array list;
+  for (const auto& [code, name] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"en", "English"}, {"zh-tw", "繁體中文"}, {"vi", "Tiếng Việt"}, {"id", "Bahasa Indonesia"},
+           {"fr", "Français"}, {"nl", "Nederlands"}, {"th", "ไทย"}, {"ru", "Русский"}}) {
+    list.push_back({{"img", std::string("https://sandbox.test/flags/") + code + ".png"},
+                    {"name", name},
+                    {"code", code},
+                    {"url", ""}});
+  }
+  return list;
+}
+
+bool oneOf(const std::string& path, std::initializer_list<const char*> paths) {
+  for (const char* each : paths) {
+    if (path == each) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<ApiReply> ClientRoutes::handle(const SandboxRecord& request) const {
+  return request.server == ApiServer::pc ? pc(request) : resource(request);
+}
+
+std::optional<ApiReply> ClientRoutes::pc(const SandboxRecord& request) const {
+  const std::string& path = request.path;
+  if (path == "/v3/user/login") return login(request);
+  if (path == "/v3/user/get_ip") return ipNumber(request);
+  if (path == "/v1/config") return success(clientConfig());
+  if (path == "/v1/banner") return success(banners());
+  if (path == "/v2/support_la") return success(languages());
+  if (path == "/v1/popup") return envelope(-1, "no pop-up");
+  if (path == "/v2/check_version") return envelope(2, "already the latest version");
+  if (path == "/v1/checkip") return success(boost::json::object{{"ip", "127.0.0.1"}});
+  if (path == "/v1/ex_cdk") {
+    if (request.formValue("cdkey") != "SANDBOX-CDK") return failure(1, "Invalid redeem code");
+    return success(boost::json::object{{"ip_num", 10}});
+  }
+  if (oneOf(path, {"/v2/user/register", "/v2/user/forget"})) {
+    auto account = data_.account(request.formValue("email"));
+    if (!account) return failure(1, "Account registration is closed in the sandbox");
+    return signedInReply(*account);
+  }
+  if (oneOf(path, {"/v3/user/logout", "/log/error", "/log/install", "/log/feedback", "/v2/user/send_code",
+                   "/v2/user/send_check", "/v2/user/auth_email", "/v2/user/auth_login"})) {
+    return success();
+  }
+  return std::nullopt;
+}
+
+std::optional<ApiReply> ClientRoutes::resource(const SandboxRecord& request) const {
+  const std::string& path = request.path;
+  if (path == "/api/collect_list") return collectList(request);
+  if (path == "/api/collect") return collect(request);
+  if (oneOf(path, {"/api/del_tl_ip", "/api/collect_remark", "/api/static_renew", "/api/change_static"})) {
+    return success();
+  }
+  return std::nullopt;
+}
+
+// The sandbox account signs in with its user name in the e-mail field.
+ApiReply ClientRoutes::login(const SandboxRecord& request) const {
+  auto account = data_.account(request.formValue("email"));
+  if (!account || account->loginPassword != request.formValue("password")) {
+    return failure(1, "Incorrect email or password");
+  }
+  return signedInReply(*account);
+}
+
+ApiReply ClientRoutes::signedInReply(const SandboxAccount& account) const {
+  std::string session;
+  {
+    std::lock_guard lock(state_->mutex);
+    session = "sandbox-session-" + std::to_string(state_->nextSession++);
+    state_->sessions[session] = account.username;
+  }
+  boost::json::object info{{"areas", ""},         {"email", account.email},
+                           {"ip_nums", account.ipNum}, {"level", 1},
+                           {"username", account.username}, {"uid", account.uid},
+                           {"pwd", data_.cipher().encipher(account.proxyPassword)},
+                           {"total_money", 0.0},  {"all_balance", account.balance},
+                           {"google_auth", 0},    {"google_bind_url", ""},
+                           {"return_ip", 0},      {"return_ip_detail", ""}};
+  return success(boost::json::object{{"info", std::move(info)},
+                                     {"inviter_url", "https://sandbox.test/invite"},
+                                     {"pay_desk_url", "https://sandbox.test/pay"},
+                                     {"session_id", session},
+                                     {"pay_url", payUrls()},
+                                     {"auth_info", authInfo()},
+                                     {"is_child", 0}});
+}
+
+ApiReply ClientRoutes::ipNumber(const SandboxRecord& request) const {
+  std::string username;
+  {
+    std::lock_guard lock(state_->mutex);
+    auto found = state_->sessions.find(request.header("session-id"));
+    if (found != state_->sessions.end()) username = found->second;
+  }
+  auto account = data_.account(username);
+  if (!account) return failure(2000, "Please sign in again");
+  return success(boost::json::object{{"ip_num", account->ipNum}});
+}
+
+std::optional<SandboxAccount> ClientRoutes::accountOf(const SandboxRecord& request, const char* field) const {
+  auto username = data_.cipher().decipher(request.formValue(field));
+  if (!username) return std::nullopt;
+  return data_.account(*username);
+}
+
+ApiReply ClientRoutes::collectList(const SandboxRecord& request) const {
+  auto account = accountOf(request, "username");
+  if (!account) return failure(1, "User does not exist");
+  std::map<std::string, std::string> favourites;
+  {
+    std::lock_guard lock(state_->mutex);
+    favourites = state_->favourites[account->username];
+  }
+  boost::json::array list;
+  for (const TodayEntry& entry : data_.today(account->username)) {
+    auto favourite = favourites.find(entry.line.ip);
+    if (favourite == favourites.end()) continue;
+    boost::json::object row = todayEntryJson(entry, data_.cipher(), data_.forwardAddress());
+    row["remark"] = favourite->second;
+    list.push_back(std::move(row));
+  }
+  return success(std::move(list));
+}
+
+// collect 1 adds the IP of a today-list entry to the favourites, 0 removes it; -1 answers an
+// IP that is not in the today list.
+ApiReply ClientRoutes::collect(const SandboxRecord& request) const {
+  auto account = accountOf(request, "username");
+  if (!account) return failure(1, "User does not exist");
+  auto ip = data_.cipher().decipher(request.formValue("ip"));
+  if (!ip) return envelope(-1, "IP not found");
+  bool known = false;
+  for (const TodayEntry& entry : data_.today(account->username)) known = known || entry.line.ip == *ip;
+  if (!known) return envelope(-1, "IP not found");
+  std::lock_guard lock(state_->mutex);
+  auto& favourites = state_->favourites[account->username];
+  if (request.formValue("collect") == "1") favourites.emplace(*ip, "");
+  else favourites.erase(*ip);
+  return success();
+}
+
+}  // namespace sandbox
