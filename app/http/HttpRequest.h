@@ -1,0 +1,58 @@
+#pragma once
+// Every HTTP call of the application: a new client per call with the common headers, 20-second
+// limits, every HTTP status taken as a reply, at most 5 redirects, TLS always verified. A
+// transport failure becomes a NetError for the failure callback.
+#include <boost/json/value.hpp>
+
+#include <QSslConfiguration>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "http/FormEncoding.h"
+#include "http/RequestHeaders.h"
+
+namespace app {
+
+class Config;
+
+enum class Method { POST, GET };
+
+// A reply's body: nothing (empty), JSON (a JSON content type that parsed) or text.
+using ReplyData = std::variant<std::monostate, boost::json::value, std::string>;
+
+struct RequestOptions {
+  std::string contentType = "application/x-www-form-urlencoded";  // or "application/json"
+  std::vector<std::pair<std::string, std::string>> queryParameters;
+};
+
+// What every call shares, set once at start-up (tests replace it).
+struct HttpClientSettings {
+  Config* config = nullptr;  // the source of the account and device headers
+  ClientIdentity identity;
+  int timeoutMs = 20000;  // connect, send and receive limit each
+  int maxRedirects = 5;
+  // The trusted certificates; verification is never turned off.
+  QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+};
+
+class HttpRequest {
+ public:
+  using Fail = std::function<void(int code, const std::string& message)>;
+  using Success = std::function<void(const ReplyData& data)>;
+  // The call's result: the reply data, or nullopt after a transport failure.
+  using Done = std::function<void(const std::optional<ReplyData>& data)>;
+
+  static HttpClientSettings& settings();
+
+  // Returns at once; the callbacks run later on this thread, success or fail and then done.
+  static void request(Method method, const std::string& path, const std::optional<FormData>& data,
+                      const std::string& baseUrl, Fail fail, Success success, RequestOptions options = {},
+                      Done done = {});
+};
+
+}  // namespace app

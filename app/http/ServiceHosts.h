@@ -1,0 +1,23 @@
+#pragma once
+// The service's two API servers, each with a first and a second host (origins without a
+// path). They are settings: the "service/" keys of the preferences, else the environment
+// (QUENBY_RESOURCE_HOST, QUENBY_RESOURCE_HOST2, QUENBY_PC_HOST, QUENBY_PC_HOST2), else the
+// stand-in service's development addresses.
+#include <string>
+
+namespace app {
+
+class PreferencesStore;
+
+struct ServiceHosts {
+  std::string resourceFirst;
+  std::string resourceSecond;
+  std::string pcFirst;
+  std::string pcSecond;
+
+  static ServiceHosts developmentDefaults();
+  // settings may be null.
+  static ServiceHosts load(const PreferencesStore* settings);
+};
+
+}  // namespace app
