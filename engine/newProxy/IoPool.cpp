@@ -27,7 +27,7 @@ std::size_t IoPool::defaultSize() {
 IoPool::IoPool(std::size_t threads) {
   if (threads < 1) threads = 1;
   for (std::size_t i = 0; i < threads; ++i) {
-    contexts_.push_back(std::make_unique<boost::asio::io_context>(1));
+    contexts_.push_back(std::make_unique<Context>());
     guards_.push_back(boost::asio::make_work_guard(*contexts_.back()));
   }
   for (auto& context : contexts_) threads_.emplace_back([c = context.get()] { runContext(*c); });
@@ -46,6 +46,7 @@ void IoPool::shutdown() {
     if (thread.joinable()) thread.join();
   }
   threads_.clear();
+  for (auto& context : contexts_) context->shutdown();
   contexts_.clear();
 }
 

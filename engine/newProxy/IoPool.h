@@ -29,8 +29,15 @@ class IoPool {
   void shutdown();
 
  private:
+  // A pending accept on one context holds the new socket of another: every context's
+  // services must shut down (dropping what is pending) before any context is destroyed.
+  class Context : public boost::asio::io_context {
+   public:
+    Context() : boost::asio::io_context(1) {}
+    using boost::asio::io_context::shutdown;
+  };
   using WorkGuard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
-  std::vector<std::unique_ptr<boost::asio::io_context>> contexts_;
+  std::vector<std::unique_ptr<Context>> contexts_;
   std::vector<WorkGuard> guards_;
   std::vector<std::thread> threads_;
   std::atomic<std::size_t> nextIndex_{0};
