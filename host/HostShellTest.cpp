@@ -18,6 +18,10 @@
 #include "utils/TestApplication.h"
 #include "utils/store/PreferencesStore.h"
 
+// Under LeakSanitizer: fontconfig keeps a cache allocation of its own for the life of the
+// process (freed by no Qt call); it is not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace host {
 namespace {
 
