@@ -93,7 +93,9 @@ std::vector<HttpHeader> parseHeaders(const std::vector<std::string_view>& lines)
     }
     const auto colon = line.find(':');
     if (colon == std::string_view::npos) continue;
-    headers.push_back({std::string(trimBlanks(line.substr(0, colon))), std::string(trimBlanks(line.substr(colon + 1)))});
+    const auto name = trimBlanks(line.substr(0, colon));
+    if (name.empty()) continue;
+    headers.push_back({std::string(name), std::string(trimBlanks(line.substr(colon + 1)))});
   }
   return headers;
 }
@@ -138,6 +140,8 @@ std::string resolveTarget(HTTPRequest& request) {
   }
   const auto parsed = boost::urls::parse_uri(request.URL);
   if (!parsed) return "invalid request URL: " + parsed.error().message();
+  // A path that does not start at a "/" means the authority was not what it seemed ("h:80:81/").
+  if (!parsed->encoded_path().empty() && parsed->encoded_path().front() != '/') return "invalid request URL: bad authority";
   request.Host = withDefaultPort(std::string(parsed->encoded_host_and_port()), false);
   request.originForm = originForm ? request.hostOrURL : originFormOf(*parsed);
   return {};

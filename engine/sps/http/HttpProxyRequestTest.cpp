@@ -59,7 +59,7 @@ TEST(HttpProxyRequest, OriginFormUsesTheHostHeader) {
 }
 
 TEST(HttpProxyRequest, ReadsFieldsAndHeaders) {
-  const auto request = parsed("get http://h/ HTTP/1.1\nHost: h\nX-Long: a\n  b\nbroken line\n\n");
+  const auto request = parsed("get http://h/ HTTP/1.1\nHost: h\nX-Long: a\n  b\nbroken line\n: no name\n\n");
   EXPECT_EQ(request.Method, "GET");
   EXPECT_EQ(request.hostOrURL, "http://h/");
   EXPECT_EQ(request.version, "HTTP/1.1");
@@ -94,6 +94,7 @@ TEST(HttpProxyRequest, RefusesWhatCannotBeServed) {
       {"\r\n\r\n", true},
       {"GET http://[::1/ HTTP/1.1\r\n\r\n", false},
       {"GET http://h%zz/ HTTP/1.1\r\n\r\n", false},
+      {"GET http://h:80:8080/x HTTP/1.1\r\n\r\n", false},
   };
   for (const auto& c : cases) {
     const auto parse = parseHttpProxyRequest(c.head);

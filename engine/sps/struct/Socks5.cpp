@@ -68,6 +68,20 @@ TwoByteAnswer parseTwoByteAnswer(std::string_view bytes, std::uint8_t version, s
   return answer;
 }
 
+// An IP literal; an IPv6 one may come in brackets. Anything else (ec set) is a domain name.
+boost::asio::ip::address hostLiteral(std::string_view host, boost::system::error_code& ec) {
+  // The address parser stops at a NUL byte; a name holding one is never a literal.
+  if (host.find('\0') != std::string_view::npos) {
+    ec = boost::asio::error::invalid_argument;
+    return {};
+  }
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+    const auto inner = boost::asio::ip::make_address_v6(std::string(host.substr(1, host.size() - 2)), ec);
+    return boost::asio::ip::address(inner);
+  }
+  return boost::asio::ip::make_address(std::string(host), ec);
+}
+
 }  // namespace
 
 Socks5Greeting parseSocks5Greeting(std::string_view bytes) {
@@ -172,10 +186,9 @@ std::optional<std::string> socks5UserPassRequest(std::string_view user, std::str
 }
 
 std::optional<std::string> socks5ConnectRequest(std::string_view host, std::uint16_t port) {
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
   std::string out{static_cast<char>(socks5::kVersion), static_cast<char>(socks5::Connect), 0};
   boost::system::error_code ec;
-  const auto literal = boost::asio::ip::make_address(std::string(host), ec);
+  const auto literal = hostLiteral(host, ec);
   if (!ec && literal.is_v4()) {
     out.push_back(static_cast<char>(socks5::IPv4));
     for (auto b : literal.to_v4().to_bytes()) out.push_back(static_cast<char>(b));

@@ -1,18 +1,28 @@
 #pragma once
-// Runs one coroutine to its end on a test's own io_context and hands back its result.
+// Runs one coroutine to its end on a test's own io_context and hands back its result. Other
+// work on the context (a test server's accept loop) runs alongside and stays pending afterwards.
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/use_future.hpp>
+
+#include <exception>
+#include <optional>
 
 namespace engine::sps::testing {
 
 template <typename T>
 T runAsync(boost::asio::io_context& io, boost::asio::awaitable<T> task) {
-  auto result = boost::asio::co_spawn(io, std::move(task), boost::asio::use_future);
+  std::optional<T> result;
+  std::exception_ptr failure;
+  boost::asio::co_spawn(io, std::move(task), [&](std::exception_ptr error, T value) {
+    failure = error;
+    if (!error) result.emplace(std::move(value));
+    io.stop();
+  });
   io.restart();
   io.run();
-  return result.get();
+  if (failure) std::rethrow_exception(failure);
+  return std::move(*result);
 }
 
 }  // namespace engine::sps::testing

@@ -1,0 +1,20 @@
+#include "ExitAccounts.h"
+
+#include <openssl/crypto.h>
+
+namespace sandbox {
+
+ExitAccounts::ExitAccounts(std::vector<ExitAccount> accounts) : accounts_(std::move(accounts)) {
+  for (const auto& account : accounts_) names_.push_back(account.name);
+}
+
+bool ExitAccounts::passwordMatches(std::string_view account, std::string_view password) const {
+  for (const auto& known : accounts_) {
+    if (known.name != account) continue;
+    return known.password.size() == password.size() &&
+           CRYPTO_memcmp(known.password.data(), password.data(), password.size()) == 0;
+  }
+  return false;
+}
+
+}  // namespace sandbox

@@ -1,0 +1,119 @@
+#include "ExitServer.h"
+
+#include "ExitSession.h"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <fstream>
+#include <thread>
+
+namespace sandbox {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+struct ExitServer::Impl {
+  using WorkGuard = asio::executor_work_guard<asio::io_context::executor_type>;
+
+  ExitAccounts accounts;
+  LoginLog log;
+  // One io_context per thread: each relay stays on one thread, connections are dealt round-robin.
+  std::vector<std::unique_ptr<asio::io_context>> contexts;
+  std::vector<WorkGuard> guards;
+  std::optional<tcp::acceptor> acceptor;
+  std::vector<std::thread> threads;
+  std::size_t nextContext = 0;
+
+  explicit Impl(const ExitOptions& options) : accounts(options.accounts), log(options.recordFile) {
+    for (unsigned i = 0; i < std::max(1u, options.threads); ++i) {
+      contexts.push_back(std::make_unique<asio::io_context>(1));
+      guards.push_back(asio::make_work_guard(*contexts.back()));
+    }
+  }
+
+  asio::io_context& takeNextContext() {
+    auto& context = *contexts[nextContext];
+    nextContext = (nextContext + 1) % contexts.size();
+    return context;
+  }
+
+  asio::awaitable<void> acceptLoop() {
+    for (;;) {
+      auto& context = takeNextContext();
+      auto [ec, client] = co_await acceptor->async_accept(context, asio::as_tuple(asio::use_awaitable));
+      if (ec == asio::error::operation_aborted) co_return;
+      if (ec) {
+        // Out of descriptors and the like: pause rather than spin, then accept again.
+        asio::steady_timer pause(acceptor->get_executor(), std::chrono::milliseconds(50));
+        co_await pause.async_wait(asio::as_tuple(asio::use_awaitable));
+        continue;
+      }
+      client.set_option(tcp::no_delay(true), ec);
+      asio::co_spawn(context, serveExitClient(std::move(client), accounts, log), asio::detached);
+    }
+  }
+
+  void stop() {
+    guards.clear();
+    for (auto& context : contexts) context->stop();
+    for (auto& thread : threads) thread.join();
+    threads.clear();
+  }
+};
+
+namespace {
+
+std::string checkOptions(const ExitOptions& options, asio::ip::address& host) {
+  boost::system::error_code ec;
+  host = asio::ip::make_address(options.host, ec);
+  if (ec || !host.is_loopback()) return "exit listen host must be a loopback address: " + options.host;
+  if (options.accounts.empty()) return "exit needs at least one account";
+  for (const auto& account : options.accounts) {
+    if (account.name.empty() || account.password.empty()) return "exit account needs a name and a password";
+  }
+  if (!options.recordFile.empty() && !std::ofstream(options.recordFile, std::ios::app)) {
+    return "cannot write the login record file " + options.recordFile.string();
+  }
+  return {};
+}
+
+}  // namespace
+
+ExitServer::StartResult ExitServer::start(ExitOptions options) {
+  asio::ip::address host;
+  if (auto error = checkOptions(options, host); !error.empty()) return {nullptr, error};
+  auto impl = std::make_unique<Impl>(options);
+  boost::system::error_code ec;
+  impl->acceptor.emplace(*impl->contexts.front());
+  const tcp::endpoint endpoint(host, options.port);
+  impl->acceptor->open(endpoint.protocol(), ec);
+  if (!ec) impl->acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) impl->acceptor->bind(endpoint, ec);
+  if (!ec) impl->acceptor->listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) return {nullptr, "exit cannot listen on " + endpoint.address().to_string() + ":" +
+                               std::to_string(options.port) + ": " + ec.message()};
+  asio::co_spawn(*impl->contexts.front(), impl->acceptLoop(), asio::detached);
+  for (auto& context : impl->contexts) impl->threads.emplace_back([&context] { context->run(); });
+  return {std::unique_ptr<ExitServer>(new ExitServer(std::move(impl))), {}};
+}
+
+ExitServer::ExitServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+ExitServer::~ExitServer() { impl_->stop(); }
+
+std::uint16_t ExitServer::port() const { return impl_->acceptor->local_endpoint().port(); }
+
+std::string ExitServer::address() const {
+  return impl_->acceptor->local_endpoint().address().to_string() + ":" + std::to_string(port());
+}
+
+LoginLog& ExitServer::log() { return impl_->log; }
+
+}  // namespace sandbox

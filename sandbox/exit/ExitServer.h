@@ -1,0 +1,46 @@
+#pragma once
+// The stand-in for the service's upstream SOCKS5 servers: a loopback SOCKS5 server with
+// RFC 1929 login that accepts the accounts' user-name forms, records each login and relays to
+// the real target. It owns its threads (one io_context each); the destructor stops it.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ExitAccounts.h"
+#include "LoginLog.h"
+
+namespace sandbox {
+
+struct ExitOptions {
+  std::string host = "127.0.0.1";  // loopback only
+  std::uint16_t port = 0;          // 0: the system picks
+  std::vector<ExitAccount> accounts;
+  std::filesystem::path recordFile;  // when set, each login is appended as a JSON line
+  unsigned threads = 2;
+};
+
+class ExitServer {
+ public:
+  struct StartResult {
+    std::unique_ptr<ExitServer> server;  // null on failure
+    std::string error;
+  };
+  static StartResult start(ExitOptions options);
+
+  ~ExitServer();
+  ExitServer(const ExitServer&) = delete;
+  ExitServer& operator=(const ExitServer&) = delete;
+
+  std::uint16_t port() const;
+  std::string address() const;  // "127.0.0.1:PORT"
+  LoginLog& log();
+
+ private:
+  struct Impl;
+  explicit ExitServer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sandbox

@@ -1,0 +1,186 @@
+#include "ExitServer.h"
+
+#include "testing/Loopback.h"
+#include "testing/RunAsync.h"
+#include "utils/Socks5Client.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/write.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include <unistd.h>
+
+namespace sandbox {
+namespace {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+using engine::sps::testing::runAsync;
+
+constexpr std::string_view kResponse = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello";
+const std::string kIspUser = "alice-US-Texas-a1b2-s9-u42-21600-203.0.113.5-1";
+
+// A loopback HTTP server that answers every request with "hello" and closes.
+asio::awaitable<void> serveHttp(tcp::acceptor& listener) {
+  for (;;) {
+    auto [acceptError, peer] = co_await listener.async_accept(asio::as_tuple(asio::use_awaitable));
+    if (acceptError) co_return;
+    std::string head;
+    char chunk[4096];
+    while (head.find("\r\n\r\n") == std::string::npos) {
+      auto [readError, got] = co_await peer.async_read_some(asio::buffer(chunk), asio::as_tuple(asio::use_awaitable));
+      head.append(chunk, got);
+      if (readError) break;
+    }
+    co_await asio::async_write(peer, asio::buffer(kResponse), asio::as_tuple(asio::use_awaitable));
+  }
+}
+
+struct Fetch {
+  std::string error;
+  std::string response;
+};
+
+asio::awaitable<Fetch> fetchThroughExit(std::string exit, std::string user, std::string password, std::string target) {
+  auto dial = co_await engine::sps::socks5Connect(exit, user, password, target);
+  Fetch fetch;
+  fetch.error = dial.error;
+  if (!dial.socket) co_return fetch;
+  const std::string request = "GET / HTTP/1.1\r\nHost: " + target + "\r\n\r\n";
+  co_await asio::async_write(*dial.socket, asio::buffer(request), asio::use_awaitable);
+  const auto rest = co_await engine::sps::testing::readToEnd(*dial.socket);
+  fetch.response = dial.leftover + rest;
+  co_return fetch;
+}
+
+std::string uniqueTempPath(const std::string& name) {
+  return ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
+}
+
+class ExitServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::remove(recordPath.c_str());
+    ExitOptions options;
+    options.accounts = {{"alice", "pw-a"}, {"bob", "pw-b"}};
+    options.recordFile = recordPath;
+    auto started = ExitServer::start(std::move(options));
+    ASSERT_TRUE(started.server) << started.error;
+    exit = std::move(started.server);
+    asio::co_spawn(io, serveHttp(target), asio::detached);
+  }
+  void TearDown() override { std::remove(recordPath.c_str()); }
+
+  Fetch fetch(const std::string& user, const std::string& password) {
+    return runAsync(io, fetchThroughExit(exit->address(), user, password, targetAddress));
+  }
+
+  // Each test process has its own files: CTest runs the cases side by side.
+  const std::string recordPath = uniqueTempPath("exit-logins.jsonl");
+  asio::io_context io;
+  tcp::acceptor target = engine::sps::testing::loopbackListener(io);
+  const std::string targetAddress = engine::sps::testing::addressOf(target);
+  std::unique_ptr<ExitServer> exit;
+};
+
+TEST_F(ExitServerTest, AcceptsOnlyTheAccountsFormsAndPasswords) {
+  struct Case {
+    std::string user;
+    std::string password;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {kIspUser, "pw-a", true},
+      {"alice-US-Texas-a1b2-s9-u42-21600-203.0.113.5-AUTH", "pw-a", true},
+      {"alice-static-US-u42-86400-203.0.113.5-1", "pw-a", true},
+      {"alice-static-US-u42-86400-203.0.113.5-AUTH", "pw-a", true},
+      {"bob-US--a1b2-s9-u42-21600-203.0.113.5-1", "pw-b", true},
+      {kIspUser, "pw-b", false},
+      {kIspUser, "pw-a ", false},
+      {"alice-US-Texas-a1b2-s9-u42-21600-203.0.113.5-2", "pw-a", false},
+      {"alice-static-US-u42-86400-1", "pw-a", false},
+      {"carol-US-Texas-a1b2-s9-u42-21600-203.0.113.5-1", "pw-a", false},
+      {"alice", "pw-a", false},
+      {"", "", false},
+  };
+  for (const auto& c : cases) {
+    const auto result = fetch(c.user, c.password);
+    if (c.accepted) {
+      EXPECT_EQ(result.error, "") << c.user;
+      EXPECT_EQ(result.response, kResponse) << c.user;
+    } else {
+      EXPECT_NE(result.error, "") << c.user;
+    }
+  }
+  const auto logins = exit->log().logins();
+  ASSERT_EQ(logins.size(), std::size(cases) - 1);  // the client without a user name never logs in
+  for (std::size_t i = 0; i < logins.size(); ++i) {
+    EXPECT_EQ(logins[i].userName, cases[i].user);
+    EXPECT_EQ(logins[i].accepted, cases[i].accepted) << cases[i].user;
+    EXPECT_EQ(logins[i].target, cases[i].accepted ? targetAddress : "") << cases[i].user;
+  }
+}
+
+TEST_F(ExitServerTest, RecordsEachLoginWithItsFieldsAndTarget) {
+  ASSERT_EQ(fetch(kIspUser, "pw-a").error, "");
+  EXPECT_EQ(fetch("alice-static-US-u42-86400-203.0.113.5-AUTH", "wrong").error, "upstream login refused");
+
+  const auto logins = exit->log().logins();
+  ASSERT_EQ(logins.size(), 2u);
+  ASSERT_TRUE(logins[0].parsed);
+  EXPECT_EQ(logins[0].parsed->account, "alice");
+  EXPECT_EQ(logins[0].parsed->field("City"), "Texas");
+  EXPECT_EQ(logins[0].parsed->field("Deduction"), "1");
+  EXPECT_EQ(logins[0].target, targetAddress);
+  EXPECT_FALSE(logins[1].accepted);
+  ASSERT_TRUE(logins[1].parsed);
+  EXPECT_TRUE(logins[1].parsed->check);
+
+  std::ifstream file(recordPath);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line) && lines.size() < 10;) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], loginJsonLine(logins[0]));
+  EXPECT_NE(lines[0].find("\"user\":\"" + kIspUser + "\""), std::string::npos);
+  EXPECT_NE(lines[0].find("\"fields\":{\"Country\":\"US\",\"City\":\"Texas\",\"Sn\":\"a1b2\""), std::string::npos);
+  EXPECT_NE(lines[0].find("\"target\":\"" + targetAddress + "\""), std::string::npos);
+  EXPECT_NE(lines[1].find("\"accepted\":false"), std::string::npos);
+  for (const auto& line : lines) {
+    EXPECT_EQ(line.find("pw-a"), std::string::npos);
+    EXPECT_EQ(line.find("wrong"), std::string::npos);
+  }
+}
+
+TEST_F(ExitServerTest, ServesCurlWithRemoteNameResolution) {
+  std::thread targetThread([this] { io.run(); });
+  const auto port = std::to_string(target.local_endpoint().port());
+  const auto command = "curl -s --max-time 20 --socks5-hostname '" + kIspUser + ":pw-a@" + exit->address() +
+                       "' http://localhost:" + port + "/ > " + uniqueTempPath("exit-curl.out");
+  const int status = std::system(command.c_str());
+  io.stop();
+  targetThread.join();
+  EXPECT_EQ(status, 0);
+  std::ifstream body(uniqueTempPath("exit-curl.out"));
+  std::string text((std::istreambuf_iterator<char>(body)), std::istreambuf_iterator<char>());
+  std::remove(uniqueTempPath("exit-curl.out").c_str());
+  EXPECT_EQ(text, "hello");
+  ASSERT_EQ(exit->log().logins().size(), 1u);
+  EXPECT_EQ(exit->log().logins()[0].target, "localhost:" + port);
+}
+
+TEST(ExitServerStart, RefusesUnsafeOrIncompleteOptions) {
+  ExitOptions wide;
+  wide.host = "0.0.0.0";
+  wide.accounts = {{"alice", "pw"}};
+  EXPECT_EQ(ExitServer::start(wide).error, "exit listen host must be a loopback address: 0.0.0.0");
+  ExitOptions noAccount;
+  EXPECT_EQ(ExitServer::start(noAccount).error, "exit needs at least one account");
+}
+
+}  // namespace
+}  // namespace sandbox

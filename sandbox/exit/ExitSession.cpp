@@ -1,0 +1,147 @@
+#include "ExitSession.h"
+
+#include "struct/Socks5.h"
+#include "utils/Relay.h"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+
+namespace sandbox {
+
+namespace {
+
+namespace asio = boost::asio;
+namespace sps = engine::sps;
+using asio::ip::tcp;
+constexpr auto kNoThrow = asio::as_tuple(asio::use_awaitable);
+// Longest client message: an RFC 1929 login (1 + 1 + 255 + 1 + 255 bytes).
+constexpr std::size_t kMessageLimit = 513;
+
+// Bytes read from the client and not yet consumed by a parser.
+struct ClientBytes {
+  std::string held;
+
+  void consume(std::size_t count) { held.erase(0, count); }
+};
+
+// Reads until parse(held) leaves NeedMore; a closed client or an endless message gives nullopt.
+template <typename Parse>
+asio::awaitable<std::optional<std::invoke_result_t<Parse, std::string_view>>> readMessage(tcp::socket& client,
+                                                                                          ClientBytes& bytes,
+                                                                                          Parse parse) {
+  char chunk[kMessageLimit];
+  for (;;) {
+    auto result = parse(std::string_view(bytes.held));
+    if (result.status != sps::ParseStatus::NeedMore) co_return result;
+    if (bytes.held.size() >= kMessageLimit) co_return std::nullopt;
+    auto [ec, got] = co_await client.async_read_some(asio::buffer(chunk), kNoThrow);
+    if (ec) co_return std::nullopt;
+    bytes.held.append(chunk, got);
+  }
+}
+
+template <std::size_t N>
+asio::awaitable<bool> send(tcp::socket& socket, const std::array<char, N>& message) {
+  auto [ec, written] = co_await asio::async_write(socket, asio::buffer(message), kNoThrow);
+  co_return !ec;
+}
+
+std::uint8_t replyCodeFor(const boost::system::error_code& ec) {
+  if (ec == asio::error::connection_refused) return sps::socks5::ConnectionRefused;
+  if (ec == asio::error::network_unreachable) return sps::socks5::NetworkUnreachable;
+  if (ec == asio::error::timed_out) return sps::socks5::TtlExpired;
+  if (ec == asio::error::host_unreachable || ec == asio::error::host_not_found ||
+      ec == asio::error::host_not_found_try_again) {
+    return sps::socks5::HostUnreachable;
+  }
+  return sps::socks5::GeneralFailure;
+}
+
+asio::awaitable<boost::system::error_code> dialTarget(tcp::socket& target, const sps::Socks5Request& request) {
+  tcp::resolver resolver(target.get_executor());
+  auto [resolveError, endpoints] = co_await resolver.async_resolve(request.host, std::to_string(request.port), kNoThrow);
+  if (resolveError) co_return resolveError;
+  auto [connectError, endpoint] = co_await asio::async_connect(target, endpoints, kNoThrow);
+  co_return connectError;
+}
+
+// Method selection: only the user-name login is offered to clients.
+asio::awaitable<bool> selectUserPass(tcp::socket& client, ClientBytes& bytes) {
+  const auto greeting = co_await readMessage(client, bytes, sps::parseSocks5Greeting);
+  if (!greeting || greeting->status != sps::ParseStatus::Complete) co_return false;
+  bytes.consume(greeting->consumed);
+  if (!greeting->offersUserPass) {
+    co_await send(client, sps::socks5MethodSelection(sps::socks5::kMethodNoneAcceptable));
+    co_return false;
+  }
+  co_return co_await send(client, sps::socks5MethodSelection(sps::socks5::kMethodUserPass));
+}
+
+// The login: accepted only for a known account's password and one of its user-name forms.
+asio::awaitable<std::optional<ExitLogin>> checkLogin(tcp::socket& client, ClientBytes& bytes,
+                                                     const ExitAccounts& accounts, LoginLog& log) {
+  const auto login = co_await readMessage(client, bytes, sps::parseSocks5UserPass);
+  if (!login || login->status != sps::ParseStatus::Complete) co_return std::nullopt;
+  bytes.consume(login->consumed);
+  ExitLogin seen{std::chrono::system_clock::now(), login->user, false, parseExitUserName(login->user, accounts.names()), {}};
+  seen.accepted = seen.parsed && accounts.passwordMatches(seen.parsed->account, login->password);
+  if (!seen.accepted) {
+    // Recorded before the answer, so whoever reads the log after the refusal finds it.
+    log.add(seen);
+    co_await send(client, sps::socks5UserPassStatus(false));
+    co_return std::nullopt;
+  }
+  const bool answered = co_await send(client, sps::socks5UserPassStatus(true));
+  if (!answered) {
+    log.add(seen);
+    co_return std::nullopt;
+  }
+  co_return seen;
+}
+
+asio::awaitable<std::optional<sps::Socks5Request>> readConnect(tcp::socket& client, ClientBytes& bytes) {
+  const auto request = co_await readMessage(client, bytes, sps::parseSocks5Request);
+  if (!request) co_return std::nullopt;
+  if (request->status == sps::ParseStatus::Invalid) {
+    co_await send(client, sps::socks5Reply(request->replyCode));
+    co_return std::nullopt;
+  }
+  bytes.consume(request->consumed);
+  if (request->request.command != sps::socks5::Connect) {
+    co_await send(client, sps::socks5Reply(sps::socks5::CommandNotSupported));
+    co_return std::nullopt;
+  }
+  co_return request->request;
+}
+
+}  // namespace
+
+asio::awaitable<void> serveExitClient(tcp::socket client, const ExitAccounts& accounts, LoginLog& log) {
+  ClientBytes bytes;
+  const bool methodAgreed = co_await selectUserPass(client, bytes);
+  if (!methodAgreed) co_return;
+  auto login = co_await checkLogin(client, bytes, accounts, log);
+  if (!login) co_return;
+  const auto request = co_await readConnect(client, bytes);
+  if (request) login->target = request->address();
+  log.add(*login);
+  if (!request) co_return;
+
+  tcp::socket target(client.get_executor());
+  const auto dialError = co_await dialTarget(target, *request);
+  if (dialError) {
+    co_await send(client, sps::socks5Reply(replyCodeFor(dialError)));
+    co_return;
+  }
+  boost::system::error_code ignored;
+  target.set_option(tcp::no_delay(true), ignored);
+  const bool replied = co_await send(client, sps::socks5Reply(sps::socks5::Succeeded));
+  if (!replied) co_return;
+  co_await sps::relay(client, target, bytes.held);
+}
+
+}  // namespace sandbox

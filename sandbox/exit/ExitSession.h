@@ -1,0 +1,15 @@
+#pragma once
+// One client connection of the exit: SOCKS5 greeting, RFC 1929 login checked against the
+// accounts and their user-name forms, CONNECT, then the relay to the real target.
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
+#include "ExitAccounts.h"
+#include "LoginLog.h"
+
+namespace sandbox {
+
+boost::asio::awaitable<void> serveExitClient(boost::asio::ip::tcp::socket client, const ExitAccounts& accounts,
+                                             LoginLog& log);
+
+}  // namespace sandbox
