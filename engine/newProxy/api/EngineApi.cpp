@@ -4,6 +4,7 @@
 #include "LocalCallerGate.h"
 
 #include "Engine.h"
+#include "newProxy/extract/ExtractionRoutes.h"
 #include "newProxy/Log.h"
 
 namespace engine::api {
@@ -20,6 +21,7 @@ std::shared_ptr<ApiRouter> bindingRouter(Engine& engine, std::string token) {
       LineCheckSettings::fromEnvironment(),
   });
   addBindingRoutes(*router, std::move(context));
+  extract::registerExtractionRoutes(*router, engine);
   return router;
 }
 

@@ -1,0 +1,91 @@
+#include "newProxy/extract/ExtractionGate.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <string>
+
+#include "newProxy/api/LocalCallerGate.h"
+
+namespace engine::extract {
+
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+
+namespace {
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool sameAddress(const asio::ip::address& a, const asio::ip::address& b) {
+  if (a.is_v6() && b.is_v6()) return a.to_v6().to_bytes() == b.to_v6().to_bytes();
+  return a == b;
+}
+
+bool isOwnAddressName(std::string_view name, const std::vector<asio::ip::address>& own) {
+  if (equalsIgnoreCase(name, "localhost")) return true;
+  if (name.starts_with('[') && name.ends_with(']')) name = name.substr(1, name.size() - 2);
+  boost::system::error_code ec;
+  const auto address = asio::ip::make_address(std::string(name), ec);
+  if (ec) return false;
+  if (address.is_loopback()) return true;
+  return std::any_of(own.begin(), own.end(), [&](const auto& mine) { return sameAddress(mine, address); });
+}
+
+bool portMatches(std::string_view portText, std::uint16_t port) {
+  if (portText.empty()) return port == 80;
+  unsigned value = 0;
+  auto [end, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), value);
+  return ec == std::errc() && end == portText.data() + portText.size() && value == port;
+}
+
+// A fetch() or form of a page on another site; "same-origin" and "none" (typed or bookmarked)
+// are the user's own.
+bool fromAnotherSite(const api::HttpApiRequest& request) {
+  if (request.count(http::field::origin) != 0) return true;
+  const auto site = request["Sec-Fetch-Site"];
+  const std::string_view value(site.data(), site.size());
+  return equalsIgnoreCase(value, "cross-site") || equalsIgnoreCase(value, "same-site");
+}
+
+}  // namespace
+
+bool isOwnHost(std::string_view host, std::uint16_t port, const std::vector<asio::ip::address>& own) {
+  std::string_view name = host;
+  std::string_view portText;
+  if (host.starts_with('[')) {
+    const auto close = host.find(']');
+    if (close == std::string_view::npos) return false;
+    name = host.substr(0, close + 1);
+    const auto rest = host.substr(close + 1);
+    if (!rest.empty()) {
+      if (!rest.starts_with(':')) return false;
+      portText = rest.substr(1);
+      if (portText.empty()) return false;
+    }
+  } else if (const auto colon = host.find(':'); colon != std::string_view::npos) {
+    name = host.substr(0, colon);
+    portText = host.substr(colon + 1);
+    if (portText.empty()) return false;
+  }
+  return isOwnAddressName(name, own) && portMatches(portText, port);
+}
+
+api::RouteGate extractionGate(std::shared_ptr<const AccessRule> access, std::vector<asio::ip::address> own) {
+  return [access = std::move(access), own = std::move(own)](const api::ApiCall& call) -> std::optional<ApiReply> {
+    if (!access->allows(call.peer)) return api::forbidden(kRefusedCaller);
+    const auto& request = call.request;
+    if (fromAnotherSite(request)) return api::forbidden(kRefusedBrowser);
+    const auto host = request[http::field::host];
+    if (request.count(http::field::host) != 1 ||
+        !isOwnHost(std::string_view(host.data(), host.size()), call.localPort, own)) {
+      return api::forbidden(kRefusedExtractHost);
+    }
+    return std::nullopt;
+  };
+}
+
+}  // namespace engine::extract
