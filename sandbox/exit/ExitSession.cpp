@@ -1,11 +1,13 @@
 #include "ExitSession.h"
 
 #include "struct/Socks5.h"
+#include "utils/Deadline.h"
 #include "utils/Relay.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/connect.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
@@ -20,6 +22,7 @@ using asio::ip::tcp;
 constexpr auto kNoThrow = asio::as_tuple(asio::use_awaitable);
 // Longest client message: an RFC 1929 login (1 + 1 + 255 + 1 + 255 bytes).
 constexpr std::size_t kMessageLimit = 513;
+constexpr std::chrono::seconds kHandshakeDeadline{20};
 
 // Bytes read from the client and not yet consumed by a parser.
 struct ClientBytes {
@@ -118,30 +121,48 @@ asio::awaitable<std::optional<sps::Socks5Request>> readConnect(tcp::socket& clie
   co_return request->request;
 }
 
-}  // namespace
+// The client's side of a finished handshake: the connected target and bytes the client already
+// sent past its CONNECT.
+struct OpenedTarget {
+  tcp::socket target;
+  std::string pending;
+};
 
-asio::awaitable<void> serveExitClient(tcp::socket client, const ExitAccounts& accounts, LoginLog& log) {
+asio::awaitable<std::optional<OpenedTarget>> handshake(tcp::socket& client, const ExitAccounts& accounts,
+                                                       LoginLog& log) {
   ClientBytes bytes;
   const bool methodAgreed = co_await selectUserPass(client, bytes);
-  if (!methodAgreed) co_return;
+  if (!methodAgreed) co_return std::nullopt;
   auto login = co_await checkLogin(client, bytes, accounts, log);
-  if (!login) co_return;
+  if (!login) co_return std::nullopt;
   const auto request = co_await readConnect(client, bytes);
   if (request) login->target = request->address();
   log.add(*login);
-  if (!request) co_return;
+  if (!request) co_return std::nullopt;
 
   tcp::socket target(client.get_executor());
   const auto dialError = co_await dialTarget(target, *request);
   if (dialError) {
     co_await send(client, sps::socks5Reply(replyCodeFor(dialError)));
-    co_return;
+    co_return std::nullopt;
   }
   boost::system::error_code ignored;
   target.set_option(tcp::no_delay(true), ignored);
   const bool replied = co_await send(client, sps::socks5Reply(sps::socks5::Succeeded));
-  if (!replied) co_return;
-  co_await sps::relay(client, target, bytes.held);
+  if (!replied) co_return std::nullopt;
+  co_return OpenedTarget{std::move(target), std::move(bytes.held)};
+}
+
+}  // namespace
+
+asio::awaitable<void> serveExitClient(tcp::socket client, const ExitAccounts& accounts, LoginLog& log) {
+  using namespace asio::experimental::awaitable_operators;
+  // A client that stalls in the handshake (or a target that never answers) is dropped.
+  auto outcome = co_await (handshake(client, accounts, log) || sps::expireAfter(kHandshakeDeadline));
+  if (outcome.index() != 0) co_return;
+  auto& opened = std::get<0>(outcome);
+  if (!opened) co_return;
+  co_await sps::relay(client, opened->target, opened->pending);
 }
 
 }  // namespace sandbox

@@ -1,13 +1,13 @@
 #include "utils/Socks5Client.h"
 
 #include "struct/Socks5.h"
+#include "utils/Deadline.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/read.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
@@ -117,12 +117,6 @@ asio::awaitable<Socks5Dial> handshake(HostPort server, HostPort target, std::str
   if (!connectFault.empty()) co_return failure(connectFault);
   dial.socket.emplace(std::move(socket));
   co_return dial;
-}
-
-asio::awaitable<void> expireAfter(std::chrono::steady_clock::duration deadline) {
-  const auto executor = co_await asio::this_coro::executor;
-  asio::steady_timer timer(executor, deadline);
-  co_await timer.async_wait(asio::use_awaitable);
 }
 
 }  // namespace
