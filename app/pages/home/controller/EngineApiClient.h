@@ -1,0 +1,39 @@
+#pragma once
+// Calls of the in-process engine's local HTTP API over loopback. Each carries the per-run token
+// that the host hands over in-process, and only the public common headers: the service's
+// session headers never reach the engine.
+#include <QNetworkAccessManager>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "http/FormEncoding.h"
+#include "http/NetError.h"
+
+namespace app {
+
+class EngineApiAccess;
+
+class EngineApiClient : public QObject {
+  Q_OBJECT
+ public:
+  // The reply body as text, or the transport failure.
+  using Done = std::function<void(const std::optional<std::string>& body, const NetError& error)>;
+
+  // access may be null: every call then fails as with an engine that has not started.
+  explicit EngineApiClient(const EngineApiAccess* access, QObject* parent = nullptr);
+
+  // form empty: a POST without a body.
+  void post(const std::string& path, const std::optional<FormData>& form, Done done);
+
+  static constexpr const char* kTokenHeader = "X-Quenby-Token";
+  static constexpr int kTimeoutMs = 20000;
+
+ private:
+  const EngineApiAccess* access_;
+  QNetworkAccessManager manager_;
+};
+
+}  // namespace app

@@ -1,0 +1,448 @@
+#include "pages/home/controller/HomePageController.h"
+
+#include <boost/json/value.hpp>
+
+#include <QCoreApplication>
+#include <QUrl>
+
+#include "CryptoUtils.h"
+#include "common/KeyValueFile.h"
+#include "common/StartupStores.h"
+#include "common/Toaster.h"
+#include "TranslationMgr.h"
+#include "http/RequestApi.h"
+#include "http/RequestRepository.h"
+#include "pages/home/controller/HomeSignInFlow.h"
+#include "pages/home/controller/StaticPagesHooks.h"
+#include "pages/home/controller/UnixTime.h"
+#include "plugin/EngineApiAccess.h"
+#include "plugin/S5ProxyPlugin.h"
+#include "utils/LaunchAtLogin.h"
+#include "utils/Logger.h"
+#include "utils/Macro.h"
+#include "utils/store/AppStores.h"
+#include "utils/store/FileStoreKeys.h"
+
+namespace app {
+namespace {
+
+DetectURLModel detectHost(std::string url, std::int64_t canDeleted) {
+  DetectURLModel model;
+  model.type = 0;
+  model.url = std::move(url);
+  model.canDeleted = canDeleted;
+  return model;
+}
+
+std::vector<DetectURLModel> recommendedHosts() {
+  DetectURLModel header;
+  header.type = 2;
+  header.url = "Recommend";
+  return {header, detectHost(HomePageController::kFirstDefaultHost, 0),
+          detectHost(HomePageController::kSecondDefaultHost, 0)};
+}
+
+const char* detectionModeName(long long extractType) {
+  if (extractType == 0) return "Rapid Detection";
+  if (extractType == 1) return "Accurate Detection";
+  return nullptr;
+}
+
+const char* directConnectionFormat(long long format) {
+  switch (format) {
+    case 1: return "hostname:port:username:password";
+    case 2: return "username:password:hostname:port";
+    case 3: return "username:password@hostname:port";
+    default: return "";
+  }
+}
+
+bool unreadIn(const std::optional<std::vector<NoticeModel>>& list) {
+  if (!list) return false;
+  return std::any_of(list->begin(), list->end(), [](const NoticeModel& n) { return n.is_read == 0; });
+}
+
+std::optional<NoticeModel> showable(const std::optional<std::vector<NoticeModel>>& list) {
+  if (!list || list->empty()) return std::nullopt;
+  const NoticeModel& first = list->front();
+  if (first.show_type <= 0 || first.is_read != 0) return std::nullopt;
+  return first;
+}
+
+bool isWebAddress(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+}  // namespace
+
+HomePageController::HomePageController(ObjectRegistry& registry, AppStores& stores, KeyValueFile& fileStore,
+                                       QObject* parent)
+    : BaseGetController(registry, parent),
+      settingViewModel(stores.preferences(), stores.config()),
+      recommendUrlList(recommendedHosts()),
+      stores_(stores),
+      fileStore_(fileStore),
+      portForwards_(portForwardList, stores.localStorage(), stores.preferences()),
+      engine_(registry.find<EngineApiAccess>().get(), this) {}
+
+HomePageController::~HomePageController() = default;
+
+std::shared_ptr<HomePageController> HomePageController::create(ObjectRegistry& registry) {
+  const auto stores = registry.find<AppStores>();
+  const auto startup = registry.find<StartupStores>();
+  if (!stores || !startup) return nullptr;
+  // The controller lives as long as the registry, which also holds both stores.
+  return std::make_shared<HomePageController>(registry, *stores, startup->fileStore());
+}
+
+// ---- start-up ----
+
+void HomePageController::onInit() {
+  if (initialized()) return;
+  BaseGetController::onInit();
+  restoreDetectionSettings();
+  if (!stores_.config().getFirstGuide()) showPortForwardGuide.set(true);
+  const auto* stored = fileStore_.value(filekeys::kExtractType);
+  extractType.set(stored && stored->is_int64() ? static_cast<int>(stored->as_int64()) : 1);
+  if (const char* mode = detectionModeName(extractType())) logOperate("DetectionMode", std::string(mode));
+  getLineListRequest();
+  configRequest();
+  getSupportLanguagesRequest();
+  bannerRequest();
+  activePopupRequest();
+  settingViewModel.bitApiDomainController.set(stores_.config().getBitApiDomain());
+  settingViewModel.adsApiDomainController.set(stores_.config().getAdsApiDomain());
+  if (const auto launch = registry().find<LaunchAtLogin>()) settingViewModel.isLaunchAtStartup.set(launch->isEnabled());
+  importantNoticeShow();
+  settingViewModel.initializeSettings();
+  if (const auto error = portForwards_.load()) {
+    Logger::write(QStringLiteral("port-forward list unreadable (%1)").arg(QString::fromStdString(error->describe())), true);
+  }
+  checkIp();
+  startStaticUsedTimer();
+  logOperate("Proxylist");
+  logOperate("StaticProxylist");
+  startProxy();
+  appVersion.set(QCoreApplication::applicationVersion().toStdString());
+  deviceIp.set(getDeviceIP().address.value_or(QString()).toStdString());
+  if (stores_.config().getIsFirstInstallation() && request) {
+    request->logInstallRequest([this] { stores_.config().saveIsFirstInstallation(); });
+  }
+  applyStoredSignIn();
+  loadStoredTodayList();
+  applyStoredFormat();
+  runApiRecordLoop();
+}
+
+void HomePageController::restoreDetectionSettings() {
+  std::vector<DetectURLModel> saved;
+  if (const auto* urls = fileStore_.value(filekeys::kDetectUrls); urls && urls->is_array()) {
+    for (const auto& url : urls->as_array()) {
+      if (url.is_string()) saved.push_back(detectHost(std::string(url.as_string()), 1));
+    }
+  }
+  detectUrlList.set(std::move(saved));
+  const std::string host = fileStore_.text(filekeys::kDetectUrl).value_or(kFirstDefaultHost);
+  selectedDetectUrl.set(host);
+  detectUrlController.set(host);
+  detectHttpController.set(fileStore_.text(filekeys::kDetectHttp).value_or("https://"));
+  const auto* open = fileStore_.value(filekeys::kOpenDetectUrls);
+  openDetectUrls.set(open && open->is_bool() && open->as_bool());
+}
+
+void HomePageController::applyStoredSignIn() {
+  const auto signIn = registry().find<HomeSignInFlow>();
+  const auto stored = stores_.config().getLoginModel();
+  if (!stored) {
+    stores_.config().saveIsLogin(false);
+    if (signIn) signIn->showSignedOut();
+    return;
+  }
+  const std::string email = stored->info ? stored->info->username : "";
+  const std::string password = stored->info ? decipheredOrEmpty(stored->info->pwd) : "";
+  if (signIn) signIn->signInAgain(*stored, email, password);
+}
+
+void HomePageController::loadStoredTodayList() {
+  auto stored = stores_.localStorage().getTodayList();
+  if (!stored || !*stored) return;
+  const auto now = nowSeconds();
+  std::vector<TodayListModel> kept;
+  for (auto& row : **stored) {
+    // A row without a readable bind time is kept: nothing says it is older than a day.
+    const auto bound = parseSeconds(row.bind_time);
+    if (!bound || now - *bound <= kTodayKeepSeconds) kept.push_back(std::move(row));
+  }
+  todayList.set(kept);
+  allTodayList = std::move(kept);
+}
+
+void HomePageController::applyStoredFormat() {
+  settingViewModel.staticFormatController.set(directConnectionFormat(stores_.config().getStaticDirectConnectionFormat()));
+}
+
+void HomePageController::runApiRecordLoop() {
+  apiRecord([this] { runApiRecordLoop(); });
+}
+
+// ---- timers ----
+
+void HomePageController::startPeriodic(std::unique_ptr<QTimer>& timer, std::int64_t seconds, std::function<void()> tick) {
+  // A period of 0 or below would fire without pause: keep the period already running.
+  if (seconds <= 0) return;
+  if (!timer) {
+    timer = std::make_unique<QTimer>();
+    connect(timer.get(), &QTimer::timeout, this, [tick = std::move(tick)] { tick(); });
+  }
+  timer->start(static_cast<int>(std::min<std::int64_t>(seconds, 24 * 3600) * 1000));
+}
+
+void HomePageController::startTimers(const ConfigModel& config) {
+  if (config.flush_country) startPeriodic(lineListTimer_, *config.flush_country, [this] { getLineListRequest(); });
+  if (config.flush_today) startPeriodic(todayListTimer_, *config.flush_today, [this] { getTodayListRequest(); });
+  startPeriodic(staticRedrawTimer_, kStaticRedrawSeconds, [this] {
+    if (const auto pages = staticPages()) pages->republishUsedList();
+  });
+}
+
+void HomePageController::startStaticUsedTimer() {
+  startPeriodic(staticUsedTimer_, kStaticUsedPeriodSeconds, [this] {
+    if (const auto pages = staticPages()) {
+      pages->getStaticUsedListRequest([this](const auto& fullList) { _handleExpiredStaticLine(fullList); });
+    }
+  });
+}
+
+// ---- requests ----
+
+void HomePageController::configRequest() {
+  if (!request) return;
+  request->configRequest([this](const ConfigModel& model) {
+    configModel.set(model);
+    startTimers(model);
+  });
+}
+
+void HomePageController::getSupportLanguagesRequest() {
+  if (!request) return;
+  request->supportLanguageRequest([this](const auto& list) { settingViewModel.languageList.set(list); });
+}
+
+void HomePageController::bannerRequest() {
+  if (!request) return;
+  request->bannerRequest([this](const auto& list) { bannerList.set(list); });
+}
+
+void HomePageController::activePopupRequest() {
+  if (!request) return;
+  request->popupRequest([this](const std::optional<PopupModel>& model) {
+    if (model) popupModel.set(*model);
+  });
+}
+
+void HomePageController::checkIp(bool isLoading) {
+  if (!request) return;
+  auto fail = [this](int code, const std::string&) {
+    if (code == -1) showMainlandTip.set(true);
+  };
+  request->checkIpRequest(fail, isLoading, [this, isLoading](const std::string& ip) {
+    localIp.set(ip);
+    showMainlandTip.set(false);
+    if (isLoading) toast(ToastKind::success, "The local IP address is refreshed successfully");
+  });
+}
+
+void HomePageController::getMsgNoticeListRequest(bool isLoading, std::function<void(const NoticeListModel&)> success) {
+  if (!signedInOrLogin()) return;
+  const auto language = stores_.config().getLanguageModel();
+  const FormData form{{"lang", language && !language->code.empty() ? language->code : "en"}};
+  postPc("/v2/msg/notice_list", form, isLoading, [this, success](const boost::json::value& payload) {
+    const auto* object = payload.if_object();
+    auto model = object ? NoticeListModel::fromJson(*object) : JsonResult<NoticeListModel>(JsonError{"", "not an object"});
+    if (!model) return;
+    if (success) return success(*model);
+    noticeListModel.set(*model);
+  });
+}
+
+void HomePageController::msgReadNoticeRequest(std::int64_t id) {
+  if (!signedInOrLogin()) return;
+  postPc("/v2/msg/read_notice", FormData{{"id", std::to_string(id)}, {"type", "read"}}, false, {});
+}
+
+void HomePageController::msgDelNoticeRequest(std::int64_t id) {
+  if (!signedInOrLogin()) return;
+  postPc("/v2/msg/read_notice", FormData{{"id", std::to_string(id)}, {"type", "delete"}}, true, {});
+}
+
+bool HomePageController::signedInOrLogin() {
+  if (stores_.config().getIsLogin()) return true;
+  if (const auto signIn = registry().find<HomeSignInFlow>()) signIn->showSignedOut();
+  return false;
+}
+
+void HomePageController::postPc(const std::string& path, const FormData& form, bool isLoading,
+                                Request::Success success) {
+  const auto ui = registry().find<RequestUi>();
+  if (!ui) return;
+  if (!pcRequest_) pcRequest_ = std::make_unique<Request>(*ui);
+  // A failure callback that does nothing still lets the reply envelope show its toast.
+  pcRequest_->post(path, form, RequestApi::baseurlLogin(),
+                   Request::Callbacks{[](int, const std::string&) {}, isLoading, std::move(success), {}});
+}
+
+void HomePageController::importantNoticeShow() {
+  getMsgNoticeListRequest(true, [this](const NoticeListModel& list) {
+    auto chosen = showable(list.notice);
+    if (!chosen) chosen = showable(list.msg);
+    if (!chosen) return;
+    importantNotice = chosen;
+    showImportantNotice.set(true);
+  });
+}
+
+void HomePageController::checkUpdateRequest() {
+  if (!request) return;
+  request->checkUpdateRequest([this](const std::optional<UpdateModel>& model) {
+    if (!model) {
+      showUpdate.set(false);
+      toastInfo("No need to update");
+      return;
+    }
+    updateModel.set(*model);
+    showUpdate.set(true);
+  });
+}
+
+void HomePageController::exchangeCdk() {
+  if (cdkController().empty()) return toastInfo("please enter the Cdkey redeem code");
+  if (!request) return;
+  request->exchangeCdkRequest(cdkController(), [this](const boost::json::object& data) {
+    const auto dialogs = registry().find<RepositoryHooks>();
+    if (dialogs) dialogs->closeDialog();
+    toast(ToastKind::success, "Exchange successfully");
+    const auto* first = data.if_contains("first_cdk");
+    if (dialogs && first && first->is_int64() && first->as_int64() == 1) dialogs->showGoogleAuthenticatorReminderAlert();
+  });
+}
+
+void HomePageController::updateUserData() {
+  getIpsNumber();
+  getLineListRequest();
+  getTodayListRequest();
+  const auto pages = staticPages();
+  if (!pages) return setLastPortsSession();
+  pages->initialize([this](const auto&) { setLastPortsSession(); });
+}
+
+void HomePageController::jumpBrowser(const std::optional<std::string>& url) {
+  if (!url || url->empty()) return;
+  const QUrl address(QString::fromStdString(*url), QUrl::StrictMode);
+  if (!isWebAddress(address)) {
+    Logger::write(QStringLiteral("address not opened: not http or https"), false);
+    return;
+  }
+  const auto messenger = registry().find<MethodChannelMessenger>();
+  if (!messenger) return;
+  // The host's opener hands the address to the desktop's default browser; nothing is reported.
+  messenger->invokeMethod(QStringLiteral("s5_openfile_plugin"),
+                          MethodCall{QStringLiteral("open"), {{QStringLiteral("filePath"), address.toString()}}},
+                          [](const MethodReply&) {});
+}
+
+void HomePageController::getLineListRequest() {
+  if (!request) return;
+  const auto stored = stores_.config().getLoginModel();
+  LineListQuery query;
+  query.user = userName().empty() ? "" : CryptoUtils::brindleEncrypto(userName());
+  query.pwd = stored && stored->info ? stored->info->pwd : "";
+  query.num = 100;
+  const auto id = ++lineListRequestId_;
+  request->getLineListRequest(query, [this, id](const std::vector<LineModel>& lines) {
+    // An older request that answers late must not replace a newer list.
+    if (id != lineListRequestId_) return;
+    lineList.set(lines);
+    lineListNoMore.set(lines.size() < 100);
+  });
+}
+
+void HomePageController::getTodayListRequest() {
+  if (!request) return;
+  const auto id = ++todayListRequestId_;
+  const std::string user = userName().empty() ? "" : CryptoUtils::brindleEncrypto(userName());
+  request->getTodayListRequest(user, [](int, const std::string&) {}, [this, id](const std::vector<TodayListModel>& rows) {
+    if (id != todayListRequestId_) return;
+    todayList.set(rows);
+    allTodayList = rows;
+    stores_.localStorage().updateTodayList(rows);
+    if (!isDetecting()) updatePortForwardListBindIp(rows);
+  });
+}
+
+void HomePageController::getIpsNumber() {
+  if (!request) return;
+  request->getIpsNumberRequest(false, [this](std::int64_t number) { ipsNumber.set(static_cast<int>(number)); });
+}
+
+// ---- the exclusive pop-up family ----
+
+void HomePageController::openOnly(Observable<bool>* flag) {
+  // The family's members that exist so far, in the family's order.
+  for (Observable<bool>* member : {&showPersonalCenter, &settingViewModel.isShowFormatView, &isDirectConnectionGuideShown}) {
+    member->set(member == flag);
+  }
+}
+
+void HomePageController::closeAllPopupView() { openOnly(nullptr); }
+
+void HomePageController::showPersonalCenterView() {
+  openOnly(&showPersonalCenter);
+  getMsgNoticeListRequest(false, [this](const NoticeListModel& list) {
+    hasUnreadNotice.set(unreadIn(list.notice) || unreadIn(list.msg));
+  });
+}
+
+void HomePageController::showStaticDirectConnectionFormatView() { openOnly(&settingViewModel.isShowFormatView); }
+
+void HomePageController::showStaticDirectConnectionGuideView() { openOnly(&isDirectConnectionGuideShown); }
+
+// ---- helpers ----
+
+std::string HomePageController::userName() const {
+  const auto stored = stores_.config().getLoginModel();
+  return stored && stored->info ? stored->info->username : "";
+}
+
+std::string HomePageController::deviceIdentifier() { return stores_.config().deviceIdentifier().value_or(""); }
+
+std::shared_ptr<Toaster> HomePageController::toaster() const {
+  return const_cast<HomePageController*>(this)->registry().find<Toaster>();
+}
+
+std::shared_ptr<S5ProxyPlugin> HomePageController::plugin() const {
+  return const_cast<HomePageController*>(this)->registry().find<S5ProxyPlugin>();
+}
+
+std::shared_ptr<StaticPagesHooks> HomePageController::staticPages() const {
+  return const_cast<HomePageController*>(this)->registry().find<StaticPagesHooks>();
+}
+
+void HomePageController::logError(const std::string& reason, const FormData& form) {
+  if (request) request->logErrorRequest(reason, QString::fromUtf8(encodeJsonForm(form)).toStdString());
+}
+
+void HomePageController::logOperate(const std::string& operate, const std::optional<std::string>& param) {
+  if (request) request->logOperateRequest(operate, param);
+}
+
+void HomePageController::toastInfo(const std::string& key) { toast(ToastKind::info, key); }
+
+void HomePageController::toast(ToastKind kind, const std::string& key) {
+  const auto t = toaster();
+  if (!t) return;
+  const auto translations = registry().find<TranslationMgr>();
+  t->showToast(kind, QString::fromStdString(translations ? translations->tr(key) : key));
+}
+
+}  // namespace app

@@ -1,0 +1,218 @@
+#pragma once
+// The main window's controller and the hub of the application's state: the tables, the port
+// bindings, the detection state, the device's addresses, the notices and the pop-up flags.
+// Views read its observables and call its operations; everything runs on the GUI thread.
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/BaseGetController.h"
+#include "common/Observable.h"
+#include "common/Toaster.h"
+#include "http/Request.h"
+#include "pages/home/controller/EngineApiClient.h"
+#include "pages/home/controller/PortBindingForm.h"
+#include "pages/home/controller/PortForwardBook.h"
+#include "pages/home/model/ConfigModels.h"
+#include "pages/home/model/DetectionModels.h"
+#include "pages/home/model/FavoriteListModel.h"
+#include "pages/home/model/LineModel.h"
+#include "pages/home/model/NoticeModels.h"
+#include "pages/home/model/TodayListModel.h"
+#include "pages/home/model/UsedListModel.h"
+#include "pages/home/viewModel/HomeSettingViewModel.h"
+#include "pages/login/controller/HomeSessionHooks.h"
+
+namespace app {
+
+class AppStores;
+class KeyValueFile;
+class HomeSignInFlow;
+class StaticPagesHooks;
+class S5ProxyPlugin;
+
+class HomePageController : public BaseGetController, public HomeSessionHooks {
+  Q_OBJECT
+ public:
+  using PortList = std::vector<PortForwardModel>;
+  using BoolDone = std::function<void(bool)>;
+
+  // The two well-known hosts offered as detection targets; the first is the default one.
+  static constexpr const char* kFirstDefaultHost = "www.google.com";
+  static constexpr const char* kSecondDefaultHost = "www.bing.com";
+  // A today-list IP stays usable for six hours; static bindings keep the expiry of the IP.
+  static constexpr std::int64_t kUsableSeconds = 21600;
+  static constexpr std::int64_t kTodayKeepSeconds = 86400;
+  static constexpr int kStaticUsedPeriodSeconds = 3600;
+  static constexpr int kStaticRedrawSeconds = 2;
+  // How long a restore waits for the engine to serve: 60 looks, half a second apart.
+  static constexpr int kEngineWaitAttempts = 60;
+  static constexpr int kEngineWaitStepMs = 500;
+
+  HomePageController(ObjectRegistry& registry, AppStores& stores, KeyValueFile& fileStore, QObject* parent = nullptr);
+  ~HomePageController() override;
+  // The registered stores' controller; null until the stores are registered.
+  static std::shared_ptr<HomePageController> create(ObjectRegistry& registry);
+
+  // The start-up sequence; only the first call does anything.
+  void onInit();
+
+  // Start-up requests.
+  void configRequest();
+  void getSupportLanguagesRequest();
+  void bannerRequest();
+  void activePopupRequest();
+  void checkIp(bool isLoading = false);
+  void getMsgNoticeListRequest(bool isLoading = true, std::function<void(const NoticeListModel&)> success = {});
+  void msgReadNoticeRequest(std::int64_t id);
+  void msgDelNoticeRequest(std::int64_t id);
+  void importantNoticeShow() override;
+  void checkUpdateRequest();
+  void exchangeCdk();
+  void updateUserData() override;
+  // http and https addresses only: addresses from the service never start other programs.
+  void jumpBrowser(const std::optional<std::string>& url);
+
+  // The lists the start-up and the timers reload; the newest request's reply wins.
+  void getLineListRequest();
+  void getTodayListRequest();
+  void getIpsNumber();
+
+  // Navigation and the exclusive pop-up family.
+  void closeAllPopupView();
+  void showPersonalCenterView();
+  void showStaticDirectConnectionFormatView();
+  void showStaticDirectConnectionGuideView();
+
+  // Port binding through the engine.
+  void setPortSession(const std::string& port, SetPortType origin, const BindingSource& source, bool isLoading,
+                      BoolDone done = {});
+  void reportTodayListRequest(const PortBindingForm& binding, const std::string& port, const std::string& bindTime,
+                              std::function<void()> success = {});
+  void freePort(const std::string& port);
+  void freeAllPort() override;
+  void updatePortForwardListBindIp(const std::vector<TodayListModel>& loaded);
+  void setLastPortsSession(std::function<void()> finished = {});
+  void _handleExpiredStaticLine(const std::vector<UsedListModel>& fullUsedList);
+  void startProxy() override;
+  // One pass of the ApiRecord loop; done runs when the answer has been stored.
+  void apiRecord(std::function<void()> done = {});
+
+  bool isProxyStarted() const override { return isProxyStarted_; }
+  void setTransferTipShown(bool shown) override { isTransferTipShown = shown; }
+  void setIpsNumber(int value) override { ipsNumber.set(value); }
+
+  // The one door to the port-forward list.
+  PortForwardBook& portForwards() { return portForwards_; }
+
+  // Fields, in the order the views know them.
+  Observable<ConfigModel> configModel;
+  Observable<UpdateModel> updateModel;
+  Observable<PopupModel> popupModel;
+  Observable<int> homeType{1};
+  Observable<std::vector<LineModel>> lineList;
+  Observable<std::vector<BannerModel>> bannerList;
+  Observable<NoticeListModel> noticeListModel;
+  Observable<std::vector<LastIspLineModel>> pendingLines;
+  Observable<bool> lineListNoMore{false};
+  bool isCancelDetection = false;
+  int detectPhase = 0;
+  Observable<bool> startEnabled{true};
+  Observable<bool> stopEnabled{true};
+  Observable<std::string> cdkController;
+  Observable<std::vector<TodayListModel>> todayList;
+  std::vector<TodayListModel> allTodayList;
+  Observable<bool> isBatchManagement{false};
+  Observable<bool> isTodayListCheckAll{false};
+  Observable<PortList> portForwardList;
+  Observable<std::vector<FavoriteListModel>> favoriteList;
+  std::vector<FavoriteListModel> allFavoriteList;
+  Observable<std::string> todayListSearchController;
+  Observable<std::string> favoriteListSearchController;
+  Observable<bool> showMainlandTip{false};
+  Observable<std::string> deviceIp;
+  Observable<int> ipsNumber{0};
+  Observable<bool> isDirectConnectionGuideShown{false};
+  Observable<std::string> localIp{std::string("----")};
+  Observable<std::string> appVersion;
+  Observable<bool> showPortForwardList{false};
+  Observable<bool> showUpdate{false};
+  Observable<bool> showPersonalCenter{false};
+  Observable<bool> showImportantNotice{false};
+  std::optional<NoticeModel> importantNotice;
+  Observable<bool> hasUnreadNotice{false};
+  HomeSettingViewModel settingViewModel;
+  Observable<bool> isDetecting{false};
+  Observable<int> extractType{1};
+  Observable<GlobalBalanceModel> globalBalanceModel;
+  bool isTransferTipShown = false;
+  Observable<bool> isLineListLoading{false};
+  Observable<bool> isTodayListLoading{false};
+  Observable<bool> isFavoriteListLoading{false};
+  Observable<bool> isStaticUsedListLoading{false};
+  Observable<std::string> detectUrlController;
+  Observable<std::string> detectHttpController;
+  Observable<std::vector<DetectURLModel>> detectUrlList;
+  std::vector<DetectURLModel> recommendUrlList;
+  Observable<std::string> selectedDetectUrl;
+  Observable<bool> openDetectUrls{false};
+  Observable<bool> showPortForwardGuide{false};
+
+ private:
+  void restoreDetectionSettings();
+  void applyStoredSignIn();
+  void loadStoredTodayList();
+  void applyStoredFormat();
+  void runApiRecordLoop();
+  void startTimers(const ConfigModel& config);
+  void startStaticUsedTimer();
+  void startPeriodic(std::unique_ptr<QTimer>& timer, std::int64_t seconds, std::function<void()> tick);
+  void openOnly(Observable<bool>* flag);
+
+  // Binding steps.
+  // True for code 0; every other outcome is toasted and logged as its origin asks.
+  bool onBindingReply(const std::string& port, SetPortType origin, const PortBindingForm& binding, bool isLoading,
+                      const std::optional<std::string>& body, const NetError& error);
+  void recordBinding(const std::string& port, SetPortType origin, const BindingSource& source,
+                     const PortBindingForm& binding, bool isLoading);
+  void recordProxyListBinding(const std::string& port, const BindingSource& source, const PortBindingForm& binding,
+                              const std::string& bindTime);
+  void freeRefusedPort(const std::string& port);
+  // Frees the port in the engine; on code 0 the list records it free. done gets the outcome.
+  void freeInEngine(const std::string& port, bool withOverlay, BoolDone done);
+  void waitForEngine(int attemptsLeft, BoolDone ready);
+  void restoreNext(std::shared_ptr<std::vector<PortForwardModel>> queue, std::function<void()> finished);
+  void restoreEntry(const PortForwardModel& entry, std::function<void()> next);
+  void storeApiRecords(const std::string& text);
+  void restoreStatic(const PortForwardModel& entry, const std::vector<UsedListModel>& usedList);
+
+  std::string userName() const;
+  std::string deviceIdentifier();
+  std::shared_ptr<Toaster> toaster() const;
+  std::shared_ptr<S5ProxyPlugin> plugin() const;
+  std::shared_ptr<StaticPagesHooks> staticPages() const;
+  void logError(const std::string& reason, const FormData& form);
+  void logOperate(const std::string& operate, const std::optional<std::string>& param = std::nullopt);
+  void toastInfo(const std::string& key);
+  void toast(ToastKind kind, const std::string& key);
+  // Signed out: the login dialog instead, and false.
+  bool signedInOrLogin();
+  void postPc(const std::string& path, const FormData& form, bool isLoading, Request::Success success);
+
+  AppStores& stores_;
+  KeyValueFile& fileStore_;
+  PortForwardBook portForwards_;
+  EngineApiClient engine_;
+  bool isProxyStarted_ = false;
+  std::unique_ptr<Request> pcRequest_;
+  std::uint64_t lineListRequestId_ = 0;
+  std::uint64_t todayListRequestId_ = 0;
+  std::unique_ptr<QTimer> lineListTimer_, todayListTimer_, staticRedrawTimer_, staticUsedTimer_;
+};
+
+}  // namespace app

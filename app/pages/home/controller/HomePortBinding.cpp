@@ -1,0 +1,356 @@
+// The home controller's side of port binding: binding rows to local ports through the engine,
+// freeing, the clean-up after today-list loads, the restore after sign-in, the expiry of
+// static bindings, the engine's start and the bindings of the extraction endpoints.
+#include <boost/json/parse.hpp>
+
+#include "CryptoUtils.h"
+#include "http/RequestRepository.h"
+#include "pages/home/controller/EngineReply.h"
+#include "pages/home/controller/HomePageController.h"
+#include "pages/home/controller/StaticPagesHooks.h"
+#include "pages/home/controller/UnixTime.h"
+#include "plugin/S5ProxyPlugin.h"
+#include "utils/Logger.h"
+#include "utils/store/AppStores.h"
+
+namespace app {
+namespace {
+
+bool isBound(const PortForwardModel& entry) { return entry.bindIP && !entry.bindIP->empty(); }
+
+// A refusal that came after the engine had stored the port's session: the line check failed.
+bool refusedAfterStoring(const EngineReply& reply) {
+  return reply.code == 101 || reply.msg.rfind("RefreshUserSn failed", 0) == 0;
+}
+
+std::optional<std::string> textMember(const boost::json::object& object, const char* key) {
+  const auto* value = object.if_contains(key);
+  if (!value || !value->is_string()) return std::nullopt;
+  return std::string(value->as_string());
+}
+
+// The expiry of a static binding: its entry in the used list, else what the binding kept.
+std::optional<std::int64_t> staticExpiry(const PortForwardModel& entry, const std::vector<UsedListModel>& usedList) {
+  std::string ip;
+  std::optional<std::int64_t> fallback;
+  if (entry.type == 4 && entry.lineModel) {
+    ip = decipheredOrEmpty(entry.lineModel->ip);
+    fallback = entry.lineModel->expireTime;
+  } else if (entry.type == 5 && entry.usedListModel) {
+    ip = entry.usedListModel->ip;
+    fallback = entry.usedListModel->expired;
+  }
+  const auto found = std::find_if(usedList.begin(), usedList.end(), [&](const auto& used) { return used.ip == ip; });
+  if (found != usedList.end() && found->expired) return found->expired;
+  return fallback;
+}
+
+}  // namespace
+
+// ---- binding ----
+
+void HomePageController::setPortSession(const std::string& port, SetPortType origin, const BindingSource& source,
+                                        bool isLoading, BoolDone done) {
+  const DetectionSettings detection{extractType(), detectHttpController(), detectUrlController()};
+  auto binding = PortBindingForm::build(port, source, userName(), deviceIdentifier(), detection);
+  const bool overlay = isLoading && origin != SetPortType::formProxyList;
+  if (overlay) {
+    if (const auto t = toaster()) t->showLoading();
+  }
+  engine_.post("/api/set_port_session", binding.form,
+               [this, port, origin, source, binding, isLoading, done](const auto& body, const NetError& error) {
+                 if (isLoading && origin != SetPortType::formProxyList) {
+                   if (const auto t = toaster()) t->dismissLoading();
+                 }
+                 const bool bound = onBindingReply(port, origin, binding, isLoading, body, error);
+                 if (bound) recordBinding(port, origin, source, binding, isLoading);
+                 if (done) done(bound);
+               });
+}
+
+bool HomePageController::onBindingReply(const std::string& port, SetPortType origin, const PortBindingForm& binding,
+                                        bool isLoading, const std::optional<std::string>& body,
+                                        const NetError& error) {
+  const bool userStarted = origin != SetPortType::formProxyList;
+  const std::optional<EngineReply> reply = body ? EngineReply::read(*body) : std::nullopt;
+  if (!reply) {
+    const NetError failure = body ? NetError::badResponse() : error;
+    logError(failure.message, binding.form);
+    if (userStarted) toast(ToastKind::error, failure.message);
+    return false;
+  }
+  if (reply->code == EngineReply::kBound) return true;
+  if (isLoading && userStarted) toastInfo(reply->msg);
+  logError(reply->msg, binding.form);
+  if (refusedAfterStoring(*reply)) freeRefusedPort(port);
+  return false;
+}
+
+void HomePageController::freeRefusedPort(const std::string& port) {
+  // The engine kept the session of a line that failed its check: without this free the port
+  // would relay through a line the user was told does not work.
+  freeInEngine(port, false, [](bool) {});
+}
+
+void HomePageController::recordBinding(const std::string& port, SetPortType origin, const BindingSource& source,
+                                       const PortBindingForm& binding, bool isLoading) {
+  const std::string bindTime = std::to_string(nowSeconds());
+  const auto reload = [this] { getTodayListRequest(); };
+  const auto announce = [this, isLoading] {
+    if (!isLoading) return;
+    toast(ToastKind::success, "Extract Ip Success");
+    logOperate("extract_ip_success");
+  };
+  PortBinding record{0, port, binding.ip, bindTime, binding.city, source.line, source.today, source.favorite, {}};
+  switch (origin) {
+    case SetPortType::formProxyList:
+      return recordProxyListBinding(port, source, binding, bindTime);
+    case SetPortType::fromTodayList:
+      announce();
+      reportTodayListRequest(binding, port, bindTime, reload);
+      if (record.todayListModel) record.todayListModel->cate = "isp";
+      todayList.update([&](std::vector<TodayListModel>& rows) {
+        for (auto& row : rows) {
+          if (source.today && row.sn == source.today->sn && row.ip == source.today->ip) row.cate = "isp";
+        }
+      });
+      record.type = 2;
+      return portForwards_.bind(record);
+    case SetPortType::fromFavoriteList:
+      announce();
+      reportTodayListRequest(binding, port, bindTime, reload);
+      record.type = 3;
+      portForwards_.bind(record);
+      return favoriteList.set(favoriteList());
+    case SetPortType::other:
+      return;
+  }
+}
+
+void HomePageController::recordProxyListBinding(const std::string& port, const BindingSource& source,
+                                                const PortBindingForm& binding, const std::string& bindTime) {
+  reportTodayListRequest(binding, port, bindTime);
+  const auto& rows = todayList();
+  const bool listed = std::any_of(rows.begin(), rows.end(),
+                                  [&](const TodayListModel& row) { return decipheredOrEmpty(row.ip) == binding.ip; });
+  if (!listed) {
+    TodayListModel row;
+    row.sn = binding.sn, row.server = binding.server, row.ip = CryptoUtils::brindleEncrypto(binding.ip);
+    row.bind_time = bindTime, row.country = binding.country, row.code = binding.code;
+    row.state = binding.state, row.city = binding.city, row.area = binding.reportArea;
+    row.isp = binding.isp, row.postal = binding.postal, row.online = "1", row.forward = binding.forward;
+    row.cate = "isp", row.usable = true;
+    if (const auto error = stores_.localStorage().addTodayList(row)) {
+      Logger::write(QStringLiteral("today list not stored (%1)").arg(QString::fromStdString(error->describe())), true);
+    }
+    todayList.update([&](std::vector<TodayListModel>& list) { list.insert(list.begin(), row); });
+  }
+  portForwards_.bind({1, port, binding.ip, bindTime, binding.city, source.line, source.today, source.favorite, {}});
+}
+
+void HomePageController::reportTodayListRequest(const PortBindingForm& binding, const std::string& port,
+                                                const std::string& bindTime, std::function<void()> success) {
+  if (!request) return;
+  const std::string user = userName().empty() ? "" : CryptoUtils::brindleEncrypto(userName());
+  request->putTodayListRequest(
+      {user, binding.sn, binding.server, port, bindTime, binding.ip, binding.code, binding.state, binding.city,
+       binding.reportArea},
+      [success = std::move(success)](const boost::json::value&) {
+        if (success) success();
+      });
+}
+
+// ---- freeing ----
+
+void HomePageController::freeInEngine(const std::string& port, bool withOverlay, BoolDone done) {
+  if (withOverlay) {
+    if (const auto t = toaster()) t->showLoading();
+  }
+  engine_.post("/api/del_port_session", FormData{{"port", port}},
+               [this, port, withOverlay, done](const auto& body, const NetError& error) {
+                 if (withOverlay) {
+                   if (const auto t = toaster()) t->dismissLoading();
+                 }
+                 const auto reply = body ? EngineReply::read(*body) : std::nullopt;
+                 if (!body) toast(ToastKind::error, error.message);
+                 else if (!reply || reply->code != 0) toast(ToastKind::error, reply ? reply->msg : NetError::badResponse().message);
+                 const bool freed = reply && reply->code == 0;
+                 // Only a port the engine really let go of is recorded as free.
+                 if (freed) portForwards_.freeAndTrim(port);
+                 done(freed);
+               });
+}
+
+void HomePageController::freePort(const std::string& port) { freeInEngine(port, true, [](bool) {}); }
+
+void HomePageController::freeAllPort() {
+  if (const auto t = toaster()) t->showLoading();
+  engine_.post("/api/freed_proxy_port", std::nullopt, [this](const auto& body, const NetError& error) {
+    if (const auto t = toaster()) t->dismissLoading();
+    const auto reply = body ? EngineReply::read(*body) : std::nullopt;
+    if (reply && reply->code == 0) return portForwards_.freeAllAndTrim();
+    toast(ToastKind::error, body ? (reply ? reply->msg : NetError::badResponse().message) : error.message);
+  });
+}
+
+void HomePageController::updatePortForwardListBindIp(const std::vector<TodayListModel>& loaded) {
+  if (isDetecting()) return;
+  const auto now = nowSeconds();
+  std::vector<std::string> usable;
+  for (const auto& row : loaded) {
+    const auto bound = parseSeconds(row.bind_time);
+    if (bound && now - *bound < kUsableSeconds) usable.push_back(decipheredOrEmpty(row.ip));
+  }
+  for (const auto& entry : portForwards_.list()) {
+    if (entry.type == 4 || entry.type == 5 || !isBound(entry)) continue;
+    if (std::find(usable.begin(), usable.end(), *entry.bindIP) != usable.end()) continue;
+    freeInEngine(entry.port, true, [](bool) {});
+  }
+}
+
+// ---- restore after sign-in ----
+
+void HomePageController::setLastPortsSession(std::function<void()> finished) {
+  auto queue = std::make_shared<std::vector<PortForwardModel>>();
+  for (const auto& entry : portForwards_.list()) {
+    if (isBound(entry)) queue->push_back(entry);
+  }
+  if (queue->empty()) {
+    if (finished) finished();
+    return;
+  }
+  // A restore sent before the engine serves would be refused and lost.
+  waitForEngine(kEngineWaitAttempts, [this, queue, finished](bool ready) {
+    if (!ready) {
+      Logger::write(QStringLiteral("engine not answering: stored bindings left for the next sign-in"), false);
+      if (finished) finished();
+      return;
+    }
+    std::reverse(queue->begin(), queue->end());
+    restoreNext(queue, finished);
+  });
+}
+
+void HomePageController::waitForEngine(int attemptsLeft, BoolDone ready) {
+  engine_.post("/api/get_server_status", std::nullopt, [this, attemptsLeft, ready](const auto& body, const NetError&) {
+    const auto reply = body ? EngineReply::read(*body) : std::nullopt;
+    if (reply && reply->code == 0) return ready(true);
+    if (attemptsLeft <= 1) return ready(false);
+    QTimer::singleShot(kEngineWaitStepMs, this, [this, attemptsLeft, ready] { waitForEngine(attemptsLeft - 1, ready); });
+  });
+}
+
+void HomePageController::restoreNext(std::shared_ptr<std::vector<PortForwardModel>> queue,
+                                     std::function<void()> finished) {
+  if (queue->empty()) {
+    if (finished) finished();
+    return;
+  }
+  const PortForwardModel entry = queue->back();
+  queue->pop_back();
+  restoreEntry(entry, [this, queue, finished] { restoreNext(queue, finished); });
+}
+
+void HomePageController::restoreEntry(const PortForwardModel& entry, std::function<void()> next) {
+  if (entry.todayListModel && entry.todayListModel->cate == "api") {
+    portForwards_.free(entry.port);
+    return next();
+  }
+  const auto type = entry.type.value_or(0);
+  const auto bound = parseSeconds(entry.bindTime);
+  if (type >= 1 && type <= 3 && bound && *bound + kUsableSeconds < nowSeconds()) {
+    portForwards_.free(entry.port);
+    return next();
+  }
+  if (type == 4 || type == 5) {
+    const auto pages = staticPages();
+    restoreStatic(entry, pages ? pages->usedList() : std::vector<UsedListModel>{});
+    return next();
+  }
+  const BindingSource source{entry.lineModel, entry.todayListModel, entry.favoriteListModel};
+  setPortSession(entry.port, SetPortType::other, source, false, [this, port = entry.port, next](bool bound) {
+    // A binding the engine no longer takes is of no use on the list either.
+    if (!bound) portForwards_.free(port);
+    next();
+  });
+}
+
+void HomePageController::restoreStatic(const PortForwardModel& entry, const std::vector<UsedListModel>& usedList) {
+  const auto expiry = staticExpiry(entry, usedList);
+  if (expiry && *expiry < nowSeconds()) return portForwards_.free(entry.port);
+  const auto pages = staticPages();
+  if (!pages) return;
+  const bool staticLine = entry.type == 4;
+  pages->setPortSession(entry.port, staticLine ? 1 : 2, staticLine && entry.lineModel ? &*entry.lineModel : nullptr,
+                        !staticLine && entry.usedListModel ? &*entry.usedListModel : nullptr, true);
+}
+
+void HomePageController::_handleExpiredStaticLine(const std::vector<UsedListModel>& fullUsedList) {
+  const auto now = nowSeconds();
+  for (const auto& entry : portForwards_.list()) {
+    if (!isBound(entry) || (entry.type != 4 && entry.type != 5)) continue;
+    const auto expiry = staticExpiry(entry, fullUsedList);
+    if (!expiry || *expiry >= now) continue;
+    // The engine would otherwise keep relaying an IP the account no longer holds.
+    freeInEngine(entry.port, false, [this, port = entry.port](bool freed) {
+      if (!freed) portForwards_.free(port);
+    });
+  }
+}
+
+// ---- the engine ----
+
+void HomePageController::startProxy() {
+  // "start" goes out once per run, whichever of start-up and sign-in comes first.
+  if (isProxyStarted_ || !stores_.config().getIsLogin()) return;
+  const auto channel = plugin();
+  if (!channel) return;
+  const auto stored = stores_.config().getLoginModel();
+  const auto begin = parseSeconds(stores_.config().getBeginPort());
+  const auto end = parseSeconds(stores_.config().getEndPort());
+  if (!begin || !end) {
+    Logger::write(QStringLiteral("engine not started: the stored port range is not a number"), false);
+    return;
+  }
+  const std::string user = stored && stored->info ? stored->info->username : "";
+  const std::string password = stored && stored->info ? decipheredOrEmpty(stored->info->pwd) : "";
+  const std::string session = stored ? stored->session_id.value_or("") : "";
+  isProxyStarted_ = true;
+  channel->startProxy(QString::fromStdString(password), QString::number(*end - *begin + 1),
+                      QString::fromStdString(session), QString::number(*begin), QString::fromStdString(user));
+}
+
+void HomePageController::apiRecord(std::function<void()> done) {
+  const auto channel = plugin();
+  if (!channel) return;
+  channel->apiRecord([this, done](const MethodReply& reply) {
+    if (reply.value) storeApiRecords(reply.value->toStdString());
+    // A channel failure (the host shutting down) ends the loop instead of spinning on it.
+    if (reply.error) return;
+    if (done) done();
+  });
+}
+
+void HomePageController::storeApiRecords(const std::string& text) {
+  boost::system::error_code error;
+  const auto parsed = boost::json::parse(text, error);
+  if (error || !parsed.is_array()) {
+    Logger::write(QStringLiteral("ApiRecord answer is not a list of records"), false);
+    return;
+  }
+  for (const auto& item : parsed.as_array()) {
+    const auto* object = item.if_object();
+    const auto port = object ? textMember(*object, "port") : std::nullopt;
+    const auto ip = object ? textMember(*object, "bind_ip") : std::nullopt;
+    if (!port || !ip || port->empty() || ip->empty()) continue;
+    TodayListModel row;
+    row.ip = CryptoUtils::brindleEncrypto(*ip);
+    row.country = textMember(*object, "country").value_or("");
+    row.city = textMember(*object, "city").value_or("");
+    row.isp = textMember(*object, "Isp").value_or("");
+    row.online = "1", row.cate = "api", row.usable = true;
+    portForwards_.bind({2, *port, *ip, std::nullopt, row.city, std::nullopt, row, std::nullopt, std::nullopt});
+  }
+}
+
+}  // namespace app

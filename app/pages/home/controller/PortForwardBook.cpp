@@ -1,0 +1,124 @@
+#include "pages/home/controller/PortForwardBook.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "common/JsonFields.h"
+#include "common/JsonText.h"
+#include "utils/store/PreferenceKeys.h"
+
+namespace app {
+namespace {
+
+void makeFree(PortForwardModel& entry) {
+  PortForwardModel free;
+  free.type = 0;
+  free.port = std::move(entry.port);
+  entry = std::move(free);
+}
+
+bool isBound(const PortForwardModel& entry) { return entry.bindIP && !entry.bindIP->empty(); }
+
+void bindEntry(PortForwardModel& entry, const PortBinding& binding) {
+  entry.type = binding.type;
+  entry.bindIP = binding.bindIP;
+  entry.bindTime = binding.bindTime;
+  entry.city = binding.city;
+  entry.lineModel = binding.lineModel;
+  entry.todayListModel = binding.todayListModel;
+  entry.favoriteListModel = binding.favoriteListModel;
+  entry.usedListModel = binding.usedListModel;
+}
+
+std::optional<long long> number(const std::string& text) {
+  long long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+long long rangeEnd(const PreferencesStore& preferences, const char* key, long long fallback) {
+  const auto text = preferences.textValue(key);
+  if (!text || text->empty()) return fallback;
+  return number(*text).value_or(fallback);
+}
+
+}  // namespace
+
+std::optional<JsonError> PortForwardBook::load() {
+  auto stored = storage_.getPortForwardList();
+  if (!stored) return stored.error();
+  published_.set(std::move(*stored));
+  return std::nullopt;
+}
+
+std::optional<PortForwardModel> PortForwardBook::entry(const std::string& port) const {
+  const auto& entries = list();
+  const auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.port == port; });
+  if (found == entries.end()) return std::nullopt;
+  return *found;
+}
+
+void PortForwardBook::bind(const PortBinding& binding) {
+  PortList next = list();
+  const bool movesAnIp = binding.bindIP && !binding.bindIP->empty();
+  bool found = false;
+  for (auto& entry : next) {
+    // Freeing first means rebinding an IP to the port that already holds it keeps it bound.
+    if (movesAnIp && entry.bindIP == binding.bindIP) makeFree(entry);
+    if (entry.port == binding.port) {
+      bindEntry(entry, binding);
+      found = true;
+    }
+  }
+  if (!found) {
+    PortForwardModel added;
+    added.port = binding.port;
+    bindEntry(added, binding);
+    next.insert(next.begin(), std::move(added));
+  }
+  commit(std::move(next));
+}
+
+void PortForwardBook::free(const std::string& port) {
+  PortList next = list();
+  for (auto& entry : next) {
+    if (entry.port == port) makeFree(entry);
+  }
+  commit(std::move(next));
+}
+
+void PortForwardBook::freeAndTrim(const std::string& port) {
+  PortList next = list();
+  for (auto& entry : next) {
+    if (entry.port == port) makeFree(entry);
+  }
+  trimToRange(next);
+  commit(std::move(next));
+}
+
+void PortForwardBook::freeAllAndTrim() {
+  PortList next = list();
+  for (auto& entry : next) makeFree(entry);
+  trimToRange(next);
+  commit(std::move(next));
+}
+
+void PortForwardBook::replace(PortList list) { commit(std::move(list)); }
+
+void PortForwardBook::trimToRange(PortList& list) const {
+  const long long begin = rangeEnd(preferences_, prefs::kBeginPort, LocalStorage::kDefaultBeginPort);
+  const long long end = rangeEnd(preferences_, prefs::kEndPort, LocalStorage::kDefaultEndPort);
+  std::erase_if(list, [&](const PortForwardModel& entry) {
+    const auto port = number(entry.port);
+    const bool inRange = port && *port >= begin && *port <= end;
+    return !inRange && !isBound(entry);
+  });
+}
+
+void PortForwardBook::commit(PortList list) {
+  preferences_.setText(prefs::kPortForwardListData, toJsonText(writeModelList(list)));
+  published_.set(std::move(list));
+}
+
+}  // namespace app

@@ -1,0 +1,49 @@
+#pragma once
+// The port-forward list: one list in memory, published in `portForwardList` and written to
+// "PortForwardListData" after every change. Every change of the run goes through here, so the
+// ApiRecord loop, the timers and the user's actions never write back a stale copy over each
+// other.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/JsonResult.h"
+#include "common/Observable.h"
+#include "utils/store/LocalStorage.h"
+
+namespace app {
+
+class PortForwardBook {
+ public:
+  using PortList = std::vector<PortForwardModel>;
+
+  PortForwardBook(Observable<PortList>& published, LocalStorage& storage, PreferencesStore& preferences)
+      : published_(published), storage_(storage), preferences_(preferences) {}
+
+  // The stored list (one free entry per port of the range when none is stored).
+  std::optional<JsonError> load();
+
+  // Binds the port; another port holding the same IP is freed first, so an IP sits on one
+  // port at most. A port not in the list is added at the front.
+  void bind(const PortBinding& binding);
+  // Frees the port in the list only.
+  void free(const std::string& port);
+  // Frees the port, then drops free entries that lie outside the configured range.
+  void freeAndTrim(const std::string& port);
+  void freeAllAndTrim();
+  // A list rebuilt elsewhere (a new port range) becomes the list.
+  void replace(PortList list);
+
+  const PortList& list() const { return published_.value(); }
+  std::optional<PortForwardModel> entry(const std::string& port) const;
+
+ private:
+  void trimToRange(PortList& list) const;
+  void commit(PortList list);
+
+  Observable<PortList>& published_;
+  LocalStorage& storage_;
+  PreferencesStore& preferences_;
+};
+
+}  // namespace app
