@@ -1,5 +1,6 @@
 #include "common/InitialBinding.h"
 
+#include "pages/home/controller/HomePageController.h"
 #include "plugin/S5ProxyPlugin.h"
 
 namespace app {
@@ -13,6 +14,8 @@ void InitialBinding::dependencies(ObjectRegistry& registry) {
     const auto baseUrls = registry.find<ServiceBaseUrls>();
     return std::make_shared<S5ProxyPlugin>(*messenger, baseUrls ? *baseUrls : ServiceBaseUrls{});
   });
+  registry.putLazy<HomePageController>([&registry] { return HomePageController::create(registry); });
+  registry.putLazy<HomeSessionHooks>([&registry] { return registry.find<HomePageController>(); });
 }
 
 }  // namespace app
