@@ -119,7 +119,7 @@ LineCatalog LineCatalog::generate() {
           line.city = city.city;
           line.postal = city.postal;
           line.isp = country.isps[ispIndex];
-          line.server = lowerCase(country.code) + "-s5-" + std::to_string(ispIndex + 1) + ".sandbox.test";
+          line.server = lowerCase(country.code) + ".s5." + std::to_string(ispIndex + 1) + ".sandbox.test";
           line.online = index % kOfflineEvery != kOfflineEvery - 1;
           catalog.lines_.push_back(std::move(line));
         }

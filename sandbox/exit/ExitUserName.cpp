@@ -21,12 +21,25 @@ std::vector<std::string_view> splitAtDashes(std::string_view text) {
   }
 }
 
+// The session id is the one field that may itself hold dashes (device identifiers are
+// 8-4-4-4-12): the fields before it are counted from the left, those after it from the right.
+constexpr std::size_t kFieldsAfterSession = 3;  // IpTime, Ip, Deduction
+
 template <std::size_t N>
-std::vector<std::pair<std::string, std::string>> nameFields(const std::array<std::string_view, N>& names,
-                                                             const std::vector<std::string_view>& values,
-                                                             std::size_t first) {
+std::optional<std::vector<std::pair<std::string, std::string>>> nameFields(
+    const std::array<std::string_view, N>& names, const std::vector<std::string_view>& values, std::size_t first) {
+  constexpr std::size_t sessionAt = N - kFieldsAfterSession - 1;
+  if (values.size() < first + N) return std::nullopt;
+  const std::size_t sessionParts = values.size() - first - N + 1;
   std::vector<std::pair<std::string, std::string>> fields;
-  for (std::size_t i = 0; i < N; ++i) fields.emplace_back(names[i], values[first + i]);
+  std::size_t at = first;
+  for (std::size_t i = 0; i < N; ++i) {
+    std::string value(values[at++]);
+    if (i == sessionAt) {
+      for (std::size_t extra = 1; extra < sessionParts; ++extra) value += "-" + std::string(values[at++]);
+    }
+    fields.emplace_back(names[i], std::move(value));
+  }
   return fields;
 }
 
@@ -37,17 +50,15 @@ std::optional<ExitUserName> parseFields(std::string account, std::string_view re
   ExitUserName name;
   name.account = std::move(account);
   name.check = last == "AUTH";
-  if (parts.size() == kIspFields.size()) {
-    name.kind = ExitLineKind::Isp;
-    name.fields = nameFields(kIspFields, parts, 0);
-    return name;
-  }
-  if (parts.size() == 1 + kStaticFields.size() && parts.front() == "static") {
-    name.kind = ExitLineKind::Static;
-    name.fields = nameFields(kStaticFields, parts, 1);
-    return name;
-  }
-  return std::nullopt;
+  const bool isStatic = parts.front() == "static";
+  name.kind = isStatic ? ExitLineKind::Static : ExitLineKind::Isp;
+  auto fields = isStatic ? nameFields(kStaticFields, parts, 1) : nameFields(kIspFields, parts, 0);
+  if (!fields) return std::nullopt;
+  name.fields = std::move(*fields);
+  // The IP time is a number of seconds: a stray dash elsewhere shifts it out of place.
+  const auto ipTime = name.field("IpTime");
+  if (ipTime.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return name;
 }
 
 }  // namespace

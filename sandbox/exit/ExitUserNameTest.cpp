@@ -24,6 +24,10 @@ TEST(ExitUserName, AcceptsTheAccountsForms) {
       {"alice-US--a1b2-s9-u42-21600-203.0.113.5-1", "alice", ExitLineKind::Isp, false, "US", "u42"},
       {"alice--------1", "alice", ExitLineKind::Isp, false, "", ""},
       {"bob-x-DE-Berlin-sn-srv-s1-21600-198.51.100.1-1", "bob-x", ExitLineKind::Isp, false, "DE", "s1"},
+      // Device identifiers as session ids carry dashes of their own.
+      {"alice-US-Texas-a1b2-s9-0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9-21600-203.0.113.5-1", "alice",
+       ExitLineKind::Isp, false, "US", "0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9"},
+      {"alice-static-US-sess-7-86400--AUTH", "alice", ExitLineKind::Static, true, "US", "sess-7"},
   };
   for (const auto& c : cases) {
     const auto parsed = parseExitUserName(c.userName, kAccounts);
