@@ -99,7 +99,8 @@ asio::awaitable<ApiReply> GetIpList(const api::ApiCall& call, std::shared_ptr<co
   if (rows.empty()) co_return failureAnswer(t, kChangeParameters);
 
   if (t == "json") co_return rowsAnswer(1, "ok", rows);
-  startReport(context, co_await asio::this_coro::executor, ServiceServer::pc, "/log/operate",
+  const auto executor = co_await asio::this_coro::executor;
+  startReport(context, executor, ServiceServer::pc, "/log/operate",
               operateLogForm("client_api", everyRowIp(rows)));
   co_return textAnswer(ipOutText(rows, static_cast<std::size_t>(asked)));
 }

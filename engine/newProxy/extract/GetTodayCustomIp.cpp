@@ -49,7 +49,9 @@ asio::awaitable<ApiReply> GetTodayCustomIp(const api::ApiCall& call, std::shared
   if (!lines) co_return failureAnswer(t, kChangeParameters);
   const auto rows = co_await bindMatching(context, *lines, query.get("sn"), range->port, account);
 
-  startReport(context, co_await asio::this_coro::executor, ServiceServer::pc, "/log/operate",
+  const auto executor = co_await asio::this_coro::executor;
+
+  startReport(context, executor, ServiceServer::pc, "/log/operate",
               operateLogForm("client_api_24_custom", rows.empty() ? std::string() : rows.back().out_ip));
   if (t == "json") co_return rowsAnswer(1, "ok", rows);
   co_return textAnswer(ipOutText(rows, 1));

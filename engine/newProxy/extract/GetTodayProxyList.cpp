@@ -49,7 +49,9 @@ asio::awaitable<ApiReply> GetTodayProxyList(const api::ApiCall& call, std::share
   const auto limit = static_cast<std::size_t>(std::min<std::int64_t>(*gate.count, *num));
   const auto rows = listedLines(*lines, filters, limit, account.server, context->cipherKey);
 
-  startReport(context, co_await asio::this_coro::executor, ServiceServer::pc, "/log/operate",
+  const auto executor = co_await asio::this_coro::executor;
+
+  startReport(context, executor, ServiceServer::pc, "/log/operate",
               operateLogForm("client_api_24_list", countAndExitIps(rows)));
   const std::string noMatch = std::string(" ") + kNoMatchingIp;
   if (t == "json") {

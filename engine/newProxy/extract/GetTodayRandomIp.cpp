@@ -55,7 +55,9 @@ asio::awaitable<ApiReply> GetTodayRandomIp(const api::ApiCall& call, std::shared
   const auto limit = static_cast<std::size_t>(std::min<std::int64_t>(*gate.count, range->num));
   const auto rows = co_await bindOnline(context, *lines, filters, limit, range->port, account);
 
-  startReport(context, co_await asio::this_coro::executor, ServiceServer::pc, "/log/operate",
+  const auto executor = co_await asio::this_coro::executor;
+
+  startReport(context, executor, ServiceServer::pc, "/log/operate",
               operateLogForm("client_api_24_random", countAndExitIps(rows)));
   if (t == "json") {
     if (rows.empty()) co_return JsonReturn(1, kNoMatchingIp);

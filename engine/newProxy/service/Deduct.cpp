@@ -43,7 +43,8 @@ asio::awaitable<void> Deduct(std::shared_ptr<const ServiceContext> context, int 
   context->state.appendForwardRecord(ForwardData{std::to_string(port), session.Ip, session.Country, session.City, isp},
                                      context->maxForwardRecords);
   const std::string& key = context->cipherKey;
-  startReport(context, co_await asio::this_coro::executor, ServiceServer::resource, "/api/put_tl",
+  const auto executor = co_await asio::this_coro::executor;
+  startReport(context, executor, ServiceServer::resource, "/api/put_tl",
               putTodayForm(brindle::BdEncode(session.Sn, key), brindle::BdEncode(session.Server, key), session.Ip,
                            session.Country + "-" + session.City, account.username, key));
 }

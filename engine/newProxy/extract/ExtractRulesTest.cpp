@@ -1,0 +1,65 @@
+// The pure rules of the extraction endpoints: which Host names are this machine's, how "port"
+// and "num" read, how the query keeps empty values.
+#include <gtest/gtest.h>
+
+#include "newProxy/extract/ExtractQuery.h"
+#include "newProxy/extract/ExtractionGate.h"
+
+namespace engine::extract {
+namespace {
+
+TEST(ExtractRules, HostMustNameThisMachineAndThePort) {
+  const std::vector<boost::asio::ip::address> own = {boost::asio::ip::make_address("192.168.7.20"),
+                                                     boost::asio::ip::make_address("fd00::7")};
+  struct Case {
+    const char* host;
+    bool allowed;
+  } cases[] = {
+      {"127.0.0.1:9049", true},     {"localhost:9049", true},        {"LOCALHOST:9049", true},
+      {"[::1]:9049", true},         {"127.3.4.5:9049", true},        {"192.168.7.20:9049", true},
+      {"[fd00::7]:9049", true},     {"192.168.7.21:9049", false},    {"evil.example:9049", false},
+      {"127.0.0.1.nip.io:9049", false}, {"127.0.0.1:9050", false},   {"127.0.0.1", false},
+      {"127.0.0.1:", false},        {"[::1]", false},                {"[::1:9049", false},
+      {"", false},                  {"127.0.0.1:9049x", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isOwnHost(c.host, 9049, own), c.allowed) << c.host;
+  EXPECT_TRUE(isOwnHost("localhost", 80, own));
+}
+
+TEST(ExtractRules, PortAndNumRanges) {
+  struct Case {
+    const char* port;
+    const char* num;
+    std::optional<std::pair<int, int>> expected;
+  } cases[] = {
+      {"30000", "1", std::make_pair(30000, 1)}, {"30000", "0", std::make_pair(30000, 1)},
+      {"30000", "abc", std::make_pair(30000, 1)}, {"+30000", "2", std::make_pair(30000, 2)},
+      {"65535", "1", std::make_pair(65535, 1)}, {"65000", "536", std::make_pair(65000, 536)},
+      {"1", "1000", std::make_pair(1, 1000)},   {"65000", "537", std::nullopt},
+      {"0", "1", std::nullopt},                 {"abc", "1", std::nullopt},
+      {"", "1", std::nullopt},                  {"65536", "1", std::nullopt},
+      {"-1", "1", std::nullopt},                {"30000", "-1", std::nullopt},
+      {"30000", "1001", std::nullopt},          {"30000", "99999999999", std::make_pair(30000, 1)},
+  };
+  for (const auto& c : cases) {
+    const auto range = portRange(c.port, c.num);
+    ASSERT_EQ(range.has_value(), c.expected.has_value()) << c.port << " " << c.num;
+    if (!range) continue;
+    EXPECT_EQ(range->port, c.expected->first) << c.port << " " << c.num;
+    EXPECT_EQ(range->num, c.expected->second) << c.port << " " << c.num;
+  }
+}
+
+TEST(ExtractRules, QueryDefaultsOnlyWhenAbsent) {
+  const ExtractQuery query("/v1/ips?city=new+york&isp=&t=json&t=txt&state=New%20York&flag");
+  EXPECT_EQ(query.get("city", "all"), "new york");
+  EXPECT_EQ(query.get("state", "all"), "New York");
+  EXPECT_EQ(query.get("isp", "x"), "");
+  EXPECT_EQ(query.get("flag", "x"), "");
+  EXPECT_EQ(query.get("t", "txt"), "json");
+  EXPECT_EQ(query.get("country", "all"), "all");
+  EXPECT_EQ(ExtractQuery("/v1/ips").get("port", "30000"), "30000");
+}
+
+}  // namespace
+}  // namespace engine::extract
