@@ -5,11 +5,14 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "testing/ExtractionHarness.h"
+
+#include <unistd.h>
 
 namespace engine::testing {
 namespace {
@@ -92,6 +95,13 @@ std::string exitLogins(ExtractionHarness& harness) {
   std::string lines;
   for (const auto& login : harness.exit().log().logins()) lines += sandbox::loginJsonLine(login) + "\n";
   return lines;
+}
+
+// The engine's JSON writes "&" (as in "AT&T") as an escape, so no reply reads as markup.
+std::string jsonEscapedIsp(const std::string& isp) {
+  std::string out;
+  for (char c : isp) out += c == '&' ? std::string("\\u0026") : std::string(1, c);
+  return out;
 }
 
 #define SKIP_WITHOUT_PROBE(harness) \
@@ -475,6 +485,37 @@ TEST(ExtractionToday, CustomIpBindsTheSerialNumberEvenOffline) {
   EXPECT_EQ(operate[0].formValue("operate"), "client_api_24_custom");
   EXPECT_EQ(operate[0].formValue("param"), offline->ip);
   EXPECT_EQ(harness.awaitRecords("/api/put_tl", 1).size(), 1u);
+}
+
+TEST(ExtractionRunner, PrintsTheRecordOfAnExtractionBinding) {
+  ExtractionOptions options;
+  options.startEngine = false;
+  ExtractionHarness harness(options);
+  SKIP_WITHOUT_PROBE(harness);
+  const auto lines = harness.exitSafeLines(1);
+  harness.offerLines(lines);
+  const int apiPort = freePort();
+  const int firstPort = freePortRange(ExtractionHarness::rangeSize());
+  const std::string tokenFile = ::testing::TempDir() + "quenby-extract-token-" + std::to_string(getpid());
+  const auto password = sandbox::SandboxAccountSettings::developmentDefaults().find("demo")->proxyPassword;
+  ChildProcess runner(
+      {QUENBY_ENGINE_RUNNER, "--flavour", "Quenby", "--user", ExtractionHarness::kUser, "--session",
+       ExtractionHarness::kSessionId, "--api-port", std::to_string(apiPort), "--start-port", std::to_string(firstPort),
+       "--port-num", std::to_string(ExtractionHarness::rangeSize()), "--server", "127.0.0.1", "--res-domain",
+       harness.service().baseUrl(sandbox::ApiServer::resource), "--login-domain",
+       harness.service().baseUrl(sandbox::ApiServer::pc), "--debug", "false", "--token-file", tokenFile,
+       "--print-records", "--no-stdin"},
+      {"QUENBY_PASSWORD=" + password, "QUENBY_ENGINE_PROBE_HOST=" + harness.probeHost()});
+  ASSERT_TRUE(runner.waitForLine("engine ready")) << runner.output();
+
+  const auto answer =
+      runCurl({"-s", "http://127.0.0.1:" + std::to_string(apiPort) + "/v1/ips?port=" + std::to_string(firstPort)});
+  EXPECT_EQ(answer.body, "127.0.0.1:" + std::to_string(firstPort) + "\r\n");
+  const std::string record = "[{\"port\":\"" + std::to_string(firstPort) + "\",\"bind_ip\":\"" + lines[0].ip +
+                             "\",\"country\":\"" + withoutBlanksText(lines[0].country) + "\",\"city\":\"" +
+                             withoutBlanksText(lines[0].city) + "\",\"Isp\":\"" + jsonEscapedIsp(lines[0].isp) + "\"}]";
+  EXPECT_TRUE(runner.waitForLine(record)) << runner.output();
+  std::remove(tokenFile.c_str());
 }
 
 }  // namespace

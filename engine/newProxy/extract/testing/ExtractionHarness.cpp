@@ -40,7 +40,8 @@ std::string extractionUserName(const sandbox::SandboxLine& line) {
 
 ExtractionHarness::ExtractionHarness(ExtractionOptions options) {
   // The probe host is an address of this process only, so parallel tests never share it.
-  const std::string probeHost = processLoopbackAddress(1);
+  probeHost_ = processLoopbackAddress(1);
+  const std::string& probeHost = probeHost_;
   if (options.probeListens) {
     try {
       probe_.emplace(probeHost, 443);
@@ -69,6 +70,7 @@ ExtractionHarness::ExtractionHarness(ExtractionOptions options) {
   if (!service.api) throw std::runtime_error("sandbox api: " + service.error);
   service_ = std::move(service.api);
 
+  if (!options.startEngine) return;
   apiPort_ = static_cast<std::uint16_t>(freePort());
   firstPort_ = freePortRange(kPortRange);
   StartParams params{options.flavourCode,
@@ -86,6 +88,8 @@ ExtractionHarness::ExtractionHarness(ExtractionOptions options) {
 }
 
 ExtractionHarness::~ExtractionHarness() { engine_.shutdown(); }
+
+int ExtractionHarness::rangeSize() { return kPortRange; }
 
 RawReply ExtractionHarness::get(const std::string& target, const std::string& extraHeaders) {
   const bool namesHost = extraHeaders.find("Host:") != std::string::npos;

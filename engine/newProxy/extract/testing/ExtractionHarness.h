@@ -23,6 +23,8 @@ struct ExtractionOptions {
   bool probeListens = true;
   std::optional<std::chrono::milliseconds> serviceTimeout;
   std::string flavourCode = "Quenby";
+  // Off: only the service, its exit and the targets run (for an engine in another process).
+  bool startEngine = true;
 };
 
 class ExtractionHarness {
@@ -31,6 +33,7 @@ class ExtractionHarness {
   static constexpr const char* kSessionId = "sess7";
 
   explicit ExtractionHarness(ExtractionOptions options = {});
+  static int rangeSize();
   ~ExtractionHarness();
 
   // Empty when the machine cannot host the probe target (binding port 443 needs root).
@@ -42,6 +45,8 @@ class ExtractionHarness {
   std::uint16_t apiPort() const { return apiPort_; }
   int firstPort() const { return firstPort_; }
   int targetPort() const { return target_.port(); }
+  // The environment an engine of another process needs to check lines like this one.
+  std::string probeHost() const { return probeHost_; }
 
   // A GET of the API port with Host 127.0.0.1:API unless headers name another Host.
   RawReply get(const std::string& target, const std::string& extraHeaders = {});
@@ -60,6 +65,7 @@ class ExtractionHarness {
 
  private:
   std::string skipReason_;
+  std::string probeHost_;
   std::optional<EchoServer> probe_;
   std::unique_ptr<sandbox::ExitServer> exit_;
   std::unique_ptr<sandbox::SandboxApi> service_;
