@@ -1,18 +1,30 @@
 #include "newProxy/extract/ExtractQuery.h"
 
-#include <boost/url/parse.hpp>
-
 #include <algorithm>
 #include <cctype>
 
 #include "Engine.h"
+#include "newProxy/api/FormParser.h"
 
 namespace engine::extract {
 
+// A pair with a malformed escape is skipped; the others keep their values, so one bad filter
+// never turns the asked-for port back into the default.
 ExtractQuery::ExtractQuery(std::string_view target) {
-  const auto parsed = boost::urls::parse_origin_form(target);
-  if (!parsed) return;
-  for (const auto& param : parsed->params()) values_.try_emplace(std::string(param.key), std::string(param.value));
+  const auto mark = target.find('?');
+  if (mark == std::string_view::npos) return;
+  std::string_view query = target.substr(mark + 1);
+  query = query.substr(0, query.find('#'));
+  while (!query.empty()) {
+    const auto amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    const auto equals = pair.find('=');
+    auto key = api::decodeFormComponent(pair.substr(0, equals));
+    auto value = api::decodeFormComponent(equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1));
+    if (!key || !value || key->empty()) continue;
+    values_.try_emplace(std::move(*key), std::move(*value));
+  }
 }
 
 std::string ExtractQuery::get(std::string_view key, std::string_view fallback) const {

@@ -59,6 +59,10 @@ TEST(ExtractRules, QueryDefaultsOnlyWhenAbsent) {
   EXPECT_EQ(query.get("t", "txt"), "json");
   EXPECT_EQ(query.get("country", "all"), "all");
   EXPECT_EQ(ExtractQuery("/v1/ips").get("port", "30000"), "30000");
+  const ExtractQuery broken("/v1/ips?port=30010&city=%zz&num=2");
+  EXPECT_EQ(broken.get("port", "30000"), "30010");
+  EXPECT_EQ(broken.get("num", "1"), "2");
+  EXPECT_EQ(broken.get("city", "all"), "all");
 }
 
 }  // namespace
