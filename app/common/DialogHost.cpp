@@ -1,0 +1,121 @@
+#include "common/DialogHost.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <functional>
+
+namespace app {
+
+// One dialog and the barrier around it.
+class DialogLayer : public QWidget {
+ public:
+  DialogLayer(QWidget* host, QWidget* content, const DialogOptions& options)
+      : QWidget(host), content_(content), options_(options) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    content_->setParent(this);
+    setGeometry(host->rect());
+    place();
+    content_->show();
+  }
+
+  QWidget* content() const { return content_; }
+  const DialogOptions& options() const { return options_; }
+
+  void place() {
+    if (options_.fillsLayer) {
+      content_->setGeometry(rect());
+      return;
+    }
+    const QSize size = content_->sizeHint().expandedTo(content_->minimumSize());
+    content_->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+  }
+
+  std::function<void()> onBarrierClick;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { place(); }
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 0x8A));
+  }
+  // A press that reaches the layer itself missed the dialog's box.
+  void mousePressEvent(QMouseEvent* event) override {
+    event->accept();
+    if (options_.barrierDismissible && onBarrierClick) onBarrierClick();
+  }
+
+ private:
+  QWidget* content_;
+  DialogOptions options_;
+};
+
+DialogHost::DialogHost(QWidget* window, QWidget* keepAbove) : QWidget(window), keepAbove_(keepAbove) {
+  setAttribute(Qt::WA_NoSystemBackground);
+  setGeometry(window->rect());
+  window->installEventFilter(this);
+  hide();
+}
+
+bool DialogHost::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) {
+    setGeometry(parentWidget()->rect());
+    for (auto* layer : layers_) layer->setGeometry(rect());
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void DialogHost::push(QWidget* content, const DialogOptions& options) {
+  auto* layer = new DialogLayer(this, content, options);
+  layer->onBarrierClick = [this, content] { close(content); };
+  layers_.push_back(layer);
+  // Pushing a plain dialog leaves the flag as it was.
+  if (options.tracked) trackedFlag_ = true;
+  restack();
+  layer->show();
+  content->setFocus();
+}
+
+bool DialogHost::pop() {
+  if (layers_.empty()) return false;
+  removeLayer(layers_.size() - 1);
+  return true;
+}
+
+bool DialogHost::close(QWidget* content) {
+  const auto found =
+      std::find_if(layers_.begin(), layers_.end(), [content](DialogLayer* layer) { return layer->content() == content; });
+  if (found == layers_.end()) return false;
+  removeLayer(static_cast<std::size_t>(found - layers_.begin()));
+  return true;
+}
+
+void DialogHost::removeLayer(std::size_t index) {
+  DialogLayer* layer = layers_[index];
+  layers_.erase(layers_.begin() + static_cast<std::ptrdiff_t>(index));
+  // After any close the flag tells whether the dialog now on top is a tracked one.
+  trackedFlag_ = !layers_.empty() && layers_.back()->options().tracked;
+  layer->hide();
+  // The dialog may be closing itself from one of its own handlers.
+  layer->deleteLater();
+  restack();
+  emit closed(layer->content());
+}
+
+void DialogHost::restack() {
+  setVisible(!layers_.empty());
+  raise();
+  if (keepAbove_) keepAbove_->raise();
+}
+
+QWidget* DialogHost::top() const { return layers_.empty() ? nullptr : layers_.back()->content(); }
+
+std::vector<QWidget*> DialogHost::dialogs() const {
+  std::vector<QWidget*> contents;
+  for (auto* layer : layers_) contents.push_back(layer->content());
+  return contents;
+}
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+// The rule panel beside a new-password field: a left-pointing arrow and a white box with one
+// row per rule, its icon and text grey when the rule holds and red otherwise.
+#include <QLabel>
+#include <QWidget>
+
+#include <array>
+
+#include "pages/login/view/PasswordRules.h"
+#include "pages/login/view/SignInContext.h"
+
+namespace app {
+
+class PasswordRulePanel : public QWidget {
+ public:
+  static constexpr int kBoxWidth = 250;
+
+  // rules must outlive the panel (the dialog owns both).
+  PasswordRulePanel(PasswordRules& rules, const SignInContext& context, QWidget* parent);
+
+  // The row texts and whether each shows as holding, top to bottom.
+  QLabel* ruleText(int row) const { return texts_[static_cast<std::size_t>(row)]; }
+  bool rulePassedShown(int row) const;
+
+ private:
+  void addRow(QLayout* rows, int row, const QString& text, Observable<bool>& holds);
+
+  std::array<QLabel*, 3> icons_{};
+  std::array<QLabel*, 3> texts_{};
+  std::array<bool, 3> passed_{};
+};
+
+}  // namespace app
