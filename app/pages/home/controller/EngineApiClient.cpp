@@ -21,7 +21,7 @@ namespace {
 NetError transportError(const QNetworkReply& reply) {
   if (reply.error() == QNetworkReply::TimeoutError) return NetError::timedOut();
   if (reply.error() == QNetworkReply::OperationCanceledError) return NetError::cancelled();
-  return {NetError::kUnknown, reply.errorString().toStdString()};
+  return NetError::unknown();
 }
 
 }  // namespace

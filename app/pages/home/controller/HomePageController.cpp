@@ -84,7 +84,18 @@ HomePageController::HomePageController(ObjectRegistry& registry, AppStores& stor
       stores_(stores),
       fileStore_(fileStore),
       portForwards_(portForwardList, stores.localStorage(), stores.preferences()),
-      engine_(registry.find<EngineApiAccess>().get(), this) {}
+      engine_(registry.find<EngineApiAccess>().get(), this),
+      clock_(nowSeconds),
+      lineListTimer_([this] { getLineListRequest(); }),
+      todayListTimer_([this] { getTodayListRequest(); }),
+      staticRedrawTimer_([this] {
+        if (const auto pages = staticPages()) pages->republishUsedList();
+      }),
+      staticUsedTimer_([this] {
+        if (const auto pages = staticPages()) {
+          pages->getStaticUsedListRequest([this](const auto& fullList) { _handleExpiredStaticLine(fullList); });
+        }
+      }) {}
 
 HomePageController::~HomePageController() = default;
 
@@ -167,7 +178,7 @@ void HomePageController::applyStoredSignIn() {
 void HomePageController::loadStoredTodayList() {
   auto stored = stores_.localStorage().getTodayList();
   if (!stored || !*stored) return;
-  const auto now = nowSeconds();
+  const auto now = clock_();
   std::vector<TodayListModel> kept;
   for (auto& row : **stored) {
     // A row without a readable bind time is kept: nothing says it is older than a day.
@@ -188,30 +199,14 @@ void HomePageController::runApiRecordLoop() {
 
 // ---- timers ----
 
-void HomePageController::startPeriodic(std::unique_ptr<QTimer>& timer, std::int64_t seconds, std::function<void()> tick) {
-  // A period of 0 or below would fire without pause: keep the period already running.
-  if (seconds <= 0) return;
-  if (!timer) {
-    timer = std::make_unique<QTimer>();
-    connect(timer.get(), &QTimer::timeout, this, [tick = std::move(tick)] { tick(); });
-  }
-  timer->start(static_cast<int>(std::min<std::int64_t>(seconds, 24 * 3600) * 1000));
-}
-
 void HomePageController::startTimers(const ConfigModel& config) {
-  if (config.flush_country) startPeriodic(lineListTimer_, *config.flush_country, [this] { getLineListRequest(); });
-  if (config.flush_today) startPeriodic(todayListTimer_, *config.flush_today, [this] { getTodayListRequest(); });
-  startPeriodic(staticRedrawTimer_, kStaticRedrawSeconds, [this] {
-    if (const auto pages = staticPages()) pages->republishUsedList();
-  });
+  if (config.flush_country) lineListTimer_.start(*config.flush_country);
+  if (config.flush_today) todayListTimer_.start(*config.flush_today);
+  staticRedrawTimer_.start(kStaticRedrawSeconds);
 }
 
 void HomePageController::startStaticUsedTimer() {
-  startPeriodic(staticUsedTimer_, kStaticUsedPeriodSeconds, [this] {
-    if (const auto pages = staticPages()) {
-      pages->getStaticUsedListRequest([this](const auto& fullList) { _handleExpiredStaticLine(fullList); });
-    }
-  });
+  staticUsedTimer_.start(kStaticUsedPeriodSeconds);
 }
 
 // ---- requests ----

@@ -18,6 +18,7 @@
 #include "pages/home/controller/EngineApiClient.h"
 #include "pages/home/controller/PortBindingForm.h"
 #include "pages/home/controller/PortForwardBook.h"
+#include "pages/home/controller/RefreshTimer.h"
 #include "pages/home/model/ConfigModels.h"
 #include "pages/home/model/DetectionModels.h"
 #include "pages/home/model/FavoriteListModel.h"
@@ -107,8 +108,13 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void setTransferTipShown(bool shown) override { isTransferTipShown = shown; }
   void setIpsNumber(int value) override { ipsNumber.set(value); }
 
+  // Unix seconds; ages of bindings and expiries are measured against it.
+  void setClock(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }
+
   // The one door to the port-forward list.
   PortForwardBook& portForwards() { return portForwards_; }
+  const RefreshTimer& lineListTimer() const { return lineListTimer_; }
+  const RefreshTimer& todayListTimer() const { return todayListTimer_; }
 
   // Fields, in the order the views know them.
   Observable<ConfigModel> configModel;
@@ -171,7 +177,6 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void runApiRecordLoop();
   void startTimers(const ConfigModel& config);
   void startStaticUsedTimer();
-  void startPeriodic(std::unique_ptr<QTimer>& timer, std::int64_t seconds, std::function<void()> tick);
   void openOnly(Observable<bool>* flag);
 
   // Binding steps.
@@ -208,11 +213,12 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   KeyValueFile& fileStore_;
   PortForwardBook portForwards_;
   EngineApiClient engine_;
+  std::function<std::int64_t()> clock_;
   bool isProxyStarted_ = false;
   std::unique_ptr<Request> pcRequest_;
   std::uint64_t lineListRequestId_ = 0;
   std::uint64_t todayListRequestId_ = 0;
-  std::unique_ptr<QTimer> lineListTimer_, todayListTimer_, staticRedrawTimer_, staticUsedTimer_;
+  RefreshTimer lineListTimer_, todayListTimer_, staticRedrawTimer_, staticUsedTimer_;
 };
 
 }  // namespace app

@@ -94,7 +94,7 @@ void HomePageController::freeRefusedPort(const std::string& port) {
 
 void HomePageController::recordBinding(const std::string& port, SetPortType origin, const BindingSource& source,
                                        const PortBindingForm& binding, bool isLoading) {
-  const std::string bindTime = std::to_string(nowSeconds());
+  const std::string bindTime = std::to_string(clock_());
   const auto reload = [this] { getTodayListRequest(); };
   const auto announce = [this, isLoading] {
     if (!isLoading) return;
@@ -195,7 +195,7 @@ void HomePageController::freeAllPort() {
 
 void HomePageController::updatePortForwardListBindIp(const std::vector<TodayListModel>& loaded) {
   if (isDetecting()) return;
-  const auto now = nowSeconds();
+  const auto now = clock_();
   std::vector<std::string> usable;
   for (const auto& row : loaded) {
     const auto bound = parseSeconds(row.bind_time);
@@ -258,7 +258,7 @@ void HomePageController::restoreEntry(const PortForwardModel& entry, std::functi
   }
   const auto type = entry.type.value_or(0);
   const auto bound = parseSeconds(entry.bindTime);
-  if (type >= 1 && type <= 3 && bound && *bound + kUsableSeconds < nowSeconds()) {
+  if (type >= 1 && type <= 3 && bound && *bound + kUsableSeconds < clock_()) {
     portForwards_.free(entry.port);
     return next();
   }
@@ -277,7 +277,7 @@ void HomePageController::restoreEntry(const PortForwardModel& entry, std::functi
 
 void HomePageController::restoreStatic(const PortForwardModel& entry, const std::vector<UsedListModel>& usedList) {
   const auto expiry = staticExpiry(entry, usedList);
-  if (expiry && *expiry < nowSeconds()) return portForwards_.free(entry.port);
+  if (expiry && *expiry < clock_()) return portForwards_.free(entry.port);
   const auto pages = staticPages();
   if (!pages) return;
   const bool staticLine = entry.type == 4;
@@ -286,7 +286,7 @@ void HomePageController::restoreStatic(const PortForwardModel& entry, const std:
 }
 
 void HomePageController::_handleExpiredStaticLine(const std::vector<UsedListModel>& fullUsedList) {
-  const auto now = nowSeconds();
+  const auto now = clock_();
   for (const auto& entry : portForwards_.list()) {
     if (!isBound(entry) || (entry.type != 4 && entry.type != 5)) continue;
     const auto expiry = staticExpiry(entry, fullUsedList);

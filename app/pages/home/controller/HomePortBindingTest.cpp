@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include "CryptoUtils.h"
+#include "pages/home/controller/HomeControllerFixture.h"
+#include "pages/home/controller/StaticPagesHooks.h"
+#include "pages/home/controller/UnixTime.h"
+
+namespace app {
+namespace {
+
+using testing::FakeEngineApi;
+using testing::waitFor;
+
+const std::vector<std::string> kBindingKeys = {"user_session", "session_id", "port", "sn",   "server",     "area",
+                                               "ip",           "forward",    "sync", "check_type", "protocol", "domain"};
+
+class PortBindingTest : public testing::HomeControllerFixture {
+ protected:
+  PortBindingTest() { storeSignIn(); }
+
+  // Binds and waits for the outcome.
+  bool bind(const std::string& port, SetPortType origin, const BindingSource& source, bool isLoading) {
+    std::optional<bool> result;
+    controller().setPortSession(port, origin, source, isLoading, [&](bool bound) { result = bound; });
+    EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
+    return result.value_or(false);
+  }
+  void scriptBinding(std::optional<std::pair<int, std::string>> answer) {
+    engine_.script("/api/set_port_session", [answer](const auto&) -> std::optional<std::string> {
+      if (!answer) return std::nullopt;
+      return FakeEngineApi::reply(answer->first, answer->second, true);
+    });
+  }
+  std::optional<PortForwardModel> entry(const std::string& port) { return controller().portForwards().entry(port); }
+  TodayListModel todayRow(const std::string& ip) {
+    TodayListModel row;
+    const auto l = line(ip);
+    row.ip = l.ip, row.sn = l.sn, row.server = l.server, row.forward = l.forward;
+    row.country = "US", row.state = "Texas", row.city = "Austin", row.code = "us", row.area = "US";
+    row.bind_time = std::to_string(nowSeconds());
+    return row;
+  }
+  FavoriteListModel favorite(const std::string& ip) {
+    FavoriteListModel fav;
+    const auto l = line(ip);
+    fav.ip = ip, fav.sn = l.sn, fav.server = l.server, fav.forward = l.forward;
+    fav.country = "United States", fav.state = "New  York", fav.city = "Buffalo";
+    return fav;
+  }
+};
+
+struct FormCase {
+  const char* name;
+  SetPortType origin;
+  int source;  // 0 line, 1 today row, 2 favourite
+  std::string area;
+  std::string code;
+};
+
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
+
+class BindingFormTest : public PortBindingTest, public ::testing::WithParamInterface<FormCase> {};
+
+TEST_P(BindingFormTest, SendsTheFormInOrderWithTheTokenAndNoSessionHeaders) {
+  const auto& c = GetParam();
+  controller().extractType.set(0);
+  controller().detectHttpController.set("http://");
+  controller().detectUrlController.set("127.0.0.1:8080");
+  BindingSource source;
+  if (c.source == 0) source.line = line("203.0.113.7", "United States", "New York", "New York City");
+  if (c.source == 1) source.today = todayRow("203.0.113.7");
+  if (c.source == 2) source.favorite = favorite("203.0.113.7");
+  ASSERT_TRUE(bind("30001", c.origin, source, false));
+
+  const auto calls = engine_.callsTo("/api/set_port_session");
+  ASSERT_EQ(calls.size(), 1u);
+  const auto& call = calls.front();
+  EXPECT_EQ(call.formKeys(), kBindingKeys);
+  EXPECT_EQ(CryptoUtils::brindleDecrypto(call.formValue("user_session")), "demo");
+  EXPECT_EQ(call.formValue("session_id"), config().deviceIdentifier().value_or("?"));
+  EXPECT_EQ(call.formValue("port"), "30001");
+  EXPECT_EQ(call.formValue("area"), c.area);
+  EXPECT_EQ(call.formValue("ip"), "203.0.113.7");
+  EXPECT_EQ(call.formValue("sync"), "1");
+  EXPECT_EQ(call.formValue("check_type"), "0");
+  EXPECT_EQ(call.formValue("protocol"), "http://");
+  EXPECT_EQ(call.formValue("domain"), "127.0.0.1:8080");
+  EXPECT_EQ(call.headers.at("x-quenby-token"), "test-token-1234");
+  for (const char* session : {"session-id", "uid", "username", "union-id"}) EXPECT_EQ(call.headers.count(session), 0u) << session;
+  // Every origin but a restore reports the binding with the row's country code.
+  ASSERT_TRUE(waitFor([&] { return !sandbox_.recordsOf("/api/put_tl").empty(); }));
+  EXPECT_EQ(sandbox_.recordsOf("/api/put_tl").front().formValue("code"), c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Origins, BindingFormTest,
+    ::testing::Values(FormCase{"line", SetPortType::formProxyList, 0, "UnitedStates-NewYork-NewYorkCity", "us"},
+                      FormCase{"today", SetPortType::fromTodayList, 1, "US-Texas-Austin", "us"},
+                      FormCase{"favourite", SetPortType::fromFavoriteList, 2, "UnitedStates-NewYork-Buffalo", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ReplyCase {
+  const char* name;
+  SetPortType origin;
+  bool isLoading;
+  std::optional<std::pair<int, std::string>> answer;  // nullopt: the connection drops
+  bool bound;
+  std::optional<std::int64_t> recordedType;
+  std::string toast;  // expected toast event, empty for none
+  bool freedInEngine;
+};
+
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+
+class BindingReplyTest : public PortBindingTest, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(BindingReplyTest, RecordsToastsAndLogsByCodeAndOrigin) {
+  const auto& c = GetParam();
+  scriptBinding(c.answer);
+  BindingSource source;
+  if (c.origin == SetPortType::formProxyList) source.line = line("203.0.113.9");
+  if (c.origin == SetPortType::fromTodayList) source.today = todayRow("203.0.113.9");
+  if (c.origin == SetPortType::fromFavoriteList) source.favorite = favorite("203.0.113.9");
+  controller().portForwards().load();
+  EXPECT_EQ(bind("30002", c.origin, source, c.isLoading), c.bound);
+
+  const auto recorded = entry("30002");
+  ASSERT_TRUE(recorded);
+  EXPECT_EQ(recorded->type.value_or(0), c.recordedType.value_or(0));
+  if (c.recordedType) {
+    EXPECT_EQ(recorded->bindIP.value_or(""), "203.0.113.9");
+  }
+  if (!c.toast.empty()) {
+    EXPECT_TRUE(toaster_.has(c.toast)) << c.toast;
+  }
+  if (c.toast.empty()) {
+    for (const auto& e : toaster_.events) EXPECT_TRUE(e == "loading" || e == "dismiss") << e;
+  }
+  if (!c.bound) {
+    ASSERT_TRUE(waitFor([&] { return !sandbox_.recordsOf("/log/error").empty(); }));
+    EXPECT_EQ(sandbox_.recordsOf("/log/error").front().formValue("param").find("\"user_session\""), 1u);
+  }
+  if (c.freedInEngine) {
+    ASSERT_TRUE(waitFor([&] { return !engine_.callsTo("/api/del_port_session").empty(); }));
+    EXPECT_EQ(engine_.callsTo("/api/del_port_session").front().formValue("port"), "30002");
+  } else {
+    EXPECT_TRUE(engine_.callsTo("/api/del_port_session").empty());
+  }
+}
+
+const std::pair<int, std::string> kRefreshFailed{-1, "RefreshUserSn failed: connect refused"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, BindingReplyTest,
+    ::testing::Values(
+        ReplyCase{"LineBound", SetPortType::formProxyList, false, std::pair{0, "OK"}, true, 1, "", false},
+        ReplyCase{"TodayBoundWithToast", SetPortType::fromTodayList, true, std::pair{0, "OK"}, true, 2,
+                  "success:Extract Ip Success", false},
+        ReplyCase{"FavouriteBound", SetPortType::fromFavoriteList, true, std::pair{0, "OK"}, true, 3,
+                  "success:Extract Ip Success", false},
+        ReplyCase{"ForwardEmptyShown", SetPortType::fromTodayList, true, std::pair{100, "Forward Empty"}, false,
+                  std::nullopt, "info:Forward Empty", false},
+        ReplyCase{"LocalDetectionFailedFreed", SetPortType::fromFavoriteList, true,
+                  std::pair{101, "Local domain name detection failed"}, false, std::nullopt,
+                  "info:Local domain name detection failed", true},
+        ReplyCase{"CheckFailedOfARunFreedQuietly", SetPortType::formProxyList, false, kRefreshFailed, false,
+                  std::nullopt, "", true},
+        ReplyCase{"SnEmptyKeepsThePort", SetPortType::fromTodayList, false, std::pair{-1, "Sn Empty"}, false,
+                  std::nullopt, "", false},
+        ReplyCase{"TransportFailureToasted", SetPortType::fromTodayList, true, std::nullopt, false, std::nullopt,
+                  "error:Unknown exception", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PortBindingTest, TheSameIpFromTheLineListTwiceAddsOneTodayRow) {
+  ASSERT_TRUE(bind("30003", SetPortType::formProxyList, {line("203.0.113.5"), {}, {}}, false));
+  ASSERT_TRUE(bind("30004", SetPortType::formProxyList, {line("203.0.113.5"), {}, {}}, false));
+  EXPECT_EQ(controller().todayList().size(), 1u);
+  EXPECT_EQ(controller().todayList().front().cate.value_or(""), "isp");
+  // The IP moved: the first port is free again.
+  EXPECT_EQ(entry("30003")->type.value_or(-1), 0);
+  EXPECT_EQ(entry("30004")->type.value_or(-1), 1);
+}
+
+// ---- freeing and the clean-up ----
+
+TEST_F(PortBindingTest, FreePortRecordsFreeOnlyWhenTheEngineAnsweredZero) {
+  controller().portForwards().load();
+  controller().portForwards().bind({1, "30005", "203.0.113.1", std::to_string(nowSeconds()), "X", line("203.0.113.1"), {}, {}, {}});
+  engine_.script("/api/del_port_session", [](const auto&) { return FakeEngineApi::reply(-1, "Port ERROR", false); });
+  controller().freePort("30005");
+  ASSERT_TRUE(waitFor([&] { return toaster_.has("error:Port ERROR"); }));
+  EXPECT_EQ(entry("30005")->type.value_or(-1), 1);
+
+  engine_.script("/api/del_port_session", [](const auto&) { return FakeEngineApi::reply(0, "OK", false); });
+  controller().freePort("30005");
+  ASSERT_TRUE(waitFor([&] { return entry("30005")->type.value_or(-1) == 0; }));
+  EXPECT_EQ(config().preferences().textValue("PortForwardListData").value_or("").find("203.0.113.1"), std::string::npos);
+}
+
+TEST_F(PortBindingTest, FreeAllWithAnUnreachableEngineKeepsTheList) {
+  controller().portForwards().load();
+  controller().portForwards().bind({1, "30006", "203.0.113.2", std::to_string(nowSeconds()), "X", line("203.0.113.2"), {}, {}, {}});
+  engine_.script("/api/freed_proxy_port", [](const auto&) { return std::nullopt; });
+  controller().freeAllPort();
+  ASSERT_TRUE(waitFor([&] {
+    return std::any_of(toaster_.events.begin(), toaster_.events.end(), [](const auto& e) { return e.rfind("error:", 0) == 0; });
+  }));
+  EXPECT_EQ(entry("30006")->type.value_or(-1), 1);
+}
+
+TEST_F(PortBindingTest, CleanUpKeepsStaticBindingsAndFreesStaleOnesOnlyAfterTheEngineDid) {
+  controller().portForwards().load();
+  LineModel staticLine = line("198.51.100.4");
+  controller().portForwards().bind({4, "30007", "198.51.100.4", std::nullopt, "S", staticLine, {}, {}, {}});
+  controller().portForwards().bind({1, "30008", "203.0.113.3", "1", "X", line("203.0.113.3"), {}, {}, {}});
+  controller().portForwards().bind({1, "30009", "203.0.113.8", "1", "X", line("203.0.113.8"), {}, {}, {}});
+  engine_.script("/api/del_port_session", [](const auto& call) {
+    return FakeEngineApi::reply(call.formValue("port") == "30008" ? 0 : -1, "x", false);
+  });
+  controller().updatePortForwardListBindIp({});
+  ASSERT_TRUE(waitFor([&] { return engine_.callsTo("/api/del_port_session").size() == 2 && entry("30008")->type == 0; }));
+  EXPECT_EQ(entry("30007")->type.value_or(-1), 4);
+  EXPECT_EQ(entry("30009")->type.value_or(-1), 1);  // its free was refused
+}
+
+// ---- restore after sign-in ----
+
+struct StaticPagesDouble : StaticPagesHooks {
+  UsedList used;
+  std::vector<std::string> rebinds;
+  UsedList usedList() const override { return used; }
+  void initialize(std::function<void(const UsedList&)> loaded) override { loaded(used); }
+  void getStaticUsedListRequest(std::function<void(const UsedList&)> success) override { success(used); }
+  void republishUsedList() override {}
+  void setPortSession(const std::string& port, int kind, const LineModel*, const UsedListModel*, bool isAuto) override {
+    rebinds.push_back(port + ":" + std::to_string(kind) + (isAuto ? ":auto" : ""));
+  }
+};
+
+TEST_F(PortBindingTest, RestoreTableWaitsForTheEngineThenRebindsWhatIsStillValid) {
+  StaticPagesDouble pages;
+  registry_.put<StaticPagesHooks>(testing::borrowed<StaticPagesHooks>(pages));
+  const auto now = nowSeconds();
+  controller().setClock([now] { return now; });
+  auto& book = controller().portForwards();
+  book.load();
+  book.bind({1, "30010", "203.0.113.10", std::to_string(now - 21599), "A", line("203.0.113.10"), {}, {}, {}});
+  book.bind({1, "30011", "203.0.113.11", std::to_string(now - 21600), "A", line("203.0.113.11"), {}, {}, {}});
+  book.bind({1, "30012", "203.0.113.12", std::to_string(now - 21601), "A", line("203.0.113.12"), {}, {}, {}});
+  TodayListModel api;
+  api.cate = "api";
+  book.bind({2, "30013", "203.0.113.13", std::nullopt, "A", {}, api, {}, {}});
+  UsedListModel expired;
+  expired.ip = "198.51.100.1", expired.expired = now - 1;
+  UsedListModel open;
+  open.ip = "198.51.100.2";
+  pages.used = {expired};
+  book.bind({5, "30014", "198.51.100.1", std::nullopt, "S", {}, {}, {}, expired});
+  book.bind({5, "30015", "198.51.100.2", std::nullopt, "S", {}, {}, {}, open});
+  book.bind({3, "30016", "203.0.113.16", std::nullopt, "A", {}, {}, favorite("203.0.113.16"), {}});
+  // The engine serves only from its third status answer on; a refused restore is freed.
+  int statusCalls = 0;
+  engine_.script("/api/get_server_status", [&](const auto&) {
+    return FakeEngineApi::reply(++statusCalls >= 3 ? 0 : -1, "x", false);
+  });
+  engine_.script("/api/set_port_session", [](const auto& call) {
+    return FakeEngineApi::reply(call.formValue("port") == "30016" ? -1 : 0, "x", true);
+  });
+  bool finished = false;
+  controller().setLastPortsSession([&] { finished = true; });
+  ASSERT_TRUE(waitFor([&] { return finished; }));
+
+  std::vector<std::string> rebound;
+  for (const auto& call : engine_.callsTo("/api/set_port_session")) rebound.push_back(call.formValue("port"));
+  EXPECT_EQ(rebound, (std::vector<std::string>{"30010", "30011", "30016"}));
+  EXPECT_EQ(statusCalls, 3);
+  EXPECT_EQ(pages.rebinds, (std::vector<std::string>{"30015:2:auto"}));
+  const std::vector<std::pair<std::string, std::int64_t>> expected = {
+      {"30010", 1}, {"30011", 1}, {"30012", 0}, {"30013", 0}, {"30014", 0}, {"30015", 5}, {"30016", 0}};
+  for (const auto& [port, type] : expected) EXPECT_EQ(entry(port)->type.value_or(-1), type) << port;
+  // Restores are neither reported nor recorded anew.
+  EXPECT_TRUE(sandbox_.recordsOf("/api/put_tl").empty());
+  EXPECT_EQ(entry("30010")->bindTime, std::to_string(now - 21599));
+}
+
+TEST_F(PortBindingTest, HourlyExpiryFreesExpiredStaticBindingsInTheEngineToo) {
+  auto& book = controller().portForwards();
+  book.load();
+  UsedListModel used;
+  used.ip = "198.51.100.3", used.expired = nowSeconds() - 1;
+  book.bind({5, "30017", "198.51.100.3", std::nullopt, "S", {}, {}, {}, used});
+  controller()._handleExpiredStaticLine({used});
+  ASSERT_TRUE(waitFor([&] { return entry("30017")->type == 0; }));
+  EXPECT_EQ(engine_.callsTo("/api/del_port_session").size(), 1u);
+}
+
+// ---- the ApiRecord loop ----
+
+TEST_F(PortBindingTest, TwoApiRecordsAreStoredAsTypeTwoWithoutBindTime) {
+  controller().portForwards().load();
+  controller().apiRecord();
+  ASSERT_TRUE(waitFor([&] { return channel_.count("ApiRecord") == 1; }));
+  ASSERT_TRUE(channel_.answerApiRecord(
+      R"([{"port":"30020","bind_ip":"192.0.2.1","country":"US","city":"Texas","Isp":"A&B"},)"
+      R"({"port":"30021","bind_ip":"192.0.2.2","country":"DE","city":"Berlin","Isp":"C"}])"));
+  ASSERT_TRUE(waitFor([&] { return entry("30021") && entry("30021")->type == 2; }));
+  for (const auto& [port, ip] : {std::pair{"30020", "192.0.2.1"}, std::pair{"30021", "192.0.2.2"}}) {
+    const auto stored = entry(port);
+    EXPECT_EQ(stored->type.value_or(-1), 2);
+    EXPECT_EQ(stored->bindIP.value_or(""), ip);
+    EXPECT_FALSE(stored->bindTime);
+    ASSERT_TRUE(stored->todayListModel);
+    EXPECT_EQ(stored->todayListModel->cate.value_or(""), "api");
+    EXPECT_EQ(CryptoUtils::brindleDecrypto(stored->todayListModel->ip), ip);
+  }
+  EXPECT_EQ(entry("30020")->todayListModel->isp, "A&B");
+  // The stored list holds both; a later user binding does not write a stale copy over them.
+  controller().portForwards().bind({1, "30022", "203.0.113.22", "1", "X", line("203.0.113.22"), {}, {}, {}});
+  const std::string stored = config().preferences().textValue("PortForwardListData").value_or("");
+  EXPECT_NE(stored.find("192.0.2.1"), std::string::npos);
+  EXPECT_NE(stored.find("192.0.2.2"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,68 @@
+#pragma once
+// Peers of the home controller's tests: a scripted stand-in of the engine's local API on
+// loopback, a recording toast layer and a recording engine channel.
+#include <QTcpServer>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/Toaster.h"
+#include "plugin/EngineApiAccess.h"
+#include "plugin/MethodChannel.h"
+
+namespace app::testing {
+
+struct EngineCall {
+  std::string path;
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::string body;
+  std::vector<std::string> formKeys() const;
+  std::string formValue(const std::string& key) const;
+};
+
+// Answers every call with the script of its path: a body, or nullopt to drop the connection.
+class FakeEngineApi : public EngineApiAccess {
+ public:
+  using Script = std::function<std::optional<std::string>(const EngineCall&)>;
+  FakeEngineApi();
+  QString apiToken() const override { return QStringLiteral("test-token-1234"); }
+  int apiPort() const override { return server_.serverPort(); }
+
+  void script(const std::string& path, Script script) { scripts_[path] = std::move(script); }
+  // Plain JSON {code, data, msg}, enciphered for the binding route as the engine does.
+  static std::string reply(int code, const std::string& msg, bool enciphered);
+  std::vector<EngineCall> callsTo(const std::string& path) const;
+  const std::vector<EngineCall>& calls() const { return calls_; }
+
+ private:
+  void onConnection();
+  QTcpServer server_;
+  std::map<std::string, Script> scripts_;
+  std::vector<EngineCall> calls_;
+};
+
+struct RecordingToaster : Toaster {
+  std::vector<std::string> events;  // "loading", "dismiss", "error:T", "success:T", "info:T"
+  void showLoading(const QString&) override { events.push_back("loading"); }
+  void dismissLoading() override { events.push_back("dismiss"); }
+  void showToast(ToastKind kind, const QString& text) override;
+  bool has(const std::string& event) const;
+};
+
+// Records the engine channel's calls; "ApiRecord" waits until answerApiRecord.
+class RecordingChannel {
+ public:
+  explicit RecordingChannel(MethodChannelMessenger& messenger);
+  std::vector<MethodCall> calls;
+  int count(const QString& method) const;
+  // False when no "ApiRecord" is waiting.
+  bool answerApiRecord(const QString& json);
+
+ private:
+  std::vector<MethodResult> waiting_;
+};
+
+}  // namespace app::testing
