@@ -35,6 +35,12 @@ LoginPageController::LoginPageController(ObjectRegistry& registry, CountdownCloc
   authCodeText.set(translated("send"));
 }
 
+std::shared_ptr<LoginPageController> LoginPageController::create(ObjectRegistry& registry) {
+  auto controller = std::make_shared<LoginPageController>(registry);
+  controller->onInit();
+  return controller;
+}
+
 QString LoginPageController::translated(std::string_view key) const {
   const auto translations = const_cast<LoginPageController*>(this)->registry().find<TranslationMgr>();
   if (!translations) return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));

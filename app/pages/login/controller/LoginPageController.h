@@ -34,6 +34,8 @@ class LoginPageController : public BaseGetController {
   // translations are found in the registry when an operation needs them.
   explicit LoginPageController(ObjectRegistry& registry, CountdownClockFactory clocks = makeTimerClock,
                                QObject* parent = nullptr);
+  // Created and started, as the registry hands it out.
+  static std::shared_ptr<LoginPageController> create(ObjectRegistry& registry);
 
   Observable<LoginModel> loginModel;
   Observable<bool> isLogin{false};
