@@ -1,6 +1,7 @@
 #include "common/InitialBinding.h"
 
 #include "pages/home/controller/HomePageController.h"
+#include "pages/login/controller/LoginPageController.h"
 #include "plugin/S5ProxyPlugin.h"
 
 namespace app {
@@ -16,6 +17,7 @@ void InitialBinding::dependencies(ObjectRegistry& registry) {
   });
   registry.putLazy<HomePageController>([&registry] { return HomePageController::create(registry); });
   registry.putLazy<HomeSessionHooks>([&registry] { return registry.find<HomePageController>(); });
+  registry.putLazy<LoginPageController>([&registry] { return LoginPageController::create(registry); });
 }
 
 }  // namespace app
