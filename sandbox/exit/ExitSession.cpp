@@ -1,5 +1,7 @@
 #include "ExitSession.h"
 
+#include "utils/Socks5Client.h"
+
 #include "struct/Socks5.h"
 #include "utils/Deadline.h"
 #include "utils/Relay.h"
@@ -65,11 +67,7 @@ std::uint8_t replyCodeFor(const boost::system::error_code& ec) {
 }
 
 asio::awaitable<boost::system::error_code> dialTarget(tcp::socket& target, const sps::Socks5Request& request) {
-  tcp::resolver resolver(target.get_executor());
-  auto [resolveError, endpoints] = co_await resolver.async_resolve(request.host, std::to_string(request.port), kNoThrow);
-  if (resolveError) co_return resolveError;
-  auto [connectError, endpoint] = co_await asio::async_connect(target, endpoints, kNoThrow);
-  co_return connectError;
+  co_return co_await sps::dialHostPort(target, {request.host, request.port});
 }
 
 // Method selection: only the user-name login is offered to clients.

@@ -35,20 +35,6 @@ std::string readFault(const boost::system::error_code& ec, std::string_view step
   return "upstream " + std::string(step) + " failed: " + ec.message();
 }
 
-asio::awaitable<boost::system::error_code> dialServer(tcp::socket& socket, const HostPort& server) {
-  boost::system::error_code ec;
-  const auto literal = asio::ip::make_address(server.host, ec);
-  if (!ec) {
-    auto [connectError] = co_await socket.async_connect({literal, server.port}, kNoThrow);
-    co_return connectError;
-  }
-  tcp::resolver resolver(socket.get_executor());
-  auto [resolveError, endpoints] = co_await resolver.async_resolve(server.host, std::to_string(server.port), kNoThrow);
-  if (resolveError) co_return resolveError;
-  auto [connectError, endpoint] = co_await asio::async_connect(socket, endpoints, kNoThrow);
-  co_return connectError;
-}
-
 // Sends one message and reads the fixed two-byte answer of the greeting or the login.
 asio::awaitable<std::string> exchangeTwoBytes(tcp::socket& socket, std::string_view message, std::string& answer,
                                               std::string_view step) {
@@ -106,7 +92,7 @@ asio::awaitable<std::string> requestConnect(tcp::socket& socket, const HostPort&
 asio::awaitable<Socks5Dial> handshake(HostPort server, HostPort target, std::string user, std::string password) {
   const auto executor = co_await asio::this_coro::executor;
   tcp::socket socket(executor);
-  const auto dialError = co_await dialServer(socket, server);
+  const auto dialError = co_await dialHostPort(socket, server);
   if (dialError) co_return failure("upstream dial failed: " + dialError.message());
   boost::system::error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);
@@ -120,6 +106,21 @@ asio::awaitable<Socks5Dial> handshake(HostPort server, HostPort target, std::str
 }
 
 }  // namespace
+
+boost::asio::awaitable<boost::system::error_code> dialHostPort(boost::asio::ip::tcp::socket& socket, const HostPort& server) {
+  boost::system::error_code ec;
+  const auto literal = asio::ip::make_address(server.host, ec);
+  if (!ec) {
+    auto [connectError] = co_await socket.async_connect({literal, server.port}, kNoThrow);
+    co_return connectError;
+  }
+  tcp::resolver resolver(socket.get_executor());
+  auto [resolveError, endpoints] = co_await resolver.async_resolve(server.host, std::to_string(server.port), kNoThrow);
+  if (resolveError) co_return resolveError;
+  auto [connectError, endpoint] = co_await asio::async_connect(socket, endpoints, kNoThrow);
+  co_return connectError;
+}
+
 
 std::optional<HostPort> splitHostPort(std::string_view address) {
   const auto colon = address.rfind(':');

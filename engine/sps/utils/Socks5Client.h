@@ -31,4 +31,9 @@ struct HostPort {
 };
 std::optional<HostPort> splitHostPort(std::string_view address);
 
+// Connects the socket to host:port. An IP literal is dialled as it is: the resolver runs on a
+// thread of its own, and the hand-over costs every connection a round of latency.
+boost::asio::awaitable<boost::system::error_code> dialHostPort(boost::asio::ip::tcp::socket& socket,
+                                                               const HostPort& server);
+
 }  // namespace engine::sps
