@@ -324,9 +324,10 @@ void HomePageController::apiRecord(std::function<void()> done) {
   const auto channel = plugin();
   if (!channel) return;
   channel->apiRecord([this, done](const MethodReply& reply) {
-    if (reply.value) storeApiRecords(reply.value->toStdString());
-    // A channel failure (the host shutting down) ends the loop instead of spinning on it.
-    if (reply.error) return;
+    // No answer (the engine shutting down) or a channel failure ends the loop instead of
+    // spinning on it.
+    if (!reply.value) return;
+    storeApiRecords(reply.value->toStdString());
     if (done) done();
   });
 }

@@ -1,0 +1,270 @@
+// The main road in one process: the application's home controller with the real engine of the
+// host, against the stand-in service and its upstream exit, with curl as the client program.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "CryptoUtils.h"
+#include "Engine.h"
+#include "EntryPoints.h"
+#include "ExitServer.h"
+#include "ProcessEngineApiAccess.h"
+#include "S5ProxyPlugin.h"
+#include "SandboxApi.h"
+#include "common/KeyValueFile.h"
+#include "http/HttpTestSupport.h"
+#include "http/RequestApi.h"
+#include "http/RequestRepository.h"
+#include "pages/home/controller/HomeControllerFixture.h"
+#include "pages/home/controller/HomePageController.h"
+#include "pages/home/controller/HomeSignInFlow.h"
+#include "plugin/S5ProxyPlugin.h"
+
+namespace app {
+namespace {
+
+using testing::waitFor;
+
+// A loopback HTTP target that names itself in every answer.
+class TargetServer {
+ public:
+  explicit TargetServer(quint16 port) {
+    server_.listen(QHostAddress::LocalHost, port);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+          if (!socket->readAll().contains("\r\n\r\n")) return;
+          socket->write("HTTP/1.1 200 OK\r\nContent-Length: 9\r\nConnection: close\r\n\r\nhello-e2e");
+          socket->disconnectFromHost();
+        });
+      }
+    });
+  }
+  int port() const { return server_.serverPort(); }
+  bool listening() const { return server_.isListening(); }
+
+ private:
+  QTcpServer server_;
+};
+
+// The first of count consecutive ports below 32768 that nothing holds.
+int freeRange(int count) {
+  for (int base = 21000; base < 32000; base += 97) {
+    bool free = true;
+    for (int port = base; port < base + count && free; ++port) {
+      QTcpServer probe;
+      free = probe.listen(QHostAddress::Any, static_cast<quint16>(port));
+    }
+    if (free) return base;
+  }
+  return 0;
+}
+
+int freePort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
+
+// curl's output, run while the event loop serves the target; empty when it failed.
+std::string curl(const QStringList& arguments) {
+  QProcess process;
+  process.start(QStringLiteral("curl"), QStringList{"-s", "-m", "20"} + arguments);
+  const bool done = waitFor([&] { return process.state() == QProcess::NotRunning; }, 30000);
+  if (!done) process.kill();
+  return process.readAllStandardOutput().toStdString();
+}
+
+// Signs in again as the sign-in flow does after a stored session: the login, then the
+// engine's new account, "start" once, the user's data and the notices.
+struct StoredSessionSignIn : HomeSignInFlow {
+  RequestRepository* repository = nullptr;
+  Config* config = nullptr;
+  app::S5ProxyPlugin* plugin = nullptr;
+  HomePageController* home = nullptr;
+  int signedIn = 0;
+  void signInAgain(const LoginModel&, const std::string& email, const std::string& password) override {
+    repository->login(email, password, [this](const LoginModel& model) {
+      config->saveLoginModel(model);
+      config->saveIsLogin(true);
+      plugin->restartUserInfo(QString::fromStdString(CryptoUtils::brindleDecrypto(model.info->pwd)),
+                              QString::fromStdString(model.session_id.value_or("")),
+                              QString::fromStdString(model.info->username));
+      if (!home->isProxyStarted()) home->startProxy();
+      home->updateUserData();
+      home->importantNoticeShow();
+      ++signedIn;
+    });
+  }
+  void showSignedOut() override {}
+};
+
+class HomeMainRoadTest : public ::testing::Test {
+ protected:
+  HomeMainRoadTest() {
+    stores_ = testing::openStores(home_, {home_.writeMachineId("0123456789abcdef0123456789abcdef")});
+    const auto accounts = sandbox::SandboxAccountSettings::developmentDefaults();
+    sandbox::ExitOptions exitOptions;
+    for (const auto& a : accounts.accounts) exitOptions.accounts.push_back({a.username, a.proxyPassword});
+    auto exit = sandbox::ExitServer::start(exitOptions);
+    EXPECT_TRUE(exit.server) << exit.error;
+    exit_ = std::move(exit.server);
+    sandbox::SandboxApiOptions options;
+    options.accounts = accounts;
+    options.exitAddress = exit_->address();
+    auto api = sandbox::SandboxApi::start(options);
+    EXPECT_TRUE(api.api) << api.error;
+    sandbox_ = std::move(api.api);
+    RequestApi::configure({sandbox_->baseUrl(sandbox::ApiServer::resource), testing::closedBaseUrl(),
+                           sandbox_->baseUrl(sandbox::ApiServer::pc), testing::closedBaseUrl()});
+    RequestApi::restartRun();
+    HttpClientSettings settings;
+    settings.config = &stores_->config();
+    HttpRequest::settings() = settings;
+    repository_ = std::make_unique<RequestRepository>(ui_, hooks_, stores_->config());
+    fileStore_ = std::make_unique<KeyValueFile>(home_.path() + "/file_store.json");
+
+    apiPort_ = freePort();
+    // The engine listens where this test chose, not on the fixed port of a desktop run.
+    messenger_.setMethodCallHandler(kS5ProxyChannel, [this](const MethodCall& call, const MethodResult& result) {
+      MethodCall changed = call;
+      if (call.method == QLatin1String("start")) changed.arguments[QStringLiteral("apiPort")] = QString::number(apiPort_);
+      engine_.handle(changed, result);
+    });
+    channel_ = std::make_shared<S5ProxyPlugin>(
+        messenger_, ServiceBaseUrls{[] { return QString::fromStdString(RequestApi::baseurl()); },
+                                    [] { return QString::fromStdString(RequestApi::baseurlLogin()); }});
+    registry_.put<RequestRepository>(testing::borrowed(*repository_));
+    registry_.put<EngineApiAccess>(std::make_shared<host::ProcessEngineApiAccess>());
+    registry_.put<MethodChannelMessenger>(testing::borrowed(messenger_));
+    registry_.put<S5ProxyPlugin>(channel_);
+    registry_.put<HomeSignInFlow>(testing::borrowed<HomeSignInFlow>(signIn_));
+    signIn_.repository = repository_.get();
+    signIn_.config = &stores_->config();
+    signIn_.plugin = channel_.get();
+  }
+
+  ~HomeMainRoadTest() override {
+    home_controller_.reset();
+    HttpRequest::settings() = HttpClientSettings{};
+    RequestApi::restartRun();
+  }
+
+  // A previous run's sign-in, port range and detection target.
+  void storePreviousRun(int beginPort, int targetPort) {
+    std::optional<LoginModel> model;
+    repository_->login("demo", "demo-pass-26", [&](const LoginModel& m) { model = m; });
+    ASSERT_TRUE(waitFor([&] { return model.has_value(); }));
+    stores_->config().saveLoginModel(model);
+    stores_->config().saveIsLogin(true);
+    stores_->preferences().setText("BeginPort", std::to_string(beginPort));
+    stores_->preferences().setText("EndPort", std::to_string(beginPort + 4));
+    fileStore_->setValue("extract_type", 1);
+    fileStore_->setValue("detect_HTTP", "http://");
+    (void)targetPort;
+    fileStore_->setValue("detect_URL", "127.0.0.1");
+  }
+
+  HomePageController& startApplication() {
+    home_controller_ = std::make_shared<HomePageController>(registry_, *stores_.stores, *fileStore_);
+    signIn_.home = home_controller_.get();
+    signIn_.signedIn = 0;
+    home_controller_->onInit();
+    return *home_controller_;
+  }
+
+  std::vector<sandbox::SandboxRecord> records(const std::string& path) const {
+    std::vector<sandbox::SandboxRecord> found;
+    for (auto& r : sandbox_->records()) {
+      if (r.path == path) found.push_back(r);
+    }
+    return found;
+  }
+  std::optional<PortForwardModel> entry(const std::string& port) { return home_controller_->portForwards().entry(port); }
+
+  testing::TemporaryHome home_;
+  testing::TestStores stores_;
+  std::unique_ptr<sandbox::ExitServer> exit_;
+  std::unique_ptr<sandbox::SandboxApi> sandbox_;
+  testing::RecordingUi ui_;
+  testing::RecordingHooks hooks_;
+  std::unique_ptr<RequestRepository> repository_;
+  std::unique_ptr<KeyValueFile> fileStore_;
+  MethodChannelMessenger messenger_;
+  host::S5ProxyPlugin engine_;
+  int apiPort_ = 0;
+  std::shared_ptr<S5ProxyPlugin> channel_;
+  StoredSessionSignIn signIn_;
+  ObjectRegistry registry_;
+  std::shared_ptr<HomePageController> home_controller_;
+};
+
+TEST_F(HomeMainRoadTest, SignsInBindsALineRelaysRecordsAnExtractionAndRestoresAfterARestart) {
+  // The engine's line check connects to the detection host on port 80.
+  TargetServer target(80);
+  if (!target.listening()) GTEST_SKIP() << "127.0.0.1:80 is taken: no detection target for the line check";
+  const int begin = freeRange(5);
+  ASSERT_GT(begin, 0);
+  storePreviousRun(begin, target.port());
+  const std::string linePort = std::to_string(begin);
+  const std::string apiBindPort = std::to_string(begin + 1);
+
+  auto& home = startApplication();
+  ASSERT_TRUE(waitFor([&] { return signIn_.signedIn == 1 && !home.lineList().empty(); }, 30000));
+  ASSERT_TRUE(waitFor([&] { return engine::processEngine().apiPort() == apiPort_; }, 30000));
+  EXPECT_TRUE(home.isProxyStarted());
+
+  std::optional<bool> bound;
+  home.setPortSession(linePort, SetPortType::formProxyList, {home.lineList().front(), {}, {}}, false,
+                      [&](bool ok) { bound = ok; });
+  ASSERT_TRUE(waitFor([&] { return bound.has_value(); }, 30000));
+  ASSERT_TRUE(waitFor([&] { return *bound || !records("/log/error").empty(); }));
+  ASSERT_TRUE(*bound) << records("/log/error").front().formValue("reason");
+  EXPECT_EQ(entry(linePort)->type.value_or(-1), 1);
+
+  const std::string url = "http://127.0.0.1:" + std::to_string(target.port()) + "/";
+  exit_->log().clear();
+  EXPECT_EQ(curl({"--socks5-hostname", QString::fromStdString("127.0.0.1:" + linePort), QString::fromStdString(url)}),
+            "hello-e2e");
+  EXPECT_EQ(curl({"-x", QString::fromStdString("http://127.0.0.1:" + linePort), QString::fromStdString(url)}),
+            "hello-e2e");
+  const auto logins = exit_->log().logins();
+  ASSERT_EQ(logins.size(), 2u);
+  const auto& lineSn = sandbox_->data().catalog().lines().front().sn;
+  const std::string deviceId = stores_->config().deviceIdentifier().value_or("?");
+  for (const auto& login : logins) {
+    EXPECT_TRUE(login.accepted) << login.userName;
+    EXPECT_EQ(login.userName.rfind("demo-", 0), 0u) << login.userName;
+    EXPECT_NE(login.userName.find("-" + lineSn + "-"), std::string::npos) << login.userName;
+    EXPECT_NE(login.userName.find("-" + deviceId + "-21600-"), std::string::npos) << login.userName;
+    EXPECT_EQ(login.target, "127.0.0.1:" + std::to_string(target.port()));
+  }
+
+  // A script draws a today-list IP onto the next port; the binding comes back through ApiRecord.
+  const std::string extraction = curl({QString::fromStdString("http://127.0.0.1:" + std::to_string(apiPort_) +
+                                                             "/v1/today_random_ip?port=" + apiBindPort + "&num=1")});
+  EXPECT_FALSE(extraction.empty());
+  ASSERT_TRUE(waitFor([&] { return entry(apiBindPort) && entry(apiBindPort)->type == 2; }, 30000)) << extraction;
+  EXPECT_EQ(entry(apiBindPort)->todayListModel->cate.value_or(""), "api");
+  EXPECT_FALSE(entry(apiBindPort)->bindTime);
+
+  // The next run: the engine holds no session for the port, the stored list restores it.
+  home_controller_.reset();
+  engine::processEngine().freePort(begin);
+  EXPECT_EQ(curl({"--socks5-hostname", QString::fromStdString("127.0.0.1:" + linePort), QString::fromStdString(url)}), "");
+  auto& next = startApplication();
+  ASSERT_TRUE(waitFor([&] { return signIn_.signedIn == 1; }, 30000));
+  ASSERT_TRUE(waitFor([&] { return engine::processEngine().session(begin).has_value() &&
+                                   !engine::processEngine().session(begin)->Sn.empty(); }, 30000));
+  EXPECT_EQ(curl({"--socks5-hostname", QString::fromStdString("127.0.0.1:" + linePort), QString::fromStdString(url)}),
+            "hello-e2e");
+  EXPECT_EQ(next.portForwards().entry(linePort)->type.value_or(-1), 1);
+  // An extraction binding is the engine's own: it is not restored.
+  EXPECT_EQ(next.portForwards().entry(apiBindPort)->type.value_or(-1), 0);
+}
+
+}  // namespace
+}  // namespace app
