@@ -67,7 +67,10 @@ std::uint8_t replyCodeFor(const boost::system::error_code& ec) {
 }
 
 asio::awaitable<boost::system::error_code> dialTarget(tcp::socket& target, const sps::Socks5Request& request) {
-  co_return co_await sps::dialHostPort(target, {request.host, request.port});
+  // A named value: g++ 12 mishandles temporaries that live across a co_await.
+  const sps::HostPort address{request.host, request.port};
+  auto dialError = co_await sps::dialHostPort(target, address);
+  co_return dialError;
 }
 
 // Method selection: only the user-name login is offered to clients.
