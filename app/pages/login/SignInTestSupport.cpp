@@ -51,12 +51,12 @@ SignInWorld::SignInWorld() {
   registry_.put<Config>(std::shared_ptr<Config>(std::shared_ptr<Config>(), &config()));
 }
 
-void SignInWorld::start(RequestUi& ui, RepositoryHooks& hooks) {
-  repository_ = std::make_shared<RequestRepository>(ui, hooks, config());
-  registry_.put<RequestRepository>(repository_);
+void SignInWorld::start(RequestUi& ui, const std::function<RepositoryHooks&()>& hooks) {
   controller_ = std::make_shared<LoginPageController>(registry_, clocks_.factory());
-  controller_->onInit();
   registry_.put<LoginPageController>(controller_);
+  repository_ = std::make_shared<RequestRepository>(ui, hooks(), config());
+  registry_.put<RequestRepository>(repository_);
+  controller_->onInit();
 }
 
 std::vector<std::string> SignInWorld::operateTokens() const {

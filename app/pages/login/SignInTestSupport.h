@@ -95,8 +95,9 @@ struct RecordingToaster : Toaster {
 class SignInWorld {
  public:
   SignInWorld();
-  // Makes the repository and the controller; hooks and ui must outlive the world.
-  void start(RequestUi& ui, RepositoryHooks& hooks);
+  // Makes the controller, then the repository with the hooks that hooks() hands out (they may
+  // need the controller), then starts the controller; ui and the hooks must outlive the world.
+  void start(RequestUi& ui, const std::function<RepositoryHooks&()>& hooks);
 
   LoginPageController& controller() { return *controller_; }
   Config& config() { return sandbox_.stores_->config(); }

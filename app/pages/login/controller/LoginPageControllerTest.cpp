@@ -34,7 +34,7 @@ struct ControllerHooks : testing::RecordingHooks {
 class LoginPageControllerTest : public ::testing::Test {
  protected:
   LoginPageControllerTest() {
-    world_.start(ui_, hooks_);
+    world_.start(ui_, [this]() -> RepositoryHooks& { return hooks_; });
     hooks_.controller = &controller();
   }
 
