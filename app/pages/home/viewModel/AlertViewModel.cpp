@@ -1,5 +1,7 @@
 #include "pages/home/viewModel/AlertViewModel.h"
 
+#include <algorithm>
+
 #include "TranslationMgr.h"
 #include "common/DialogHost.h"
 #include "common/Toaster.h"
@@ -84,5 +86,11 @@ void AlertViewModel::showGoogleAuthenticatorReminderAlert() {
 }
 
 bool AlertViewModel::closeLoginPage() { return loginPage_ && host_.close(loginPage_); }
+
+QWidget* AlertViewModel::loginPage() const {
+  // A closed dialog lingers until its deferred deletion; it no longer counts as open.
+  const auto open = host_.dialogs();
+  return std::find(open.begin(), open.end(), loginPage_.data()) != open.end() ? loginPage_.data() : nullptr;
+}
 
 }  // namespace app

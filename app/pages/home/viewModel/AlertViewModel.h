@@ -37,8 +37,8 @@ class AlertViewModel {
   bool closeLoginPage();
 
   DialogHost& dialogHost() { return host_; }
-  // The login dialog while it is open.
-  QWidget* loginPage() const { return loginPage_; }
+  // The login dialog while it is open, else null.
+  QWidget* loginPage() const;
 
  private:
   SignInContext context();

@@ -18,8 +18,7 @@ class PasswordRulePanel : public QWidget {
   // rules must outlive the panel (the dialog owns both).
   PasswordRulePanel(PasswordRules& rules, const SignInContext& context, QWidget* parent);
 
-  // The row texts and whether each shows as holding, top to bottom.
-  QLabel* ruleText(int row) const { return texts_[static_cast<std::size_t>(row)]; }
+  // Whether the row shows its rule as holding, top to bottom.
   bool rulePassedShown(int row) const;
 
  private:
