@@ -261,9 +261,11 @@ TEST_F(HomeMainRoadTest, SignsInBindsALineRelaysRecordsAnExtractionAndRestoresAf
                                    !engine::processEngine().session(begin)->Sn.empty(); }, 30000));
   EXPECT_EQ(curl({"--socks5-hostname", QString::fromStdString("127.0.0.1:" + linePort), QString::fromStdString(url)}),
             "hello-e2e");
+  // The engine holds the session before it answers the binding; the restore goes on to the
+  // next entry only after that answer. An extraction binding is the engine's own: it is not
+  // restored.
+  EXPECT_TRUE(waitFor([&] { return next.portForwards().entry(apiBindPort)->type.value_or(-1) == 0; }, 30000));
   EXPECT_EQ(next.portForwards().entry(linePort)->type.value_or(-1), 1);
-  // An extraction binding is the engine's own: it is not restored.
-  EXPECT_EQ(next.portForwards().entry(apiBindPort)->type.value_or(-1), 0);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // static bindings, the engine's start and the bindings of the extraction endpoints.
 #include <boost/json/parse.hpp>
 
+#include <QPointer>
+
 #include "CryptoUtils.h"
 #include "http/RequestRepository.h"
 #include "pages/home/controller/EngineReply.h"
@@ -323,11 +325,13 @@ void HomePageController::startProxy() {
 void HomePageController::apiRecord(std::function<void()> done) {
   const auto channel = plugin();
   if (!channel) return;
-  channel->apiRecord([this, done](const MethodReply& reply) {
+  // The answer may come long after the call, when this controller is gone.
+  channel->apiRecord([self = QPointer<HomePageController>(this), done](const MethodReply& reply) {
+    if (!self) return;
     // No answer (the engine shutting down) or a channel failure ends the loop instead of
     // spinning on it.
     if (!reply.value) return;
-    storeApiRecords(reply.value->toStdString());
+    self->storeApiRecords(reply.value->toStdString());
     if (done) done();
   });
 }
@@ -350,7 +354,7 @@ void HomePageController::storeApiRecords(const std::string& text) {
     row.city = textMember(*object, "city").value_or("");
     row.isp = textMember(*object, "Isp").value_or("");
     row.online = "1", row.cate = "api", row.usable = true;
-    portForwards_.bind({2, *port, *ip, std::nullopt, row.city, std::nullopt, row, std::nullopt, std::nullopt});
+    portForwards_.recordEngineBinding({2, *port, *ip, std::nullopt, row.city, std::nullopt, row, std::nullopt, std::nullopt});
   }
 }
 

@@ -321,5 +321,28 @@ TEST_F(PortBindingTest, TwoApiRecordsAreStoredAsTypeTwoWithoutBindTime) {
   EXPECT_NE(stored.find("192.0.2.2"), std::string::npos);
 }
 
+TEST_F(PortBindingTest, AnApiRecordOfAnIpAUserPortHoldsLeavesThatPortBound) {
+  // The engine relays the IP on both ports; the list must not show the user's port free.
+  controller().portForwards().load();
+  controller().portForwards().bind({1, "30001", "192.0.2.7", "1", "X", line("192.0.2.7"), {}, {}, {}});
+  controller().apiRecord();
+  ASSERT_TRUE(waitFor([&] { return channel_.count("ApiRecord") == 1; }));
+  ASSERT_TRUE(channel_.answerApiRecord(R"([{"port":"30002","bind_ip":"192.0.2.7","country":"US","city":"A","Isp":"I"}])"));
+  ASSERT_TRUE(waitFor([&] { return entry("30002") && entry("30002")->type == 2; }));
+  EXPECT_EQ(entry("30001")->type.value_or(-1), 1);
+  EXPECT_EQ(entry("30001")->bindIP.value_or(""), "192.0.2.7");
+}
+
+TEST_F(PortBindingTest, AnApiRecordAnsweredAfterTheControllerIsGoneIsDropped) {
+  controller().portForwards().load();
+  controller().apiRecord();
+  ASSERT_TRUE(waitFor([&] { return channel_.count("ApiRecord") == 1; }));
+  controller_.reset();
+  ASSERT_TRUE(channel_.answerApiRecord(R"([{"port":"30002","bind_ip":"192.0.2.8","country":"US","city":"A","Isp":"I"}])"));
+  // The answer is delivered on a later turn of the event loop; nothing may reach the old controller.
+  waitFor([] { return false; }, 200);
+  EXPECT_EQ(config().preferences().textValue("PortForwardListData").value_or("").find("192.0.2.8"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace app

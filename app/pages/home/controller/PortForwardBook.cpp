@@ -59,9 +59,13 @@ std::optional<PortForwardModel> PortForwardBook::entry(const std::string& port) 
   return *found;
 }
 
-void PortForwardBook::bind(const PortBinding& binding) {
+void PortForwardBook::bind(const PortBinding& binding) { put(binding, true); }
+
+void PortForwardBook::recordEngineBinding(const PortBinding& binding) { put(binding, false); }
+
+void PortForwardBook::put(const PortBinding& binding, bool freeSameIp) {
   PortList next = list();
-  const bool movesAnIp = binding.bindIP && !binding.bindIP->empty();
+  const bool movesAnIp = freeSameIp && binding.bindIP && !binding.bindIP->empty();
   bool found = false;
   for (auto& entry : next) {
     // Freeing first means rebinding an IP to the port that already holds it keeps it bound.

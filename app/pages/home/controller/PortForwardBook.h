@@ -26,6 +26,10 @@ class PortForwardBook {
   // Binds the port; another port holding the same IP is freed first, so an IP sits on one
   // port at most. A port not in the list is added at the front.
   void bind(const PortBinding& binding);
+  // Records a binding the engine made on its own (an extraction endpoint). Other ports holding
+  // the same IP stay bound: the engine keeps relaying them, and the list must not show such a
+  // port free or drop it from the next run's restore.
+  void recordEngineBinding(const PortBinding& binding);
   // Frees the port in the list only.
   void free(const std::string& port);
   // Frees the port, then drops free entries that lie outside the configured range.
@@ -38,6 +42,7 @@ class PortForwardBook {
   std::optional<PortForwardModel> entry(const std::string& port) const;
 
  private:
+  void put(const PortBinding& binding, bool freeSameIp);
   void trimToRange(PortList& list) const;
   void commit(PortList list);
 
