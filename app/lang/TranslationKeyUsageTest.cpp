@@ -1,7 +1,7 @@
+#include "KeysInNoTable.h"
 #include "TranslationCallScanner.h"
 #include "TranslationMgr.h"
 
-#include <boost/json.hpp>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -85,17 +85,11 @@ std::vector<fs::path> applicationSources() {
 }
 
 std::vector<std::string> keysInNoTable() {
-    const fs::path listFile = sourceRoot() / "app/lang/keys-in-no-table.json";
-    std::vector<std::string> keys;
-    boost::system::error_code error;
-    const boost::json::value list = boost::json::parse(readFile(listFile), error);
-    if (error || !list.is_array()) {
-        ADD_FAILURE() << listFile << " is not a JSON array";
-        return keys;
-    }
-    for (const auto& key : list.as_array())
-        keys.emplace_back(key.as_string());
-    return keys;
+    std::string error;
+    auto keys = KeysInNoTable::load(KeysInNoTable::fileIn(sourceRoot()), error);
+    if (!keys)
+        ADD_FAILURE() << error;
+    return keys.value_or(std::vector<std::string>{});
 }
 
 class TranslationKeyUsage : public ::testing::Test {
