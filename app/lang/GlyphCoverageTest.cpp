@@ -1,6 +1,7 @@
 #include "GlyphCoverage.h"
 #include "KeysInNoTable.h"
 #include "TranslationMgr.h"
+#include "../utils/TestApplication.h"
 
 #include <QApplication>
 
@@ -10,14 +11,6 @@
 #include <vector>
 
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "quenby-glyph-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // The fonts the screens draw their texts with: the application's fonts of the widgets that
 // show texts, in the two weights the style sheets use.
@@ -45,7 +38,7 @@ std::set<char32_t> missingIn(const std::vector<std::string>& texts) {
 class GlyphCoverageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        application();
+        app::testApplication<QApplication>();
         std::string error;
         auto loaded = TranslationMgr::fromEmbeddedTables("help@quenby.test", error);
         ASSERT_TRUE(loaded) << error;
