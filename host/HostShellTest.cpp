@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -11,8 +10,11 @@
 
 #include "HostShell.h"
 #include "HostTestSupport.h"
+#include "StartupTestProfile.h"
+#include "common/DialogHost.h"
 #include "common/OverlayLayer.h"
 #include "common/Toaster.h"
+#include "pages/home/viewModel/AlertViewModel.h"
 #include "plugin/S5ProxyPlugin.h"
 #include "utils/ClipboardUtil.h"
 #include "utils/TestApplication.h"
@@ -29,12 +31,6 @@ using namespace host::testing;
 
 class HostShellTest : public WidgetTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    options_.stores = {dir_.filePath("config/preferences.ini"), dir_.filePath("data/file_store.json")};
-    options_.autostartDir = dir_.filePath("autostart");
-    options_.supportEmail = QStringLiteral("help@quenby.test");
-  }
   void startShell() {
     QString error;
     ASSERT_TRUE(shell_.start(options_, error)) << error.toStdString();
@@ -55,8 +51,8 @@ class HostShellTest : public WidgetTest {
     EXPECT_EQ(image.size(), QSize(1250, 810));
   }
 
-  QTemporaryDir dir_;
-  app::StartupOptions options_;
+  StartupTestProfile profile_;
+  app::StartupOptions& options_ = profile_.options;
   HostShell shell_;
 };
 
@@ -102,7 +98,19 @@ TEST_F(HostShellTest, AStoredVietnameseLanguageStartsInVietnamese) {
 }
 
 TEST_F(HostShellTest, TheOverlayCoversTheWindowAndTakesEveryClick) {
+  // The stand-in refuses a line list without an account; its error toast would put the layer
+  // up in the middle of this test. An empty list answers instead.
+  sandbox::ScriptedReply noLines;
+  noLines.code = 0;
+  noLines.data = boost::json::array{};
+  profile_.sandbox.api().script("/api/v2/get_line_list", noLines);
   startShell();
+  // Signed out, the start-up opened the login dialog; the page is reached once it is closed.
+  auto& dialogs = shell_.registry().find<app::AlertViewModel>()->dialogHost();
+  app::OverlayLayer& overlay = shell_.root()->overlay();
+  ASSERT_TRUE(spinUntil([&] { return profile_.startupRequestsArrived() && !overlay.isVisible(); }));
+  ASSERT_EQ(dialogs.count(), 1);
+  dialogs.pop();
   auto* page = new QWidget;
   auto* button = new QPushButton("under", page);
   button->setGeometry(600, 380, 80, 40);
@@ -117,7 +125,6 @@ TEST_F(HostShellTest, TheOverlayCoversTheWindowAndTakesEveryClick) {
   const auto toaster = shell_.registry().find<app::Toaster>();
   ASSERT_NE(toaster, nullptr);
   toaster->showLoading("Loading...");
-  app::OverlayLayer& overlay = shell_.root()->overlay();
   EXPECT_TRUE(overlay.isVisible());
   EXPECT_EQ(overlay.geometry(), shell_.root()->rect());
   QTest::mouseClick(shell_.window().windowHandle(), Qt::LeftButton, {}, onButton);

@@ -3,7 +3,19 @@
 #include <QCoreApplication>
 #include <QVBoxLayout>
 
+#include "common/DialogHost.h"
+#include "common/OverlayLayer.h"
 #include "common/WindowUtil.h"
+#include "http/HttpRequest.h"
+#include "http/RequestApi.h"
+#include "http/ServiceHosts.h"
+#include "pages/home/controller/HomePageController.h"
+#include "pages/home/controller/HomeRepositoryHooks.h"
+#include "pages/home/controller/LoginControllerSignInFlow.h"
+#include "pages/home/controller/MainWindowRequestUi.h"
+#include "pages/home/viewModel/AlertViewModel.h"
+#include "pages/login/controller/LoginPageController.h"
+#include "plugin/S5ProxyPlugin.h"
 #include "utils/Logger.h"
 
 namespace app {
@@ -27,12 +39,61 @@ std::string readStartLocale(const StartupStores& stores) {
   return stores.startLocale();
 }
 
+// The typed settings over the preferences; without them no controller can work.
+bool openAppStores(ObjectRegistry& registry, StartupStores& startup, const AppStores::Options& options,
+                   QString& error) {
+  if (!startup.hasPreferences()) {
+    error = QStringLiteral("the preferences store cannot be opened");
+    return false;
+  }
+  std::string why;
+  std::shared_ptr<AppStores> stores = AppStores::open(startup.preferences(), options, why);
+  if (!stores) {
+    error = QStringLiteral("the secret store cannot be opened: %1").arg(QString::fromStdString(why));
+    return false;
+  }
+  registry.put<AppStores>(stores);
+  registry.put<Config>(std::shared_ptr<Config>(stores, &stores->config()));
+  return true;
+}
+
+// Where the service is and how every call introduces the application.
+void configureService(ObjectRegistry& registry, const StartupOptions& options) {
+  const auto stores = registry.find<AppStores>();
+  RequestApi::configure(ServiceHosts::load(&stores->preferences()));
+  HttpClientSettings settings;
+  settings.config = &stores->config();
+  settings.identity.versionName = QCoreApplication::applicationVersion().toStdString();
+  settings.identity.buildNumber = options.buildNumber.toStdString();
+  HttpRequest::settings() = settings;
+  registry.put<ServiceBaseUrls>(std::make_shared<ServiceBaseUrls>(
+      ServiceBaseUrls{[] { return QString::fromStdString(RequestApi::baseurl()); },
+                      [] { return QString::fromStdString(RequestApi::baseurlLogin()); }}));
+}
+
+// The dialogs over the window and what the reply envelope and the sign-in flow do with them.
+void bindUserInterface(QWidget& window, MyApp& root, ObjectRegistry& registry, const StartupOptions& options) {
+  auto* dialogs = new DialogHost(&window, &root.overlay());
+  registry.put<AlertViewModel>(std::make_shared<AlertViewModel>(*dialogs, registry, options.supportEmail));
+  registry.put<RequestUi>(std::make_shared<MainWindowRequestUi>(registry));
+  registry.put<RepositoryHooks>(std::make_shared<HomeRepositoryHooks>(registry));
+  registry.put<HomeSignInFlow>(std::make_shared<LoginControllerSignInFlow>(registry));
+}
+
+// The home page's lookup: the home controller first, which starts the sign-in controller
+// through its start-up; then the sign-in controller for the dialogs.
+void startControllers(ObjectRegistry& registry) {
+  if (const auto home = registry.find<HomePageController>()) home->onInit();
+  registry.find<LoginPageController>();
+}
+
 }  // namespace
 
 MyApp* AppStartup::run(QWidget& window, ObjectRegistry& registry, const StartupOptions& options, QString& error) {
   auto stores = std::make_shared<StartupStores>(options.stores);
   if (const auto openError = stores->open()) Logger::write(QStringLiteral("store not opened: %1").arg(*openError), true);
   registry.put<StartupStores>(stores);
+  if (!openAppStores(registry, *stores, options.secrets, error)) return nullptr;
 
   auto launchAtLogin = std::make_shared<LaunchAtLogin>();
   launchAtLogin->setup(QCoreApplication::applicationName(), QCoreApplication::applicationFilePath(), {},
@@ -44,10 +105,13 @@ MyApp* AppStartup::run(QWidget& window, ObjectRegistry& registry, const StartupO
   const std::string locale = readStartLocale(*stores);
   auto translations = loadTranslations(options.supportEmail, error);
   if (!translations) return nullptr;
+  configureService(registry, options);
   auto* root = new MyApp(registry, std::move(translations), locale, &window);
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(root);
+  bindUserInterface(window, *root, registry, options);
+  startControllers(registry);
   return root;
 }
 

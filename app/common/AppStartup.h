@@ -9,6 +9,7 @@
 #include "common/ObjectRegistry.h"
 #include "common/StartupStores.h"
 #include "utils/LaunchAtLogin.h"
+#include "utils/store/AppStores.h"
 
 namespace app {
 
@@ -16,10 +17,14 @@ struct StartupOptions {
   StorePaths stores = StorePaths::standard();
   QString supportEmail;
   QString autostartDir;  // empty: the user's XDG autostart directory
+  AppStores::Options secrets;
+  // Sent as the "version" header; the version name is the application's version.
+  QString buildNumber = QStringLiteral("1");
 };
 
-// Runs the start-up in order and puts the root into window; the error text when the
-// translations cannot be loaded (nothing is started then).
+// Runs the start-up in order, puts the root into window and starts the two controllers (the
+// home controller's start-up signs in again or opens the login dialog). Null with the error
+// text when the translations or the stores cannot be loaded (nothing is started then).
 struct AppStartup {
   static MyApp* run(QWidget& window, ObjectRegistry& registry, const StartupOptions& options, QString& error);
 };

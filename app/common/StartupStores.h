@@ -34,6 +34,7 @@ class StartupStores {
   std::string startLocale() const;
 
   // Valid once open() succeeded for it.
+  bool hasPreferences() const { return preferences_ != nullptr; }
   PreferencesStore& preferences() { return *preferences_; }
   KeyValueFile& fileStore() { return fileStore_; }
 

@@ -1,0 +1,44 @@
+#include "pages/home/controller/MainWindowRequestUi.h"
+
+#include "TranslationMgr.h"
+#include "common/Toaster.h"
+#include "pages/home/viewModel/AlertViewModel.h"
+#include "pages/login/controller/LoginPageController.h"
+#include "utils/Logger.h"
+
+namespace app {
+
+void MainWindowRequestUi::showLoading() {
+  if (const auto toaster = registry_.find<Toaster>()) toaster->showLoading();
+}
+
+void MainWindowRequestUi::dismissLoading() {
+  if (const auto toaster = registry_.find<Toaster>()) toaster->dismissLoading();
+}
+
+void MainWindowRequestUi::showErrorToast(const std::string& message) {
+  const auto toaster = registry_.find<Toaster>();
+  if (!toaster) return;
+  const auto translations = registry_.find<TranslationMgr>();
+  toaster->showToast(ToastKind::error, QString::fromStdString(translations ? translations->tr(message) : message));
+}
+
+void MainWindowRequestUi::showLoginPage() {
+  if (const auto alerts = registry_.find<AlertViewModel>()) alerts->showLoginPage();
+}
+
+void MainWindowRequestUi::showAccountException() {
+  // The account-exception dialog belongs to the home alerts, which this build does not have yet.
+  Logger::write(QStringLiteral("the service reports an account exception"), true);
+}
+
+bool MainWindowRequestUi::isSignedIn() const {
+  const auto login = const_cast<ObjectRegistry&>(registry_).find<LoginPageController>();
+  return login && login->isLogin();
+}
+
+void MainWindowRequestUi::logout() {
+  if (const auto login = registry_.find<LoginPageController>()) login->logout();
+}
+
+}  // namespace app

@@ -1,0 +1,153 @@
+// The executable's start-up path as main runs it (host shell, stores, service settings, the
+// two controllers and the dialogs), offscreen, against the stand-in service on loopback.
+#include <QApplication>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include "Engine.h"
+#include "EntryPoints.h"
+#include "HostShell.h"
+#include "HostTestSupport.h"
+#include "StartupTestProfile.h"
+#include "S5ProxyPlugin.h"
+#include "common/DialogHost.h"
+#include "http/HttpTestSupport.h"
+#include "http/RequestRepository.h"
+#include "pages/home/controller/HomePageController.h"
+#include "pages/home/viewModel/AlertViewModel.h"
+#include "pages/login/controller/LoginPageController.h"
+#include "pages/login/view/LoginPage.h"
+#include "plugin/S5ProxyPlugin.h"
+#include "utils/store/Config.h"
+
+// Under LeakSanitizer: fontconfig keeps a cache allocation of its own for the life of the
+// process (freed by no Qt call); it is not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace host {
+namespace {
+
+using namespace host::testing;
+
+// The first of count consecutive free ports below the ephemeral range.
+int freeLowRange(int count) {
+  for (int base = freeLowPort(); base > 0 && base + count < 32000; base += count + 1) {
+    bool free = true;
+    for (int port = base; port < base + count && free; ++port) free = portIsFree(static_cast<quint16>(port));
+    if (free) return base;
+  }
+  return 0;
+}
+
+class HostStartupTest : public WidgetTest {
+ protected:
+  HostStartupTest() {
+    // The engine's channel as the window registered it, with the engine's API on a free port
+    // instead of the fixed one of a desktop run; every call is recorded.
+    apiPort_ = freeLoopbackPort();
+    shell_.window().messenger()->setMethodCallHandler(
+        app::kS5ProxyChannel, [this](const app::MethodCall& call, const app::MethodResult& result) {
+          calls_.push_back(call);
+          app::MethodCall changed = call;
+          if (call.method == QLatin1String("start")) {
+            changed.arguments[QStringLiteral("apiPort")] = QString::number(apiPort_);
+          }
+          engine_.handle(changed, result);
+        });
+  }
+
+  // A previous run's sign-in at the stand-in service, with a port range of five.
+  void storePreviousSignIn(int beginPort) {
+    app::testing::RecordingUi ui;
+    app::testing::RecordingHooks hooks;
+    app::RequestRepository repository(ui, hooks, config());
+    std::optional<app::LoginModel> model;
+    repository.login("demo", "demo-pass-26", [&](const app::LoginModel& m) { model = m; });
+    ASSERT_TRUE(app::testing::waitFor([&] { return model.has_value(); }));
+    config().saveLoginModel(model);
+    config().saveIsLogin(true);
+    sandbox_.stores_->preferences().setText("BeginPort", std::to_string(beginPort));
+    sandbox_.stores_->preferences().setText("EndPort", std::to_string(beginPort + 4));
+  }
+
+  void startShell() {
+    QString error;
+    ASSERT_TRUE(shell_.start(profile_.options, error)) << error.toStdString();
+  }
+
+  std::vector<app::MethodCall> callsOf(const QString& method) const {
+    std::vector<app::MethodCall> found;
+    for (const auto& call : calls_) {
+      if (call.method == method) found.push_back(call);
+    }
+    return found;
+  }
+  app::Config& config() { return sandbox_.stores_->config(); }
+  app::AlertViewModel& alerts() { return *shell_.registry().find<app::AlertViewModel>(); }
+  bool loginDialogShown() {
+    auto* page = alerts().loginPage();
+    return page != nullptr && page->isVisible() && alerts().dialogHost().top() == page;
+  }
+  void saveScreenshot(const QString& name) {
+    const QString dir = QStringLiteral(QUENBY_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    EXPECT_TRUE(shell_.window().grab().save(dir + "/" + name, "PNG"));
+  }
+
+  StartupTestProfile profile_;
+  app::testing::SandboxFixture& sandbox_ = profile_.sandbox;
+  S5ProxyPlugin engine_;
+  int apiPort_ = 0;
+  std::vector<app::MethodCall> calls_;
+  // Last: the window and the controllers go before the engine plug-in and the stand-in.
+  HostShell shell_;
+};
+
+TEST_F(HostStartupTest, AnEmptyProfileShowsTheLoginDialogOverTheMainWindowAndLeavesTheEngineAlone) {
+  startShell();
+  ASSERT_TRUE(app::testing::waitFor([&] { return loginDialogShown(); }));
+  EXPECT_NE(dynamic_cast<app::LoginPage*>(alerts().dialogHost().top()), nullptr);
+  EXPECT_EQ(alerts().dialogHost().count(), 1) << "one login dialog, however many requests asked for it";
+
+  // The home controller's start-up ran against the service.
+  const auto home = shell_.registry().find<app::HomePageController>();
+  ASSERT_NE(home, nullptr);
+  EXPECT_TRUE(home->initialized());
+  EXPECT_TRUE(app::testing::waitFor([&] { return profile_.startupRequestsArrived(); }));
+  EXPECT_FALSE(shell_.registry().find<app::LoginPageController>()->isLogin());
+  EXPECT_FALSE(config().getIsLogin());
+  EXPECT_TRUE(callsOf(QStringLiteral("start")).empty()) << "signed out: the engine is not started";
+  EXPECT_FALSE(home->isProxyStarted());
+  saveScreenshot("start-up-signed-out.png");
+}
+
+TEST_F(HostStartupTest, AStoredSignInStartsTheEngineOnItsRangeAndSignsInAgain) {
+  const int begin = freeLowRange(5);
+  ASSERT_GT(begin, 0);
+  storePreviousSignIn(begin);
+  startShell();
+
+  ASSERT_TRUE(app::testing::waitFor([&] { return !callsOf(QStringLiteral("start")).empty(); }));
+  const auto start = callsOf(QStringLiteral("start")).front().arguments;
+  EXPECT_EQ(start.value("startPort"), QString::number(begin));
+  EXPECT_EQ(start.value("portNum"), "5");
+  EXPECT_EQ(start.value("username"), "demo");
+  EXPECT_EQ(start.value("password"), "demo-pass-26");
+  EXPECT_EQ(start.value("loginDomain").toStdString(), sandbox_.base(sandbox::ApiServer::pc));
+  EXPECT_EQ(start.value("resDomain").toStdString(), sandbox_.base(sandbox::ApiServer::resource));
+  ASSERT_TRUE(app::testing::waitFor([&] { return ::engine::processEngine().apiPort() == apiPort_; }, 30000));
+
+  // The automatic sign-in completes: the engine gets the account again, "start" stays one.
+  ASSERT_TRUE(app::testing::waitFor([&] { return !callsOf(QStringLiteral("Restart")).empty(); }));
+  EXPECT_EQ(callsOf(QStringLiteral("Restart")).front().arguments.value("username"), "demo");
+  EXPECT_EQ(callsOf(QStringLiteral("start")).size(), 1u);
+  const auto login = shell_.registry().find<app::LoginPageController>();
+  EXPECT_TRUE(login->isLogin());
+  EXPECT_EQ(login->loginEmailController(), "demo");
+  EXPECT_EQ(alerts().loginPage(), nullptr) << "no login dialog with a stored sign-in";
+  EXPECT_TRUE(shell_.registry().find<app::HomePageController>()->isProxyStarted());
+}
+
+}  // namespace
+}  // namespace host
