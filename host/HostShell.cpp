@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "ProcessEngineApiAccess.h"
+#include "http/HttpRequest.h"
 
 namespace host {
 
@@ -23,6 +24,8 @@ HostShell::HostShell() {
 HostShell::~HostShell() {
   // The window (and with it the engine) ends before the registry lets go of what it found.
   window_.reset();
+  // The common headers read the registry's settings store, which goes with the registry.
+  app::HttpRequest::settings() = app::HttpClientSettings{};
 }
 
 bool HostShell::start(const app::StartupOptions& options, QString& error) {
