@@ -2,6 +2,7 @@
 
 #include <boost/json/parse.hpp>
 
+#include <QCoreApplication>
 #include <QNetworkRequest>
 
 #include "http/RequestApi.h"
@@ -26,6 +27,9 @@ ReplyData replyData(const QByteArray& body, const QString& contentType) {
 
 void HttpCall::start(Outgoing outgoing, Finished finished) {
   auto* call = new HttpCall(std::move(outgoing), std::move(finished));
+  // Owned by the application object, so a call still in flight at quit is aborted while Qt's
+  // network machinery is still alive, not torn down under it at process exit.
+  call->setParent(QCoreApplication::instance());
   call->send();
 }
 
