@@ -64,31 +64,9 @@ JsonResult<long long> portSetting(const PreferencesStore& preferences, const cha
   return port;
 }
 
-PortForwardModel freeEntry(std::string port) {
-  PortForwardModel entry;
-  entry.type = 0;
-  entry.port = std::move(port);
-  return entry;
-}
-
-void makeFree(PortForwardModel& entry) { entry = freeEntry(std::move(entry.port)); }
-
-bool isBound(const PortForwardModel& entry) { return entry.bindIP && !entry.bindIP->empty(); }
-
-void bind(PortForwardModel& entry, const PortBinding& binding) {
-  entry.type = binding.type;
-  entry.bindIP = binding.bindIP;
-  entry.bindTime = binding.bindTime;
-  entry.city = binding.city;
-  entry.lineModel = binding.lineModel;
-  entry.todayListModel = binding.todayListModel;
-  entry.favoriteListModel = binding.favoriteListModel;
-  entry.usedListModel = binding.usedListModel;
-}
-
 LocalStorage::PortList defaultList(long long begin, long long end) {
   LocalStorage::PortList list;
-  for (long long port = begin; port <= end; ++port) list.push_back(freeEntry(std::to_string(port)));
+  for (long long port = begin; port <= end; ++port) list.push_back(freePortEntry(std::to_string(port)));
   return list;
 }
 
@@ -99,6 +77,28 @@ bool inRange(const std::string& port, long long begin, long long end) {
 }
 
 }  // namespace
+
+PortForwardModel freePortEntry(std::string port) {
+  PortForwardModel entry;
+  entry.type = 0;
+  entry.port = std::move(port);
+  return entry;
+}
+
+void makeFree(PortForwardModel& entry) { entry = freePortEntry(std::move(entry.port)); }
+
+bool isBound(const PortForwardModel& entry) { return entry.bindIP && !entry.bindIP->empty(); }
+
+void bindEntry(PortForwardModel& entry, const PortBinding& binding) {
+  entry.type = binding.type;
+  entry.bindIP = binding.bindIP;
+  entry.bindTime = binding.bindTime;
+  entry.city = binding.city;
+  entry.lineModel = binding.lineModel;
+  entry.todayListModel = binding.todayListModel;
+  entry.favoriteListModel = binding.favoriteListModel;
+  entry.usedListModel = binding.usedListModel;
+}
 
 JsonResult<LocalStorage::PortRange> LocalStorage::portRange() const {
   auto begin = portSetting(preferences_, prefs::kBeginPort, kDefaultBeginPort);
@@ -144,13 +144,13 @@ JsonResult<LocalStorage::PortList> LocalStorage::updatePortForwardList(const Por
     // Freeing first means rebinding an IP to the port that already holds it keeps it bound.
     if (movesAnIp && entry.bindIP == binding.bindIP) makeFree(entry);
     if (entry.port == binding.port) {
-      bind(entry, binding);
+      bindEntry(entry, binding);
       found = true;
     }
   }
   if (!found) {
-    PortForwardModel entry = freeEntry(binding.port);
-    bind(entry, binding);
+    PortForwardModel entry = freePortEntry(binding.port);
+    bindEntry(entry, binding);
     list->insert(list->begin(), std::move(entry));
   }
   return store(std::move(*list));
@@ -197,7 +197,7 @@ JsonResult<LocalStorage::PortList> LocalStorage::updateBeginPortAndEndPort(long 
     const std::string text = std::to_string(port);
     auto held = std::find_if(bound.begin(), bound.end(), [&](const auto& entry) { return entry.port == text; });
     if (held == bound.end()) {
-      ranged.push_back(freeEntry(text));
+      ranged.push_back(freePortEntry(text));
       continue;
     }
     ranged.push_back(std::move(*held));

@@ -30,6 +30,12 @@ struct PortBinding {
   std::optional<UsedListModel> usedListModel;
 };
 
+// Entry edits shared by the stored list and the home controller's in-memory copy of it.
+PortForwardModel freePortEntry(std::string port);
+void makeFree(PortForwardModel& entry);
+bool isBound(const PortForwardModel& entry);
+void bindEntry(PortForwardModel& entry, const PortBinding& binding);
+
 class LocalStorage {
  public:
   using PortList = std::vector<PortForwardModel>;

@@ -18,7 +18,6 @@
 namespace app {
 namespace {
 
-bool isBound(const PortForwardModel& entry) { return entry.bindIP && !entry.bindIP->empty(); }
 
 // A refusal that came after the engine had stored the port's session: the line check failed.
 bool refusedAfterStoring(const EngineReply& reply) {

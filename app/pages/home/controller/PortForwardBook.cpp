@@ -10,26 +10,6 @@
 namespace app {
 namespace {
 
-void makeFree(PortForwardModel& entry) {
-  PortForwardModel free;
-  free.type = 0;
-  free.port = std::move(entry.port);
-  entry = std::move(free);
-}
-
-bool isBound(const PortForwardModel& entry) { return entry.bindIP && !entry.bindIP->empty(); }
-
-void bindEntry(PortForwardModel& entry, const PortBinding& binding) {
-  entry.type = binding.type;
-  entry.bindIP = binding.bindIP;
-  entry.bindTime = binding.bindTime;
-  entry.city = binding.city;
-  entry.lineModel = binding.lineModel;
-  entry.todayListModel = binding.todayListModel;
-  entry.favoriteListModel = binding.favoriteListModel;
-  entry.usedListModel = binding.usedListModel;
-}
-
 std::optional<long long> number(const std::string& text) {
   long long value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
