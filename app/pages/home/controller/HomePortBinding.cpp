@@ -18,7 +18,6 @@
 namespace app {
 namespace {
 
-
 // A refusal that came after the engine had stored the port's session: the line check failed.
 bool refusedAfterStoring(const EngineReply& reply) {
   return reply.code == 101 || reply.msg.rfind("RefreshUserSn failed", 0) == 0;
