@@ -8,7 +8,11 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <memory>
+#include <optional>
 
 namespace engine::sps {
 
@@ -35,11 +39,46 @@ struct RelayState {
 // What ended one direction: the source's orderly FIN, or a fault on either socket.
 enum class DirectionEnd { SourceFinished, Fault };
 
-asio::awaitable<DirectionEnd> copyUntilEnd(tcp::socket& from, tcp::socket& to, char* buffer, std::uint64_t& count) {
+// What the source holds now: bytes, a FIN, an error or nothing yet.
+enum class Peek { Bytes, Finished, Nothing, Fault };
+
+// The readiness edge of anything that arrived before the relay is gone, so this asks the socket
+// rather than waiting first. An error is reported here once (the socket forgets it), so the
+// caller must act on it.
+Peek peekSource(tcp::socket& from) {
+  char byte = 0;
+  const ssize_t peeked = ::recv(from.native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (peeked > 0) return Peek::Bytes;
+  if (peeked == 0) return Peek::Finished;
+  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return Peek::Nothing;
+  return Peek::Fault;
+}
+
+// Waits until the source holds something; nullopt when it only ended (FIN) or failed.
+asio::awaitable<std::optional<DirectionEnd>> awaitSourceBytes(tcp::socket& from) {
   for (;;) {
-    auto [readError, got] = co_await from.async_read_some(asio::buffer(buffer, kRelayBufferSize), kNoThrow);
+    const Peek peek = peekSource(from);
+    if (peek == Peek::Bytes) co_return std::nullopt;
+    if (peek == Peek::Finished) co_return DirectionEnd::SourceFinished;
+    if (peek == Peek::Fault) co_return DirectionEnd::Fault;
+    auto [waitError] = co_await from.async_wait(tcp::socket::wait_read, kNoThrow);
+    if (waitError) co_return DirectionEnd::Fault;
+  }
+}
+
+// The buffered copy for one direction. Its buffer is made when the first bytes are there, so an
+// idle connection holds none; then it is reused for every read.
+asio::awaitable<DirectionEnd> copyUntilEnd(tcp::socket& from, tcp::socket& to, std::uint64_t& count) {
+  std::unique_ptr<char[]> buffer;
+  for (;;) {
+    if (!buffer) {
+      const auto ended = co_await awaitSourceBytes(from);
+      if (ended) co_return *ended;
+      buffer = std::make_unique_for_overwrite<char[]>(kRelayBufferSize);
+    }
+    auto [readError, got] = co_await from.async_read_some(asio::buffer(buffer.get(), kRelayBufferSize), kNoThrow);
     if (got > 0) {
-      auto [writeError, written] = co_await asio::async_write(to, asio::buffer(buffer, got), kNoThrow);
+      auto [writeError, written] = co_await asio::async_write(to, asio::buffer(buffer.get(), got), kNoThrow);
       count += written;
       if (writeError) co_return DirectionEnd::Fault;
     }
@@ -51,9 +90,8 @@ asio::awaitable<DirectionEnd> copyUntilEnd(tcp::socket& from, tcp::socket& to, c
 // One direction of the relay. A FIN is passed on as a shutdown of the destination's send side so
 // the peer still reads everything sent before it; the first direction to end starts the linger,
 // the second ends it. A fault ends the whole relay at once.
-asio::awaitable<void> runDirection(RelayState& state, tcp::socket& from, tcp::socket& to, char* buffer,
-                                   std::uint64_t& count) {
-  const auto end = co_await copyUntilEnd(from, to, buffer, count);
+asio::awaitable<void> runDirection(RelayState& state, tcp::socket& from, tcp::socket& to, std::uint64_t& count) {
+  const DirectionEnd end = co_await copyUntilEnd(from, to, count);
   ++state.directionsEnded;
   if (end == DirectionEnd::Fault) {
     state.closeBoth();
@@ -87,10 +125,8 @@ asio::awaitable<RelayCounts> relay(tcp::socket& client, tcp::socket& upstream, s
       co_return counts;
     }
   }
-  // Both buffers in one allocation, made once per relay and reused for every read.
-  auto buffers = std::make_unique_for_overwrite<char[]>(2 * kRelayBufferSize);
-  co_await (runDirection(state, client, upstream, buffers.get(), counts.clientToUpstream) &&
-            runDirection(state, upstream, client, buffers.get() + kRelayBufferSize, counts.upstreamToClient));
+  co_await (runDirection(state, client, upstream, counts.clientToUpstream) &&
+            runDirection(state, upstream, client, counts.upstreamToClient));
   state.closeBoth();
   co_return counts;
 }
