@@ -37,20 +37,14 @@ JsonResult<std::optional<std::vector<M>>> storedList(const PreferencesStore& pre
   return std::optional<std::vector<M>>(readModelList<M>(*array, nullptr));
 }
 
-template <class M>
-JsonResult<std::optional<std::map<std::string, std::vector<M>>>> storedListMap(const PreferencesStore& preferences,
-                                                                               const char* key) {
-  using Map = std::map<std::string, std::vector<M>>;
+template <class T, class Reader>
+JsonResult<std::optional<T>> storedDocument(const PreferencesStore& preferences, const char* key, Reader read) {
   auto json = storedJson(preferences, key);
   if (!json) return json.error();
-  if (!*json) return std::optional<Map>{};
-  const auto* object = (*json)->if_object();
-  if (!object) return storeError(key, "not an object");
-  Map map;
-  for (const auto& [code, lists] : *object) {
-    if (const auto* array = lists.if_array()) map.emplace(std::string(code), readModelList<M>(*array, nullptr));
-  }
-  return std::optional<Map>(std::move(map));
+  if (!*json) return std::optional<T>{};
+  auto document = read(**json);
+  if (!document) return jsonfields::nestError(key, document.error());
+  return std::optional<T>(std::move(*document));
 }
 
 // "" or absent: the default; otherwise a decimal port number.
@@ -229,15 +223,19 @@ JsonResult<std::optional<std::vector<TodayListModel>>> LocalStorage::getTodayLis
 }
 
 JsonResult<std::optional<std::vector<CountryModel>>> LocalStorage::getAreaJsonList() const {
-  return storedList<CountryModel>(preferences_, prefs::kAreaJson);
+  return storedDocument<std::vector<CountryModel>>(preferences_, prefs::kAreaJson, readAreaList);
 }
 
-JsonResult<std::optional<std::map<std::string, std::vector<IspModel>>>> LocalStorage::getIspJsonMap() const {
-  return storedListMap<IspModel>(preferences_, prefs::kIspJson);
+JsonResult<std::optional<IspCountries>> LocalStorage::getIspJsonMap() const {
+  return storedDocument<IspCountries>(preferences_, prefs::kIspJson, readIspList);
 }
 
-JsonResult<std::optional<std::map<std::string, std::vector<PostalModel>>>> LocalStorage::getPostalJsonMap() const {
-  return storedListMap<PostalModel>(preferences_, prefs::kPostalJson);
+JsonResult<std::optional<PostalCountries>> LocalStorage::getPostalJsonMap() const {
+  return storedDocument<PostalCountries>(preferences_, prefs::kPostalJson, readPostalList);
 }
+
+void LocalStorage::setAreaJson(const std::string& text) { preferences_.setText(prefs::kAreaJson, text); }
+void LocalStorage::setIspJson(const std::string& text) { preferences_.setText(prefs::kIspJson, text); }
+void LocalStorage::setPostalJson(const std::string& text) { preferences_.setText(prefs::kPostalJson, text); }
 
 }  // namespace app

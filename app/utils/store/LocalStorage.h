@@ -4,7 +4,6 @@
 // changes the decoded list and writes it back before it returns: one synchronous
 // read-modify-write, so callers that interleave lose nothing.
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,9 +57,15 @@ class LocalStorage {
   // Null (an empty optional) when nothing is stored.
   JsonResult<std::optional<std::vector<TodayListModel>>> getTodayList() const;
 
+  // The option-list caches, read whole (one damaged entry makes the cache unreadable); null
+  // when nothing is cached.
   JsonResult<std::optional<std::vector<CountryModel>>> getAreaJsonList() const;
-  JsonResult<std::optional<std::map<std::string, std::vector<IspModel>>>> getIspJsonMap() const;
-  JsonResult<std::optional<std::map<std::string, std::vector<PostalModel>>>> getPostalJsonMap() const;
+  JsonResult<std::optional<IspCountries>> getIspJsonMap() const;
+  JsonResult<std::optional<PostalCountries>> getPostalJsonMap() const;
+  // The plain JSON text of the list last taken into use.
+  void setAreaJson(const std::string& text);
+  void setIspJson(const std::string& text);
+  void setPostalJson(const std::string& text);
 
  private:
   struct PortRange {

@@ -235,11 +235,10 @@ TEST(LocalStorageTest, OptionListCachesReadInOrderOrNull) {
   ASSERT_TRUE(noArea);
   EXPECT_FALSE(*noArea);
 
-  stores->preferences().setText(prefs::kAreaJson,
-                                R"([{"code":"US","states":[{"code":"Texas","citys":[{"code":"Dallas"}]}]},)"
-                                R"({"code":"DE","states":[]}])");
-  stores->preferences().setText(prefs::kIspJson, R"({"US":[{"name":"Comcast"},{"name":"AT&T"}],"DE":[]})");
-  stores->preferences().setText(prefs::kPostalJson, R"({"US":[{"name":"75001"}]})");
+  storage.setAreaJson(R"([{"code":"US","states":[{"code":"Texas","citys":[{"code":"Dallas"}]}]},)"
+                      R"({"code":"DE","states":[]}])");
+  storage.setIspJson(R"({"US":[{"name":"Comcast"},{"name":"AT&T"}],"DE":[],"BR":[{"name":"Vivo"}]})");
+  storage.setPostalJson(R"({"US":[{"name":"75001"}]})");
   auto area = storage.getAreaJsonList();
   ASSERT_TRUE(area && *area);
   ASSERT_EQ((*area)->size(), 2u);
@@ -247,12 +246,28 @@ TEST(LocalStorageTest, OptionListCachesReadInOrderOrNull) {
   EXPECT_EQ((**area)[1].code, "DE");
   auto isp = storage.getIspJsonMap();
   ASSERT_TRUE(isp && *isp);
-  ASSERT_EQ((**isp).at("US").size(), 2u);
-  EXPECT_EQ((**isp).at("US")[1].name, "AT&T");
-  EXPECT_TRUE((**isp).at("DE").empty());
+  ASSERT_EQ((*isp)->size(), 3u);
+  EXPECT_EQ((**isp)[2].first, "BR") << "members keep the document's order";
+  ASSERT_EQ(listOf(**isp, "US")->size(), 2u);
+  EXPECT_EQ(listOf(**isp, "US")->at(1).name, "AT&T");
+  EXPECT_TRUE(listOf(**isp, "DE")->empty());
   auto postal = storage.getPostalJsonMap();
   ASSERT_TRUE(postal && *postal);
-  EXPECT_EQ((**postal).at("US")[0].name, "75001");
+  EXPECT_EQ(listOf(**postal, "US")->at(0).name, "75001");
+}
+
+TEST(LocalStorageTest, OptionListCacheWithOneDamagedEntryIsUnreadable) {
+  TemporaryHome home;
+  auto stores = openStores(home);
+  LocalStorage& storage = stores->localStorage();
+  storage.setAreaJson(R"([{"code":"US","states":[]},{"code":"DE"}])");
+  storage.setIspJson(R"({"US":[{"name":"Comcast"}],"DE":{"name":"O2"}})");
+  storage.setPostalJson(R"([{"name":"75001"}])");
+  auto area = storage.getAreaJsonList();
+  ASSERT_FALSE(area);
+  EXPECT_EQ(area.error().describe(), "area_json[1].states: missing");
+  EXPECT_FALSE(storage.getIspJsonMap());
+  EXPECT_FALSE(storage.getPostalJsonMap());
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ bool isWebAddress(const QUrl& url) {
 HomePageController::HomePageController(ObjectRegistry& registry, AppStores& stores, KeyValueFile& fileStore,
                                        QObject* parent)
     : BaseGetController(registry, parent),
+      searchViewModel(stores.preferences(), stores.localStorage(), fileStore, [this] { return staticPages(); }),
       settingViewModel(stores.preferences(), stores.config()),
       recommendUrlList(recommendedHosts()),
       stores_(stores),
@@ -114,6 +115,7 @@ void HomePageController::onInit() {
   BaseGetController::onInit();
   restoreDetectionSettings();
   if (!stores_.config().getFirstGuide()) showPortForwardGuide.set(true);
+  searchViewModel.restoreStaticIpType(translated("双ISP"));
   const auto* stored = fileStore_.value(filekeys::kExtractType);
   extractType.set(stored && stored->is_int64() ? static_cast<int>(stored->as_int64()) : 1);
   if (const char* mode = detectionModeName(extractType())) logOperate("DetectionMode", std::string(mode));
@@ -124,7 +126,12 @@ void HomePageController::onInit() {
   activePopupRequest();
   settingViewModel.bitApiDomainController.set(stores_.config().getBitApiDomain());
   settingViewModel.adsApiDomainController.set(stores_.config().getAdsApiDomain());
+  const auto engineAccess = registry().find<EngineApiAccess>();
+  searchViewModel.apiPortController.set(
+      std::to_string(engineAccess ? engineAccess->apiPort() : HomeSearchViewModel::kLocalApiPort));
+  searchViewModel.updateApiURL();
   if (const auto launch = registry().find<LaunchAtLogin>()) settingViewModel.isLaunchAtStartup.set(launch->isEnabled());
+  searchViewModel.getLocalJsonFile();
   importantNoticeShow();
   settingViewModel.initializeSettings();
   if (const auto error = portForwards_.load()) {
@@ -215,6 +222,7 @@ void HomePageController::configRequest() {
   if (!request) return;
   request->configRequest([this](const ConfigModel& model) {
     configModel.set(model);
+    searchViewModel.getJsonFileFrom(model);
     startTimers(model);
   });
 }
@@ -383,13 +391,29 @@ void HomePageController::getIpsNumber() {
 // ---- the exclusive pop-up family ----
 
 void HomePageController::openOnly(Observable<bool>* flag) {
-  // The family's members that exist so far, in the family's order.
-  for (Observable<bool>* member : {&showPersonalCenter, &settingViewModel.isShowFormatView, &isDirectConnectionGuideShown}) {
+  // The family, in the order every show operation writes it.
+  for (Observable<bool>* member :
+       {&searchViewModel.showCountrySearch, &searchViewModel.showStateSearch, &searchViewModel.showCitySearch,
+        &searchViewModel.showIspSearch, &searchViewModel.showPostalSearch, &showPersonalCenter,
+        &searchViewModel.showLongCountrySearch, &searchViewModel.showLongIspTypeSearch,
+        &searchViewModel.showLongUsedIspTypeSearch, &searchViewModel.showLongValiditySearch,
+        &settingViewModel.isShowFormatView, &isDirectConnectionGuideShown, &searchViewModel.showDetectUrlSearch,
+        &searchViewModel.showTodayTypeSearch, &searchViewModel.showFavoriteTypeSearch}) {
     member->set(member == flag);
   }
 }
 
 void HomePageController::closeAllPopupView() { openOnly(nullptr); }
+
+void HomePageController::showCountrySearchView() { openOnly(&searchViewModel.showCountrySearch); }
+void HomePageController::showStateSearchView() { openOnly(&searchViewModel.showStateSearch); }
+void HomePageController::showCitySearchView() { openOnly(&searchViewModel.showCitySearch); }
+void HomePageController::showIspSearchView() { openOnly(&searchViewModel.showIspSearch); }
+void HomePageController::showPostalSearchView() { openOnly(&searchViewModel.showPostalSearch); }
+void HomePageController::showLongCountrySearchView() { openOnly(&searchViewModel.showLongCountrySearch); }
+void HomePageController::showLongIspTypeSearchView() { openOnly(&searchViewModel.showLongIspTypeSearch); }
+void HomePageController::showLongUsedIspTypeSearchView() { openOnly(&searchViewModel.showLongUsedIspTypeSearch); }
+void HomePageController::showLongValiditySearchView() { openOnly(&searchViewModel.showLongValiditySearch); }
 
 void HomePageController::showPersonalCenterView() {
   openOnly(&showPersonalCenter);
@@ -431,13 +455,15 @@ void HomePageController::logOperate(const std::string& operate, const std::optio
   if (request) request->logOperateRequest(operate, param);
 }
 
+std::string HomePageController::translated(const std::string& key) {
+  const auto translations = registry().find<TranslationMgr>();
+  return translations ? translations->tr(key) : key;
+}
+
 void HomePageController::toastInfo(const std::string& key) { toast(ToastKind::info, key); }
 
 void HomePageController::toast(ToastKind kind, const std::string& key) {
-  const auto t = toaster();
-  if (!t) return;
-  const auto translations = registry().find<TranslationMgr>();
-  t->showToast(kind, QString::fromStdString(translations ? translations->tr(key) : key));
+  if (const auto t = toaster()) t->showToast(kind, QString::fromStdString(translated(key)));
 }
 
 }  // namespace app

@@ -26,6 +26,7 @@
 #include "pages/home/model/NoticeModels.h"
 #include "pages/home/model/TodayListModel.h"
 #include "pages/home/model/UsedListModel.h"
+#include "pages/home/view/ispProxy/HomeSearchViewModel.h"
 #include "pages/home/viewModel/HomeSettingViewModel.h"
 #include "pages/login/controller/HomeSessionHooks.h"
 
@@ -86,7 +87,16 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
 
   // Navigation and the exclusive pop-up family.
   void closeAllPopupView();
+  void showCountrySearchView();
+  void showStateSearchView();
+  void showCitySearchView();
+  void showIspSearchView();
+  void showPostalSearchView();
   void showPersonalCenterView();
+  void showLongCountrySearchView();
+  void showLongIspTypeSearchView();
+  void showLongUsedIspTypeSearchView();
+  void showLongValiditySearchView();
   void showStaticDirectConnectionFormatView();
   void showStaticDirectConnectionGuideView();
 
@@ -152,6 +162,7 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   Observable<bool> showImportantNotice{false};
   std::optional<NoticeModel> importantNotice;
   Observable<bool> hasUnreadNotice{false};
+  HomeSearchViewModel searchViewModel;
   HomeSettingViewModel settingViewModel;
   Observable<bool> isDetecting{false};
   Observable<int> extractType{1};
@@ -203,6 +214,7 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   std::shared_ptr<StaticPagesHooks> staticPages() const;
   void logError(const std::string& reason, const FormData& form);
   void logOperate(const std::string& operate, const std::optional<std::string>& param = std::nullopt);
+  std::string translated(const std::string& key);
   void toastInfo(const std::string& key);
   void toast(ToastKind kind, const std::string& key);
   // Signed out: the login dialog instead, and false.

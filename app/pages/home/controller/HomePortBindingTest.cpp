@@ -232,6 +232,11 @@ struct StaticPagesDouble : StaticPagesHooks {
   void initialize(std::function<void(const UsedList&)> loaded) override { loaded(used); }
   void getStaticUsedListRequest(std::function<void(const UsedList&)> success) override { success(used); }
   void republishUsedList() override {}
+  void getStaticListRequest() override {}
+  void getStaticIpInfoRequest(int, std::function<void(const StaticIpAreaInfoModel&)>) override {}
+  std::vector<StaticIpInfoListModel> getValidityModels() override { return {}; }
+  void setLongValidityBalance() override {}
+  void userSetStaticRequest(std::int64_t) override {}
   void setPortSession(const std::string& port, int kind, const LineModel*, const UsedListModel*, bool isAuto) override {
     rebinds.push_back(port + ":" + std::to_string(kind) + (isAuto ? ":auto" : ""));
   }

@@ -34,6 +34,12 @@ TEST_F(HomeStartupTest, AnEmptyStoreStartsWithTheDefaultsAndTheLoginDialog) {
   EXPECT_EQ(config().getBeginPort(), "30000");
   EXPECT_EQ(config().getEndPort(), "30049");
   EXPECT_EQ(c.portForwardList().size(), 50u);
+  EXPECT_EQ(c.searchViewModel.staticIpTypeController(), "双ISP");  // no table registered: the key
+  EXPECT_EQ(c.searchViewModel.staticIpTypeIndex, 2);
+  EXPECT_EQ(c.searchViewModel.apiPortController(), std::to_string(engine_.apiPort()));
+  EXPECT_TRUE(c.searchViewModel.apiUrlController().starts_with("http://")) << c.searchViewModel.apiUrlController();
+  EXPECT_NE(c.searchViewModel.apiUrlController().find(":" + std::to_string(engine_.apiPort()) + "/v1/ips?num=1&country=all"),
+            std::string::npos);
   // The notice check at start-up asks for the login dialog too; the launcher shows one.
   EXPECT_EQ(signIn_.events, (std::vector<std::string>{"signed-out", "signed-out"}));
   EXPECT_FALSE(config().getIsLogin());
@@ -56,6 +62,8 @@ TEST_F(HomeStartupTest, AStoredSignInStartsTheEngineOnceAndSignsInAgain) {
   fileStore_.setValue("detect_URL", "example.test");
   fileStore_.setValue("detect_HTTP", "http://");
   fileStore_.setValue("detect_URLs", boost::json::array{"a.test", "b.test"});
+  fileStore_.setValue("static_ip_type", "Single ISP");
+  fileStore_.setValue("static_ip_type_index", 1);
   config().saveStaticDirectConnectionFormat(2);
   config().saveIsFirstInstallation();
   controller().onInit();
@@ -75,6 +83,8 @@ TEST_F(HomeStartupTest, AStoredSignInStartsTheEngineOnceAndSignsInAgain) {
   EXPECT_EQ(c.detectUrlList()[1].canDeleted, 1);
   EXPECT_EQ(c.settingViewModel.staticFormatController(), "username:password:hostname:port");
   EXPECT_EQ(c.portForwardList().size(), 10u);
+  EXPECT_EQ(c.searchViewModel.staticIpTypeController(), "Single ISP");
+  EXPECT_EQ(c.searchViewModel.staticIpTypeIndex, 1);
   // The sign-in completing later does not send "start" a second time.
   c.startProxy();
   EXPECT_EQ(channel_.count("start"), 1);
@@ -129,6 +139,40 @@ TEST_F(HomeStartupTest, TheNewestTodayListRequestWinsOverALateOlderReply) {
   const auto loaded = [&] { return std::count(hooks_.events.begin(), hooks_.events.end(), "today:loaded"); };
   ASSERT_TRUE(waitFor([&] { return loaded() == 2; }));
   EXPECT_TRUE(controller().todayList().empty());
+}
+
+TEST_F(HomeStartupTest, EachShowOperationOpensItsPopUpAndClosesTheOthers) {
+  auto& c = controller();
+  auto& search = c.searchViewModel;
+  const std::vector<Observable<bool>*> family = {
+      &search.showCountrySearch, &search.showStateSearch, &search.showCitySearch, &search.showIspSearch,
+      &search.showPostalSearch, &c.showPersonalCenter, &search.showLongCountrySearch, &search.showLongIspTypeSearch,
+      &search.showLongUsedIspTypeSearch, &search.showLongValiditySearch, &c.settingViewModel.isShowFormatView,
+      &c.isDirectConnectionGuideShown, &search.showDetectUrlSearch, &search.showTodayTypeSearch,
+      &search.showFavoriteTypeSearch};
+  const std::vector<std::pair<std::function<void()>, Observable<bool>*>> shows = {
+      {[&] { c.showCountrySearchView(); }, &search.showCountrySearch},
+      {[&] { c.showStateSearchView(); }, &search.showStateSearch},
+      {[&] { c.showCitySearchView(); }, &search.showCitySearch},
+      {[&] { c.showIspSearchView(); }, &search.showIspSearch},
+      {[&] { c.showPostalSearchView(); }, &search.showPostalSearch},
+      {[&] { c.showLongCountrySearchView(); }, &search.showLongCountrySearch},
+      {[&] { c.showLongIspTypeSearchView(); }, &search.showLongIspTypeSearch},
+      {[&] { c.showLongUsedIspTypeSearchView(); }, &search.showLongUsedIspTypeSearch},
+      {[&] { c.showLongValiditySearchView(); }, &search.showLongValiditySearch},
+      {[&] { c.showStaticDirectConnectionFormatView(); }, &c.settingViewModel.isShowFormatView},
+      {[&] { c.showStaticDirectConnectionGuideView(); }, &c.isDirectConnectionGuideShown},
+  };
+  for (const auto& [show, flag] : shows) {
+    for (auto* member : family) member->set(true);
+    show();
+    for (std::size_t i = 0; i < family.size(); ++i) EXPECT_EQ(family[i]->value(), family[i] == flag) << "member " << i;
+  }
+  for (auto* member : family) member->set(true);
+  search.showDetectHttpSearch.set(true);
+  c.closeAllPopupView();
+  for (auto* member : family) EXPECT_FALSE(member->value());
+  EXPECT_TRUE(search.showDetectHttpSearch()) << "the protocol list is no member of the family";
 }
 
 TEST_F(HomeStartupTest, OnlyWebAddressesAreOpened) {
