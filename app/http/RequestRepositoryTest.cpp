@@ -253,7 +253,7 @@ TEST_F(RequestRepositoryTest, CheckIpMinusOneFailsQuietlyAndRepeatsOnTheSecondHo
                              [&](const std::string& text) { ip = text; });
   ASSERT_TRUE(waitFor([&] { return ip.has_value(); }));
   EXPECT_EQ(failures, (std::vector<std::pair<int, std::string>>{{-1, ""}}));
-  EXPECT_EQ(*ip, "127.0.0.1");
+  EXPECT_EQ(*ip, "203.0.113.45");
   EXPECT_TRUE(ui_.events.empty());
   EXPECT_EQ(sandbox_.recordsOf("/v1/checkip").size(), 2u);
 }
@@ -270,7 +270,7 @@ TEST_F(RequestRepositoryTest, ModelsAreReadFromThePayloads) {
   repository_.popupRequest([&](const auto& m) { noPopup = !m; });
   ASSERT_TRUE(waitFor([&] { return config && banners && languages && noUpdate && noPopup; }));
   EXPECT_EQ(config->website, "https://sandbox.test");
-  EXPECT_EQ(banners->size(), 1u);
+  EXPECT_EQ(banners->size(), 3u);
   EXPECT_EQ(languages->size(), 8u);
   EXPECT_TRUE(ui_.events == (std::vector<std::string>{"loading", "dismiss"}));
 }

@@ -30,9 +30,18 @@ boost::json::object clientConfig() {
           {"api_show", true}};
 }
 
-boost::json::array banners() {
-  return {boost::json::object{{"id", 1}, {"img", "https://sandbox.test/banner/1.png"},
-                              {"jump_url", "https://sandbox.test/offer"}, {"jump_type", 1}, {"sort", 1}}};
+// The banner artwork is served by this server itself, at the address the client used.
+boost::json::array banners(const SandboxRecord& request) {
+  const std::string base = std::string(request.tls ? "https://" : "http://") + request.header("Host");
+  boost::json::array list;
+  for (int id = 1; id <= 3; ++id) {
+    list.push_back({{"id", id},
+                    {"img", base + "/static/banner-" + std::to_string(id) + ".png"},
+                    {"jump_url", "https://sandbox.test/offer/" + std::to_string(id)},
+                    {"jump_type", 1},
+                    {"sort", id}});
+  }
+  return list;
 }
 
 boost::json::array languages() {
@@ -57,6 +66,18 @@ bool oneOf(const std::string& path, std::initializer_list<const char*> paths) {
 
 }  // namespace
 
+ClientRoutes::ClientRoutes(SandboxData& data)
+    : data_(data),
+      state_(std::make_shared<State>()),
+      windowRoutes_(data, [state = state_](const std::string& sessionId) { return state->userOf(sessionId); }) {}
+
+std::optional<std::string> ClientRoutes::State::userOf(const std::string& sessionId) {
+  std::lock_guard lock(mutex);
+  auto found = sessions.find(sessionId);
+  if (found == sessions.end()) return std::nullopt;
+  return found->second;
+}
+
 std::optional<ApiReply> ClientRoutes::handle(const SandboxRecord& request) const {
   return request.server == ApiServer::pc ? pc(request) : resource(request);
 }
@@ -66,15 +87,9 @@ std::optional<ApiReply> ClientRoutes::pc(const SandboxRecord& request) const {
   if (path == "/v3/user/login") return login(request);
   if (path == "/v3/user/get_ip") return ipNumber(request);
   if (path == "/v1/config") return success(clientConfig());
-  if (path == "/v1/banner") return success(banners());
+  if (path == "/v1/banner") return success(banners(request));
   if (path == "/v2/support_la") return success(languages());
-  if (path == "/v1/popup") return envelope(-1, "no pop-up");
-  if (path == "/v2/check_version") return envelope(2, "already the latest version");
-  if (path == "/v1/checkip") return success(boost::json::object{{"ip", "127.0.0.1"}});
-  if (path == "/v1/ex_cdk") {
-    if (request.formValue("cdkey") != "SANDBOX-CDK") return failure(1, "Invalid redeem code");
-    return success(boost::json::object{{"ip_num", 10}});
-  }
+  if (auto reply = windowRoutes_.handle(request)) return reply;
   if (oneOf(path, {"/v2/user/register", "/v2/user/forget"})) {
     auto account = data_.account(request.formValue("email"));
     if (!account) return failure(1, "Account registration is closed in the sandbox");
@@ -126,17 +141,11 @@ ApiReply ClientRoutes::signedInReply(const SandboxAccount& account) const {
                                      {"session_id", session},
                                      {"pay_url", payUrls()},
                                      {"auth_info", authInfo()},
-                                     {"is_child", 0}});
+                                     {"is_child", account.isChild ? 1 : 0}});
 }
 
 ApiReply ClientRoutes::ipNumber(const SandboxRecord& request) const {
-  std::string username;
-  {
-    std::lock_guard lock(state_->mutex);
-    auto found = state_->sessions.find(request.header("session-id"));
-    if (found != state_->sessions.end()) username = found->second;
-  }
-  auto account = data_.account(username);
+  auto account = data_.account(state_->userOf(request.header("session-id")).value_or(""));
   if (!account) return failure(2000, "Please sign in again");
   return success(boost::json::object{{"ip_num", account->ipNum}});
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The paths the desktop application calls on both servers besides the engine's: the sign-in
-// family, usage logs, client configuration, banner, pop-up, languages, check-ip, the IP
-// balance, today-list deletes, favourites and the static renew/change. Sessions and
-// favourites live in memory for the run.
+// family, usage logs, client configuration, banners, languages, the IP balance, today-list
+// deletes, favourites and the static renew/change; the main window's own paths are in
+// WindowRoutes. Sessions and favourites live in memory for the run.
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,12 +13,13 @@
 #include "ApiReply.h"
 #include "SandboxData.h"
 #include "SandboxRecord.h"
+#include "WindowRoutes.h"
 
 namespace sandbox {
 
 class ClientRoutes {
  public:
-  explicit ClientRoutes(SandboxData& data) : data_(data), state_(std::make_shared<State>()) {}
+  explicit ClientRoutes(SandboxData& data);
 
   // nullopt when no route has the request's path on its server.
   std::optional<ApiReply> handle(const SandboxRecord& request) const;
@@ -29,6 +30,7 @@ class ClientRoutes {
     std::map<std::string, std::string> sessions;  // session id -> user name
     std::map<std::string, std::map<std::string, std::string>> favourites;  // user -> plain ip -> remark
     unsigned long long nextSession = 1;
+    std::optional<std::string> userOf(const std::string& sessionId);
   };
 
   std::optional<ApiReply> pc(const SandboxRecord& request) const;
@@ -42,6 +44,7 @@ class ClientRoutes {
 
   SandboxData& data_;
   std::shared_ptr<State> state_;
+  WindowRoutes windowRoutes_;
 };
 
 }  // namespace sandbox

@@ -58,6 +58,7 @@ ApiReply ControlRoutes::handle(const SandboxRecord& request) const {
     return success();
   }
   if (path == "/__sandbox/account" && request.method == "POST") return account(request);
+  if (path == "/__sandbox/scenario" && request.method == "POST") return scenario(request);
   if (path == "/__sandbox/reset" && request.method == "POST") return reset();
   ApiReply reply = failure(404, "Not Found");
   reply.status = 404;
@@ -109,6 +110,27 @@ ApiReply ControlRoutes::account(const SandboxRecord& request) const {
   }
   data_.setBalance(current->username, ipNum, balance);
   return success(boost::json::object{{"ip_num", ipNum}, {"balance", balance}});
+}
+
+// {"popup": bool, "mainland": bool, "update": name}; a missing member keeps its value.
+ApiReply ControlRoutes::scenario(const SandboxRecord& request) const {
+  auto json = parseJson(request.body);
+  if (!json || !json->is_object()) return badRequest("body must be a JSON object");
+  const auto& object = json->as_object();
+  SandboxScenario next = data_.scenario();
+  for (const auto& [name, flag] : {std::pair{"popup", &next.popup}, std::pair{"mainland", &next.mainlandAddress}}) {
+    if (const auto* value = object.if_contains(name)) {
+      if (!value->is_bool()) return badRequest(std::string(name) + " must be true or false");
+      *flag = value->as_bool();
+    }
+  }
+  if (const auto* value = object.if_contains("update")) {
+    const auto update = value->is_string() ? SandboxScenario::updateNamed(value->as_string()) : std::nullopt;
+    if (!update) return badRequest("update must be none, optional, forced, forced-1, unspecified or no-download");
+    next.update = *update;
+  }
+  data_.setScenario(next);
+  return success();
 }
 
 ApiReply ControlRoutes::reset() const {

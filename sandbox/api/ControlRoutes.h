@@ -1,6 +1,6 @@
 #pragma once
 // The routes under "/__sandbox/" through which a test in another process scripts replies,
-// sets balances and reads the request records. They are neither recorded nor scriptable.
+// sets balances and the scenario, and reads the request records. They are neither recorded nor scriptable.
 #include <string_view>
 
 #include "ApiReply.h"
@@ -25,6 +25,7 @@ class ControlRoutes {
   ApiReply records(const SandboxRecord& request) const;
   ApiReply script(const SandboxRecord& request) const;
   ApiReply account(const SandboxRecord& request) const;
+  ApiReply scenario(const SandboxRecord& request) const;
   ApiReply reset() const;
 
   SandboxData& data_;

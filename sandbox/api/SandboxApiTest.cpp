@@ -443,5 +443,137 @@ TEST(SandboxApiStart, TakesLoopbackOnlyAndTlsOnlyWithACertificatePath) {
   EXPECT_EQ(SandboxApi::start(noCert).error, "an HTTPS listener needs a path for its certificate");
 }
 
+
+// ---- the main window's paths ----
+
+class SandboxWindowTest : public SandboxApiTest {
+ protected:
+  std::string signIn(const std::string& email, const std::string& password) {
+    auto reply = envelopeOf(post(ApiServer::pc, "/v3/user/login", {{"email", email}, {"password", password}}));
+    EXPECT_EQ(reply.at("code"), 0) << json::serialize(reply);
+    session_ = std::string(reply.at("data").at("session_id").as_string());
+    return session_;
+  }
+  json::object pc(const std::string& path, const Form& form = {}) {
+    return envelopeOf(post(ApiServer::pc, path, form, {"-H", "session-id: " + session_}));
+  }
+  void setScenario(const std::string& body) {
+    EXPECT_EQ(envelopeOf(runCurl({"-X", "POST", url(ApiServer::pc, "/__sandbox/scenario"), "--data-raw", body})).at("code"), 0);
+  }
+  std::string session_;
+};
+
+TEST_F(SandboxWindowTest, ThePopUpNamesArtworkThatThisServerServesAsPng) {
+  EXPECT_EQ(envelopeOf(post(ApiServer::pc, "/v1/popup", {})).at("code"), -1) << "no campaign by default";
+  setScenario(R"({"popup":true})");
+  auto popup = envelopeOf(post(ApiServer::pc, "/v1/popup", {})).at("data").as_object();
+  struct Image {
+    const char* member;
+    unsigned width, height;
+  };
+  for (const Image& image : {Image{"img", 420, 608}, Image{"left_img", 170, 182}}) {
+    const std::string address(popup.at(image.member).as_string());
+    SCOPED_TRACE(address);
+    ASSERT_TRUE(address.starts_with(api_->baseUrl(ApiServer::pc)));
+    auto fetched = runCurl({address});
+    EXPECT_EQ(fetched.status, 200u);
+    ASSERT_GE(fetched.body.size(), 24u);
+    EXPECT_EQ(fetched.body.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    auto be32 = [&](std::size_t at) {
+      return (unsigned char)fetched.body[at] << 24 | (unsigned char)fetched.body[at + 1] << 16 |
+             (unsigned char)fetched.body[at + 2] << 8 | (unsigned char)fetched.body[at + 3];
+    };
+    EXPECT_EQ(be32(16), image.width);
+    EXPECT_EQ(be32(20), image.height);
+  }
+  EXPECT_TRUE(std::string(popup.at("jump_url").as_string()).starts_with("https://"));
+  EXPECT_EQ(runCurl({url(ApiServer::pc, "/static/nothing.png")}).status, 404u);
+  auto banners = envelopeOf(post(ApiServer::pc, "/v1/banner", {})).at("data").as_array();
+  ASSERT_EQ(banners.size(), 3u);
+  EXPECT_EQ(runCurl({std::string(banners[0].at("img").as_string())}).status, 200u);
+}
+
+TEST_F(SandboxWindowTest, TheUpdateCheckAnswersEachCaseOfTheScenario) {
+  struct Case {
+    const char* update;
+    std::optional<const char*> force;
+    bool withDownload;
+  };
+  EXPECT_EQ(envelopeOf(post(ApiServer::pc, "/v2/check_version", {})).at("code"), 2);
+  for (const Case& c : {Case{"optional", "false", true}, Case{"forced", "true", true}, Case{"forced-1", "1", true},
+                        Case{"unspecified", std::nullopt, true}, Case{"no-download", "true", false}}) {
+    SCOPED_TRACE(c.update);
+    setScenario(std::string(R"({"update":")") + c.update + "\"}");
+    auto reply = envelopeOf(post(ApiServer::pc, "/v2/check_version", {}));
+    ASSERT_EQ(reply.at("code"), 0);
+    const auto& data = reply.at("data").as_object();
+    if (c.force) EXPECT_EQ(data.at("force_update"), *c.force);
+    else EXPECT_FALSE(data.contains("force_update"));
+    EXPECT_EQ(data.at("down_url").as_string().empty(), !c.withDownload);
+    EXPECT_EQ(data.at("show_version"), "2.4.0");
+  }
+  auto bad = runCurl({"-X", "POST", url(ApiServer::pc, "/__sandbox/scenario"), "--data-raw", R"({"update":"later"})"});
+  EXPECT_EQ(bad.status, 400u);
+}
+
+TEST_F(SandboxWindowTest, CheckIpGivesAnAddressOrTheMainlandRefusal) {
+  auto reply = envelopeOf(post(ApiServer::pc, "/v1/checkip", {}));
+  EXPECT_EQ(reply.at("data").at("ip"), "203.0.113.45");
+  setScenario(R"({"mainland":true})");
+  EXPECT_EQ(envelopeOf(post(ApiServer::pc, "/v1/checkip", {})).at("code"), -1);
+}
+
+TEST_F(SandboxWindowTest, RedeemCodesSucceedOnceAsFirstAndFailOtherwise) {
+  EXPECT_EQ(pc("/v1/ex_cdk", {{"cdkey", "SANDBOX-CDK"}}).at("code"), 2000) << "signed out";
+  signIn("demo", "demo-pass-26");
+  auto first = pc("/v1/ex_cdk", {{"cdkey", "SANDBOX-CDK"}});
+  ASSERT_EQ(first.at("code"), 0);
+  EXPECT_EQ(first.at("data").at("first_cdk"), 1);
+  EXPECT_EQ(pc("/v1/ex_cdk", {{"cdkey", "SANDBOX-CDK"}}).at("data").at("first_cdk"), 0);
+  EXPECT_EQ(api_->data().account("demo")->ipNum, 1200);
+  auto used = pc("/v1/ex_cdk", {{"cdkey", "USED-CDK"}});
+  EXPECT_EQ(used.at("code"), 1);
+  EXPECT_EQ(used.at("msg"), "This redeem code has already been used");
+  EXPECT_EQ(pc("/v1/ex_cdk", {{"cdkey", " SANDBOX-CDK"}}).at("msg"), "Invalid redeem code") << "sent as typed";
+}
+
+TEST_F(SandboxWindowTest, NoticesCarryHtmlAndRememberWhatWasReadOrDeleted) {
+  EXPECT_EQ(pc("/v2/msg/notice_list", {{"lang", "en"}}).at("code"), 2000);
+  signIn("demo", "demo-pass-26");
+  auto list = pc("/v2/msg/notice_list", {{"lang", "en"}}).at("data").as_object();
+  const auto& first = list.at("notice").as_array().at(0).as_object();
+  EXPECT_EQ(first.at("is_read"), 0);
+  EXPECT_EQ(first.at("show_type"), 1);
+  EXPECT_NE(std::string(first.at("content").as_string()).find("<a href=\"https://"), std::string::npos);
+  const auto id = first.at("id").as_int64();
+  EXPECT_EQ(pc("/v2/msg/read_notice", {{"id", std::to_string(id)}, {"type", "read"}}).at("code"), 0);
+  list = pc("/v2/msg/notice_list", {{"lang", "en"}}).at("data").as_object();
+  EXPECT_EQ(list.at("notice").as_array().at(0).at("is_read"), 1);
+  const auto msgs = list.at("msg").as_array().size();
+  const auto firstMsg = list.at("msg").as_array().at(0).at("id").as_int64();
+  EXPECT_EQ(pc("/v2/msg/read_notice", {{"id", std::to_string(firstMsg)}, {"type", "delete"}}).at("code"), 0);
+  list = pc("/v2/msg/notice_list", {{"lang", "en"}}).at("data").as_object();
+  EXPECT_EQ(list.at("msg").as_array().size(), msgs - 1);
+  EXPECT_EQ(pc("/v2/msg/read_notice", {{"id", "x"}, {"type", "read"}}).at("code"), 1);
+}
+
+TEST_F(SandboxWindowTest, TheGlobalBalanceRecordIsForAccountsWithABalance) {
+  signIn("demo", "demo-pass-26");
+  auto record = pc("/v2/msg/all_notice").at("data").as_object();
+  EXPECT_TRUE(record.at("id").is_int64());
+  EXPECT_TRUE(std::string(record.at("url").as_string()).starts_with("https://"));
+  api_->data().setBalance("demo", 5, 0);
+  EXPECT_TRUE(pc("/v2/msg/all_notice").at("data").is_null());
+}
+
+TEST_F(SandboxWindowTest, TheSubAccountSignsInAsAChild) {
+  auto reply = envelopeOf(post(ApiServer::pc, "/v3/user/login", {{"email", "demo-child"}, {"password", "child-pass-26"}}));
+  ASSERT_EQ(reply.at("code"), 0);
+  EXPECT_EQ(reply.at("data").at("is_child"), 1);
+  EXPECT_EQ(reply.at("data").at("info").at("username"), "demo-child");
+  reply = envelopeOf(post(ApiServer::pc, "/v3/user/login", {{"email", "demo"}, {"password", "demo-pass-26"}}));
+  EXPECT_EQ(reply.at("data").at("is_child"), 0);
+}
+
 }  // namespace
 }  // namespace sandbox

@@ -34,7 +34,15 @@ SandboxAccountSettings SandboxAccountSettings::developmentDefaults() {
   demo.uid = 10001;
   demo.ipNum = kStartingIpNum;
   demo.balance = kStartingIpNum;
-  return {{demo}};
+  SandboxAccount child;
+  child.username = "demo-child";
+  child.email = "child@sandbox.test";
+  child.loginPassword = "child-pass-26";
+  child.proxyPassword = "child-pass-26";
+  child.uid = 10002;
+  child.ipNum = kStartingIpNum / 5;
+  child.isChild = true;
+  return {{demo, child}};
 }
 
 SandboxAccountSettings SandboxAccountSettings::fromEnvironment() {

@@ -16,13 +16,15 @@ struct SandboxAccount {
   std::int64_t uid = 0;
   std::int64_t ipNum = 0;    // IPs the account may still draw
   std::int64_t balance = 0;  // the count that the "Tolvar" flavour draws by
+  bool isChild = false;      // a sub-account: no static proxies, no redeem codes
 };
 
 struct SandboxAccountSettings {
   std::vector<SandboxAccount> accounts;
 
-  // One account "demo". QUENBY_SANDBOX_PASSWORD replaces the development password (used for
-  // both the login and the proxy logins); QUENBY_SANDBOX_IP_NUM the starting IP balance.
+  // The account "demo" and its sub-account "demo-child". QUENBY_SANDBOX_PASSWORD replaces the
+  // demo account's development password (used for both the login and the proxy logins);
+  // QUENBY_SANDBOX_IP_NUM its starting IP balance.
   static SandboxAccountSettings fromEnvironment();
   static SandboxAccountSettings developmentDefaults();
 

@@ -49,10 +49,32 @@ std::vector<TodayEntry> SandboxData::today(const std::string& username) const {
   return found->second;
 }
 
+SandboxScenario SandboxData::scenario() const {
+  std::lock_guard lock(mutex_);
+  return scenario_;
+}
+
+void SandboxData::setScenario(const SandboxScenario& scenario) {
+  std::lock_guard lock(mutex_);
+  scenario_ = scenario;
+}
+
 void SandboxData::reset() {
   std::lock_guard lock(mutex_);
   accounts_ = initialAccounts_;
   todayLists_.clear();
+  scenario_ = {};
+}
+
+std::optional<SandboxScenario::Update> SandboxScenario::updateNamed(std::string_view name) {
+  using U = Update;
+  static const std::pair<std::string_view, U> names[] = {
+      {"none", U::none},          {"optional", U::optional},       {"forced", U::forced},
+      {"forced-1", U::forcedByOne}, {"unspecified", U::unspecified}, {"no-download", U::withoutDownload}};
+  for (const auto& [each, value] : names) {
+    if (each == name) return value;
+  }
+  return std::nullopt;
 }
 
 }  // namespace sandbox

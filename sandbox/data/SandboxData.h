@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "LineCatalog.h"
@@ -13,6 +14,26 @@
 #include "TodayEntry.h"
 
 namespace sandbox {
+
+// What the service has to say to the main window at the moment: whether an activity pop-up
+// runs, which version reply the update check gets, and whether the caller's address counts
+// as mainland China.
+struct SandboxScenario {
+  enum class Update {
+    none,             // already the latest version
+    optional,         // "force_update" "false"
+    forced,           // "force_update" "true"
+    forcedByOne,      // "force_update" "1"
+    unspecified,      // no "force_update"
+    withoutDownload,  // forced, with an empty "down_url"
+  };
+  bool popup = false;
+  bool mainlandAddress = false;
+  Update update = Update::none;
+
+  // "none", "optional", "forced", "forced-1", "unspecified", "no-download"; nullopt otherwise.
+  static std::optional<Update> updateNamed(std::string_view name);
+};
 
 class SandboxData {
  public:
@@ -32,7 +53,10 @@ class SandboxData {
   void putToday(const std::string& username, TodayEntry entry);
   std::vector<TodayEntry> today(const std::string& username) const;
 
-  // Back to the starting balances and empty today lists.
+  SandboxScenario scenario() const;
+  void setScenario(const SandboxScenario& scenario);
+
+  // Back to the starting balances, empty today lists and the plain scenario.
   void reset();
 
  private:
@@ -43,6 +67,7 @@ class SandboxData {
   mutable std::mutex mutex_;
   SandboxAccountSettings accounts_;
   std::map<std::string, std::vector<TodayEntry>> todayLists_;
+  SandboxScenario scenario_;
 };
 
 }  // namespace sandbox
