@@ -12,6 +12,7 @@
 #include "TranslationMgr.h"
 #include "http/RequestApi.h"
 #include "http/RequestRepository.h"
+#include "pages/home/controller/HomeAlerts.h"
 #include "pages/home/controller/HomeSignInFlow.h"
 #include "pages/home/controller/StaticPagesHooks.h"
 #include "pages/home/controller/UnixTime.h"
@@ -79,6 +80,7 @@ bool isWebAddress(const QUrl& url) {
 HomePageController::HomePageController(ObjectRegistry& registry, AppStores& stores, KeyValueFile& fileStore,
                                        QObject* parent)
     : BaseGetController(registry, parent),
+      leftNavigationViewModel([this](const std::string& event) { logOperate(event); }, [this] { openApiPage(); }),
       searchViewModel(stores.preferences(), stores.localStorage(), fileStore, [this] { return staticPages(); }),
       settingViewModel(stores.preferences(), stores.config()),
       recommendUrlList(recommendedHosts()),
@@ -240,7 +242,9 @@ void HomePageController::bannerRequest() {
 void HomePageController::activePopupRequest() {
   if (!request) return;
   request->popupRequest([this](const std::optional<PopupModel>& model) {
-    if (model) popupModel.set(*model);
+    if (!model) return;
+    popupModel.set(*model);
+    if (const auto dialogs = alerts()) dialogs->showPopupViewAlert();
   });
 }
 
@@ -285,14 +289,14 @@ bool HomePageController::signedInOrLogin() {
   return false;
 }
 
-void HomePageController::postPc(const std::string& path, const FormData& form, bool isLoading,
-                                Request::Success success) {
+void HomePageController::postPc(const std::string& path, const std::optional<FormData>& form, bool isLoading,
+                                Request::Success success, Request::Done done) {
   const auto ui = registry().find<RequestUi>();
   if (!ui) return;
   if (!pcRequest_) pcRequest_ = std::make_unique<Request>(*ui);
   // A failure callback that does nothing still lets the reply envelope show its toast.
   pcRequest_->post(path, form, RequestApi::baseurlLogin(),
-                   Request::Callbacks{[](int, const std::string&) {}, isLoading, std::move(success), {}});
+                   Request::Callbacks{[](int, const std::string&) {}, isLoading, std::move(success), std::move(done)});
 }
 
 void HomePageController::importantNoticeShow() {
@@ -322,12 +326,41 @@ void HomePageController::exchangeCdk() {
   if (cdkController().empty()) return toastInfo("please enter the Cdkey redeem code");
   if (!request) return;
   request->exchangeCdkRequest(cdkController(), [this](const boost::json::object& data) {
-    const auto dialogs = registry().find<RepositoryHooks>();
-    if (dialogs) dialogs->closeDialog();
+    const auto dialogs = alerts();
+    if (dialogs) dialogs->closeCdkView();
     toast(ToastKind::success, "Exchange successfully");
     const auto* first = data.if_contains("first_cdk");
     if (dialogs && first && first->is_int64() && first->as_int64() == 1) dialogs->showGoogleAuthenticatorReminderAlert();
   });
+}
+
+void HomePageController::getGlobalBalance(std::function<void(bool)> done) {
+  postPc("/v2/msg/all_notice", std::nullopt, false, {}, [this, done](const boost::json::value& payload) {
+    bool hasRecord = false;
+    if (const auto* object = payload.if_object()) {
+      if (auto model = GlobalBalanceModel::fromJson(*object)) {
+        hasRecord = model->id.has_value();
+        globalBalanceModel.set(std::move(*model));
+      }
+    }
+    if (done) done(hasRecord);
+  });
+}
+
+void HomePageController::handleTransferGlobalBalance() {
+  if (isTransferTipShown) return;
+  const auto stored = stores_.config().getLoginModel();
+  const auto allBalance = stored && stored->info ? stored->info->all_balance : std::nullopt;
+  if (!allBalance || *allBalance <= 0) return;
+  // Considered once: a failed or empty answer is not asked again in this run.
+  isTransferTipShown = true;
+  getGlobalBalance([this](bool hasRecord) {
+    if (hasRecord) showTransferGlobalBalanceTipAlert();
+  });
+}
+
+void HomePageController::showTransferGlobalBalanceTipAlert() {
+  if (const auto dialogs = alerts()) dialogs->showTransferGlobalBalanceTipAlert();
 }
 
 void HomePageController::updateUserData() {
@@ -388,6 +421,29 @@ void HomePageController::getIpsNumber() {
   request->getIpsNumberRequest(false, [this](std::int64_t number) { ipsNumber.set(static_cast<int>(number)); });
 }
 
+// ---- navigation ----
+
+void HomePageController::clickLeftButton(int type) {
+  leftNavigationViewModel.leftNavigationClick(type);
+  if (type == 2 || type == 3 || type == 4) closeAllPopupView();
+  showPersonalCenter.set(false);
+}
+
+void HomePageController::clickLongLeftButton(int type) {
+  if (const auto pages = staticPages()) pages->leftNavigationClick(type);
+  if (type == 2) {
+    closeAllPopupView();
+    showPersonalCenter.set(false);
+  } else if (type == 1) {
+    showPersonalCenter.set(false);
+    closeAllPopupView();
+  }
+}
+
+void HomePageController::openApiPage() {
+  if (const auto route = registry().find<ApiPageRoute>()) route->pushApiPage();
+}
+
 // ---- the exclusive pop-up family ----
 
 void HomePageController::openOnly(Observable<bool>* flag) {
@@ -404,7 +460,6 @@ void HomePageController::openOnly(Observable<bool>* flag) {
 }
 
 void HomePageController::closeAllPopupView() { openOnly(nullptr); }
-
 void HomePageController::showCountrySearchView() { openOnly(&searchViewModel.showCountrySearch); }
 void HomePageController::showStateSearchView() { openOnly(&searchViewModel.showStateSearch); }
 void HomePageController::showCitySearchView() { openOnly(&searchViewModel.showCitySearch); }
@@ -426,6 +481,13 @@ void HomePageController::showStaticDirectConnectionFormatView() { openOnly(&sett
 
 void HomePageController::showStaticDirectConnectionGuideView() { openOnly(&isDirectConnectionGuideShown); }
 
+void HomePageController::showDirectConnectionGuide(double pointerLeft, double pointerTop) {
+  closeAllPopupView();
+  directConnectionGuideX.set(pointerLeft - 100);
+  directConnectionGuideY.set(pointerTop + 32);
+  showStaticDirectConnectionGuideView();
+}
+
 // ---- helpers ----
 
 std::string HomePageController::userName() const {
@@ -445,6 +507,10 @@ std::shared_ptr<S5ProxyPlugin> HomePageController::plugin() const {
 
 std::shared_ptr<StaticPagesHooks> HomePageController::staticPages() const {
   return const_cast<HomePageController*>(this)->registry().find<StaticPagesHooks>();
+}
+
+std::shared_ptr<HomeAlerts> HomePageController::alerts() const {
+  return const_cast<HomePageController*>(this)->registry().find<HomeAlerts>();
 }
 
 void HomePageController::logError(const std::string& reason, const FormData& form) {

@@ -27,12 +27,15 @@
 #include "pages/home/model/TodayListModel.h"
 #include "pages/home/model/UsedListModel.h"
 #include "pages/home/view/ispProxy/HomeSearchViewModel.h"
+#include "pages/home/viewModel/FeedbackViewModel.h"
 #include "pages/home/viewModel/HomeSettingViewModel.h"
+#include "pages/home/viewModel/LeftNavigationViewModel.h"
 #include "pages/login/controller/HomeSessionHooks.h"
 
 namespace app {
 
 class AppStores;
+class HomeAlerts;
 class KeyValueFile;
 class HomeSignInFlow;
 class StaticPagesHooks;
@@ -68,6 +71,7 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void configRequest();
   void getSupportLanguagesRequest();
   void bannerRequest();
+  // A pop-up in the reply opens the activity dialog.
   void activePopupRequest();
   void checkIp(bool isLoading = false);
   void getMsgNoticeListRequest(bool isLoading = true, std::function<void(const NoticeListModel&)> success = {});
@@ -75,7 +79,13 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void msgDelNoticeRequest(std::int64_t id);
   void importantNoticeShow() override;
   void checkUpdateRequest();
+  // Closes the redeem-code dialog itself on success, whichever dialog is on top.
   void exchangeCdk();
+  // done receives whether the reply holds a record (an id).
+  void getGlobalBalance(std::function<void(bool)> done = {});
+  // At most once per run, for an account with a positive all-balance: the transfer tip.
+  void handleTransferGlobalBalance();
+  void showTransferGlobalBalanceTipAlert();
   void updateUserData() override;
   // http and https addresses only: addresses from the service never start other programs.
   void jumpBrowser(const std::optional<std::string>& url);
@@ -85,7 +95,13 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void getTodayListRequest();
   void getIpsNumber();
 
-  // Navigation and the exclusive pop-up family.
+  // Navigation: the ISP page's entries (1 proxy list, 2 today list, 3 in-page API panel,
+  // 4 favourites, 5 API page) and the static pages' entries (1 static list, 2 used list).
+  void clickLeftButton(int type);
+  void clickLongLeftButton(int type);
+
+  // The exclusive pop-up family: each show operation opens its own member and closes the
+  // other fourteen.
   void closeAllPopupView();
   void showCountrySearchView();
   void showStateSearchView();
@@ -99,6 +115,9 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void showLongValiditySearchView();
   void showStaticDirectConnectionFormatView();
   void showStaticDirectConnectionGuideView();
+  // The help bubble of the static "Direct connection" item, beside the pointer (its position
+  // in the window's overlay).
+  void showDirectConnectionGuide(double pointerLeft, double pointerTop);
 
   // Port binding through the engine.
   void setPortSession(const std::string& port, SetPortType origin, const BindingSource& source, bool isLoading,
@@ -140,6 +159,7 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   int detectPhase = 0;
   Observable<bool> startEnabled{true};
   Observable<bool> stopEnabled{true};
+  LeftNavigationViewModel leftNavigationViewModel;
   Observable<std::string> cdkController;
   Observable<std::vector<TodayListModel>> todayList;
   std::vector<TodayListModel> allTodayList;
@@ -151,9 +171,13 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   Observable<std::string> todayListSearchController;
   Observable<std::string> favoriteListSearchController;
   Observable<bool> showMainlandTip{false};
+  Observable<bool> isCdkHover{false};
   Observable<std::string> deviceIp;
   Observable<int> ipsNumber{0};
   Observable<bool> isDirectConnectionGuideShown{false};
+  Observable<double> directConnectionGuideX{0};
+  Observable<double> directConnectionGuideY{0};
+  Observable<bool> isIpsRefreshHover{false};
   Observable<std::string> localIp{std::string("----")};
   Observable<std::string> appVersion;
   Observable<bool> showPortForwardList{false};
@@ -164,6 +188,7 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   Observable<bool> hasUnreadNotice{false};
   HomeSearchViewModel searchViewModel;
   HomeSettingViewModel settingViewModel;
+  FeedbackViewModel feedbackViewModel;
   Observable<bool> isDetecting{false};
   Observable<int> extractType{1};
   Observable<GlobalBalanceModel> globalBalanceModel;
@@ -179,6 +204,10 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   Observable<std::string> selectedDetectUrl;
   Observable<bool> openDetectUrls{false};
   Observable<bool> showPortForwardGuide{false};
+  Observable<bool> showTestRecordGuide{false};
+  Observable<bool> showTestStartGuide{false};
+  // Pointer over the activity pop-up's close button.
+  Observable<bool> popupCloseHover{false};
 
  private:
   void restoreDetectionSettings();
@@ -212,6 +241,8 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   std::shared_ptr<Toaster> toaster() const;
   std::shared_ptr<S5ProxyPlugin> plugin() const;
   std::shared_ptr<StaticPagesHooks> staticPages() const;
+  std::shared_ptr<HomeAlerts> alerts() const;
+  void openApiPage();
   void logError(const std::string& reason, const FormData& form);
   void logOperate(const std::string& operate, const std::optional<std::string>& param = std::nullopt);
   std::string translated(const std::string& key);
@@ -219,7 +250,8 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void toast(ToastKind kind, const std::string& key);
   // Signed out: the login dialog instead, and false.
   bool signedInOrLogin();
-  void postPc(const std::string& path, const FormData& form, bool isLoading, Request::Success success);
+  void postPc(const std::string& path, const std::optional<FormData>& form, bool isLoading, Request::Success success,
+              Request::Done done = {});
 
   AppStores& stores_;
   KeyValueFile& fileStore_;

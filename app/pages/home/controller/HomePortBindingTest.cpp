@@ -237,6 +237,7 @@ struct StaticPagesDouble : StaticPagesHooks {
   std::vector<StaticIpInfoListModel> getValidityModels() override { return {}; }
   void setLongValidityBalance() override {}
   void userSetStaticRequest(std::int64_t) override {}
+  void leftNavigationClick(int) override {}
   void setPortSession(const std::string& port, int kind, const LineModel*, const UsedListModel*, bool isAuto) override {
     rebinds.push_back(port + ":" + std::to_string(kind) + (isAuto ? ":auto" : ""));
   }

@@ -35,6 +35,8 @@ class StaticPagesHooks {
   virtual void setLongValidityBalance() = 0;
   // Makes the package the account's active one.
   virtual void userSetStaticRequest(std::int64_t packageId) = 0;
+  // The static pages' navigation: 1 static list, 2 used list.
+  virtual void leftNavigationClick(int item) = 0;
   // kind 1: a line of the static list; 2: a used static IP. Restores pass isAutoSetPort true.
   virtual void setPortSession(const std::string& port, int kind, const LineModel* line, const UsedListModel* used,
                               bool isAutoSetPort) = 0;
