@@ -4,6 +4,7 @@
 #include <boost/json/object.hpp>
 
 #include "LineJson.h"
+#include "LocationDownloads.h"
 
 namespace sandbox {
 namespace {
@@ -17,17 +18,20 @@ boost::json::object payUrls() {
           {"flow", "https://sandbox.test/pay/flow"}};
 }
 
-boost::json::object clientConfig() {
-  return {{"website", "https://sandbox.test"},
-          {"s5_help_url", "https://sandbox.test/help"},
-          {"email", "support@sandbox.test"},
-          {"telegram", "https://sandbox.test/chat"},
-          {"adsbrowserhelp", "https://sandbox.test/help/adspower"},
-          {"bitebrowserhelp", "https://sandbox.test/help/bitbrowser"},
-          {"flush_country", 600},
-          {"flush_today", 600},
-          {"today_list", true},
-          {"api_show", true}};
+// The download addresses of the option lists name the server the request reached.
+boost::json::object clientConfig(const SandboxRecord& request) {
+  boost::json::object config{{"website", "https://sandbox.test"},
+                             {"s5_help_url", "https://sandbox.test/help"},
+                             {"email", "support@sandbox.test"},
+                             {"telegram", "https://sandbox.test/chat"},
+                             {"adsbrowserhelp", "https://sandbox.test/help/adspower"},
+                             {"bitebrowserhelp", "https://sandbox.test/help/bitbrowser"},
+                             {"flush_country", 600},
+                             {"flush_today", 600},
+                             {"today_list", true},
+                             {"api_show", true}};
+  for (const auto& [key, address] : LocationDownloads::addresses(request)) config[key] = address;
+  return config;
 }
 
 // The banner artwork is served by this server itself, at the address the client used.
@@ -86,7 +90,8 @@ std::optional<ApiReply> ClientRoutes::pc(const SandboxRecord& request) const {
   const std::string& path = request.path;
   if (path == "/v3/user/login") return login(request);
   if (path == "/v3/user/get_ip") return ipNumber(request);
-  if (path == "/v1/config") return success(clientConfig());
+  if (path == "/v1/config") return success(clientConfig(request));
+  if (auto download = LocationDownloads::handle(request)) return download;
   if (path == "/v1/banner") return success(banners(request));
   if (path == "/v2/support_la") return success(languages());
   if (auto reply = windowRoutes_.handle(request)) return reply;

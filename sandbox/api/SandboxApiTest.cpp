@@ -18,6 +18,7 @@
 #include "BdCipher.h"
 #include "CipherSettings.h"
 #include "CurlClient.h"
+#include "LocationDocuments.h"
 
 namespace sandbox {
 namespace {
@@ -288,6 +289,56 @@ TEST_F(SandboxApiTest, OfflineLinesReachTheTodayListButNotTheLineList) {
   ASSERT_EQ(today.size(), 1u);
   EXPECT_EQ(today[0].at("online"), "0");
   EXPECT_EQ(today[0].at("cate"), "isp") << "a put without cate comes from the line list";
+}
+
+TEST_F(SandboxApiTest, TheConfigurationNamesTheOptionListsThatTheServerServes) {
+  for (bool tls : {false, true}) {
+    SCOPED_TRACE(tls ? "https" : "http");
+    std::vector<std::string> trust;
+    if (tls) trust = {"--cacert", (dir_ / "cert.pem").string()};
+    std::vector<std::string> config = {"-X", "POST", url(ApiServer::pc, "/v1/config", tls)};
+    config.insert(config.end(), trust.begin(), trust.end());
+    const auto data = envelopeOf(runCurl(config)).at("data").as_object();
+    EXPECT_EQ(data.at("area_json"), url(ApiServer::pc, "/download/areaList.json", tls).c_str());
+    EXPECT_EQ(data.at("isp_json"), url(ApiServer::pc, "/download/ispList.json", tls).c_str());
+    EXPECT_EQ(data.at("postal_json"), url(ApiServer::pc, "/download/postalList.json", tls).c_str());
+  }
+
+  struct Case {
+    std::string path;
+    std::string contentType;
+    std::function<void(const json::value&)> check;
+  };
+  const auto expectDocument = [](std::string_view document) {
+    return [document](const json::value& body) { EXPECT_EQ(body, json::parse(document)); };
+  };
+  const std::vector<Case> cases = {
+      {"/download/areaList.json", "application/json", expectDocument(areaListDocument())},
+      {"/download/ispList.json", "application/json", expectDocument(ispListDocument())},
+      {"/download/postalList.json", "application/json", expectDocument(postalListDocument())},
+      {"/download/text/areaList.json", "text/plain", expectDocument(areaListDocument())},
+      {"/download/shape/areaList.json", "application/json", [](const json::value& b) { EXPECT_TRUE(b.is_object()); }},
+      {"/download/shape/ispList.json", "application/json", [](const json::value& b) { EXPECT_TRUE(b.is_array()); }},
+      {"/download/shape/postalList.json", "application/json", [](const json::value& b) { EXPECT_TRUE(b.is_array()); }},
+      {"/download/half/areaList.json", "application/json",
+       [](const json::value& b) {
+         ASSERT_EQ(b.as_array().size(), 2u);
+         EXPECT_FALSE(b.as_array()[1].as_object().contains("states"));
+       }},
+      {"/download/half/ispList.json", "application/json",
+       [](const json::value& b) { EXPECT_TRUE(b.as_object().at("XX").is_object()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto headers = dir_ / "headers.txt";
+    const auto result = runCurl({url(ApiServer::pc, c.path), "-D", headers.string()});
+    ASSERT_EQ(result.status, 200u);
+    std::ifstream in(headers);
+    const std::string head((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(head.find("Content-Type: " + c.contentType), std::string::npos) << head;
+    c.check(json::parse(result.body));
+  }
+  EXPECT_EQ(runCurl({url(ApiServer::pc, "/download/other/areaList.json")}).status, 404u);
 }
 
 TEST_F(SandboxApiTest, RecordsKeepHeadersAndFormInArrivalOrder) {

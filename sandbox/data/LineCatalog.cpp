@@ -5,50 +5,29 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
+
+#include "LocationDocuments.h"
 
 namespace sandbox {
 namespace {
 
-struct CityRow {
-  const char* state;
-  const char* city;
-  const char* postal;
-};
-
-struct CountryRow {
-  const char* code;
-  std::vector<CityRow> cities;
-  std::vector<const char*> isps;
-};
-
-const std::vector<CountryRow>& countryTable() {
-  static const std::vector<CountryRow> table = {
-      {"US",
-       {{"Texas", "Austin", "73301"}, {"Texas", "Houston", "77001"},
-        {"California", "Los Angeles", "90001"}, {"California", "San Francisco", "94102"},
-        {"New York", "New York", "10001"}},
-       {"AT&T", "Comcast", "Verizon", "Spectrum"}},
-      {"DE", {{"Berlin", "Berlin", "10115"}, {"Bavaria", "Munich", "80331"}},
-       {"Deutsche Telekom", "Vodafone", "O2"}},
-      {"GB", {{"England", "London", "EC1A 1BB"}, {"England", "Manchester", "M1 1AE"}},
-       {"BT", "Virgin Media", "Sky"}},
-      {"JP", {{"Tokyo", "Tokyo", "100-0001"}, {"Osaka", "Osaka", "530-0001"}},
-       {"NTT", "KDDI", "SoftBank"}},
-      {"BR",
-       {{"São Paulo", "São Paulo", "01000-000"}, {"Rio de Janeiro", "Rio de Janeiro", "20000-000"}},
-       {"Vivo", "Claro"}},
-  };
-  return table;
-}
-
-constexpr int kLinesPerCityAndIsp = 8;
-// Every seventh line is offline, so clients meet offline rows in today's list.
+// The featured cities sell many lines per ISP, every seventh of them offline so that clients
+// meet offline rows in today's list; every other city one line per ISP, always online, so
+// that every filter choice of the area list finds a line.
+constexpr int kFeaturedLinesPerIsp = 8;
 constexpr int kOfflineEvery = 7;
 
-// RFC 5737 documentation blocks: 762 addresses, more than the catalogue needs.
+constexpr std::size_t kDocumentationAddresses = 3 * 254;
+
+// The RFC 5737 documentation blocks first, then the RFC 2544 benchmarking block 198.18.0.0/15:
+// addresses that never name a real host.
 std::string exitIpFor(std::size_t index) {
   static constexpr std::array<const char*, 3> kBlocks = {"192.0.2.", "198.51.100.", "203.0.113."};
-  return std::string(kBlocks[(index / 254) % kBlocks.size()]) + std::to_string(index % 254 + 1);
+  if (index < kDocumentationAddresses) return std::string(kBlocks[index / 254]) + std::to_string(index % 254 + 1);
+  const std::size_t host = index - kDocumentationAddresses + 1;
+  return "198." + std::to_string(18 + host / 65536) + "." + std::to_string(host / 256 % 256) + "." +
+         std::to_string(host % 256);
 }
 
 std::string lowerCase(std::string text) {
@@ -79,8 +58,8 @@ std::optional<std::uint32_t> ipv4Value(const std::string& text) {
   return (a << 24) | (b << 16) | (c << 8) | d;
 }
 
-bool matchesName(const std::string& wanted, const std::string& actual) {
-  return wanted.empty() || sameLocationName(wanted, actual);
+bool matchesName(const std::string& foldedWanted, const std::string& foldedActual) {
+  return foldedWanted.empty() || foldedWanted == foldedActual;
 }
 
 bool inRange(const LineFilter& filter, const std::string& ip) {
@@ -91,12 +70,23 @@ bool inRange(const LineFilter& filter, const std::string& ip) {
   return value && low && high && *low <= *value && *value <= *high;
 }
 
-bool passes(const LineFilter& filter, const SandboxLine& line) {
-  return (filter.country.empty() || sameLocationName(filter.country, line.code) ||
-          sameLocationName(filter.country, line.country)) &&
-         matchesName(filter.state, line.state) && matchesName(filter.city, line.city) &&
-         (filter.postal.empty() || filter.postal == line.postal) && matchesName(filter.isp, line.isp) &&
-         inRange(filter, line.ip);
+// The line's names folded once, so a filter over thousands of lines folds only its own.
+LineCatalog::FoldedNames foldedNames(const LineFilter& filter) {
+  return {foldedName(filter.country), foldedName(filter.state), foldedName(filter.city), foldedName(filter.isp)};
+}
+
+bool passes(const LineFilter& filter, const LineCatalog::FoldedNames& wanted, const SandboxLine& line,
+            const LineCatalog::FoldedNames& names) {
+  return matchesName(wanted.country, names.country) && matchesName(wanted.state, names.state) &&
+         matchesName(wanted.city, names.city) && (filter.postal.empty() || filter.postal == line.postal) &&
+         matchesName(wanted.isp, names.isp) && inRange(filter, line.ip);
+}
+
+const SoldCountry& soldCountry(const std::string& code) {
+  for (const auto& country : soldCountries()) {
+    if (country.code == code) return country;
+  }
+  throw std::logic_error("a sold city of a country that is not sold: " + code);
 }
 
 }  // namespace
@@ -106,23 +96,24 @@ bool sameLocationName(const std::string& a, const std::string& b) { return folde
 LineCatalog LineCatalog::generate() {
   LineCatalog catalog;
   std::size_t index = 0;
-  for (const auto& country : countryTable()) {
-    for (const auto& city : country.cities) {
-      for (std::size_t ispIndex = 0; ispIndex < country.isps.size(); ++ispIndex) {
-        for (int n = 0; n < kLinesPerCityAndIsp; ++n, ++index) {
-          SandboxLine line;
-          line.sn = serialFor(country.code, index);
-          line.ip = exitIpFor(index);
-          line.code = country.code;
-          line.country = country.code;
-          line.state = city.state;
-          line.city = city.city;
-          line.postal = city.postal;
-          line.isp = country.isps[ispIndex];
-          line.server = lowerCase(country.code) + ".s5." + std::to_string(ispIndex + 1) + ".sandbox.test";
-          line.online = index % kOfflineEvery != kOfflineEvery - 1;
-          catalog.lines_.push_back(std::move(line));
-        }
+  for (const SoldCity& city : soldCities()) {
+    const auto& isps = soldCountry(city.country).isps;
+    const int perIsp = city.featured ? kFeaturedLinesPerIsp : 1;
+    for (std::size_t ispIndex = 0; ispIndex < isps.size(); ++ispIndex) {
+      for (int n = 0; n < perIsp; ++n, ++index) {
+        SandboxLine line;
+        line.sn = serialFor(city.country, index);
+        line.ip = exitIpFor(index);
+        line.code = city.country;
+        line.country = city.country;
+        line.state = city.state;
+        line.city = city.city;
+        line.postal = city.postal;
+        line.isp = isps[ispIndex];
+        line.server = lowerCase(line.code) + ".s5." + std::to_string(ispIndex + 1) + ".sandbox.test";
+        line.online = !city.featured || index % kOfflineEvery != kOfflineEvery - 1;
+        catalog.folded_.push_back({foldedName(line.code), foldedName(line.state), foldedName(line.city), foldedName(line.isp)});
+        catalog.lines_.push_back(std::move(line));
       }
     }
   }
@@ -138,9 +129,9 @@ const SandboxLine* LineCatalog::findBySn(const std::string& sn) const {
 
 std::vector<const SandboxLine*> LineCatalog::matching(const LineFilter& filter, std::size_t limit) const {
   std::vector<const SandboxLine*> result;
-  for (const auto& line : lines_) {
-    if (result.size() >= limit) break;
-    if (line.online && passes(filter, line)) result.push_back(&line);
+  const FoldedNames wanted = foldedNames(filter);
+  for (std::size_t i = 0; i < lines_.size() && result.size() < limit; ++i) {
+    if (lines_[i].online && passes(filter, wanted, lines_[i], folded_[i])) result.push_back(&lines_[i]);
   }
   return result;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The service's line list: a few hundred lines over several countries, states, cities and
-// ISPs, generated from small tables so that every run serves the same lines in the same order.
+// The service's line list: lines in every city that the generated location data sells (many
+// in the featured cities, one per ISP elsewhere), the same lines in the same order every run.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -10,7 +10,7 @@
 namespace sandbox {
 
 // Empty members do not filter. Location and ISP names compare without regard to case or blanks
-// (clients send "new york", "NewYork" or "New York"); the country matches the code or the name.
+// (clients send "new york", "NewYork" or "New York"); the country is the code.
 struct LineFilter {
   std::string country;
   std::string state;
@@ -30,8 +30,14 @@ class LineCatalog {
   // Online lines that pass the filter, in catalogue order, at most limit of them.
   std::vector<const SandboxLine*> matching(const LineFilter& filter, std::size_t limit) const;
 
+  // Upper case without blanks, as names are compared.
+  struct FoldedNames {
+    std::string country, state, city, isp;
+  };
+
  private:
   std::vector<SandboxLine> lines_;
+  std::vector<FoldedNames> folded_;  // one per line
 };
 
 bool sameLocationName(const std::string& a, const std::string& b);
