@@ -2,17 +2,21 @@
 #include <cstdint>
 #include <string_view>
 
-#include "struct/Socks5.h"
 #include "utils/Protocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view chunk(reinterpret_cast<const char*>(data), size);
-  const auto protocol = engine::sps::detectProtocol(chunk);
-  // A chunk taken for SOCKS5 is exactly one whole greeting.
-  if (protocol == engine::sps::ClientProtocol::Socks5) {
-    const auto greeting = engine::sps::parseSocks5Greeting(chunk);
-    if (greeting.status != engine::sps::ParseStatus::Complete || greeting.consumed != size) __builtin_trap();
+  using engine::sps::ClientProtocol;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const auto protocol = engine::sps::detectProtocol(bytes);
+  if (protocol == ClientProtocol::Socks5 && bytes.front() != 5) __builtin_trap();
+  if (protocol == ClientProtocol::Http && !engine::sps::IsHTTP(bytes)) __builtin_trap();
+  // A decision once made never changes as more bytes arrive, and waiting always ends: no
+  // method name is longer than seven letters.
+  if (protocol == ClientProtocol::NeedMore && size >= 7) __builtin_trap();
+  if (protocol != ClientProtocol::NeedMore && size > 1 &&
+      engine::sps::detectProtocol(bytes.substr(0, size - 1)) != ClientProtocol::NeedMore &&
+      engine::sps::detectProtocol(bytes.substr(0, size - 1)) != protocol) {
+    __builtin_trap();
   }
-  if (protocol == engine::sps::ClientProtocol::Http && !engine::sps::IsHTTP(chunk)) __builtin_trap();
   return 0;
 }

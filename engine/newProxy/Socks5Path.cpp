@@ -47,18 +47,37 @@ boost::asio::awaitable<void> refuseWithReply(BufferedConn& conn, std::uint8_t co
   co_await conn.RefuseConn(reason, deadline);
 }
 
+// Reads until the greeting is whole; nullopt when the client stopped or went quiet first (the
+// connection is closed then: a SOCKS5 client is never answered with HTTP text).
+boost::asio::awaitable<std::optional<sps::Socks5Greeting>> readGreeting(BufferedConn& conn, ProxyContext& context) {
+  for (;;) {
+    sps::Socks5Greeting greeting = sps::parseSocks5Greeting(conn.buffered());
+    if (greeting.status != sps::ParseStatus::NeedMore) co_return greeting;
+    const auto ec = co_await conn.readMore(context.settings.handshakeDeadline);
+    if (ec) {
+      conn.CloseConn();
+      co_return std::nullopt;
+    }
+  }
+}
+
 }  // namespace
 
 boost::asio::awaitable<void> handleSocks5(BufferedConn& conn, int port, ProxyContext& context) {
   const auto deadline = context.settings.handshakeDeadline;
-  const sps::Socks5Greeting greeting = sps::parseSocks5Greeting(conn.buffered());
-  if (greeting.status != sps::ParseStatus::Complete) {
-    co_await conn.RefuseConn(greeting.error, deadline);
+  const std::optional<sps::Socks5Greeting> greeting = co_await readGreeting(conn, context);
+  if (!greeting) co_return;
+  if (greeting->status != sps::ParseStatus::Complete || !greeting->offersNoAuth) {
+    // Local clients are never asked for credentials, so a client that cannot do without has
+    // no method in common with this port (RFC 1928: X'FF', then the close).
+    const auto none = sps::socks5MethodSelection(s5::kMethodNoneAcceptable);
+    co_await conn.write(std::string_view(none.data(), none.size()), deadline);
+    conn.CloseConn();
     co_return;
   }
-  conn.consume(greeting.consumed);
-  // No credentials are asked of local clients, whatever they offer.
-  const auto selected = co_await conn.write(std::string_view("\x05\x00", 2), deadline);
+  conn.consume(greeting->consumed);
+  const auto noAuth = sps::socks5MethodSelection(s5::kMethodNoAuth);
+  const auto selected = co_await conn.write(std::string_view(noAuth.data(), noAuth.size()), deadline);
   if (selected) {
     conn.CloseConn();
     co_return;

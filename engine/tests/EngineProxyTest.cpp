@@ -69,10 +69,11 @@ TEST_F(ProxyPorts, RawSocks5AndHttpAnswersAreExact) {
   const std::string unbound = reply(1) + refusal("The IP specified by the port is not available");
   const auto h = fromHex;
   const std::vector<std::pair<int, RawCase>> cases = {
-      {unboundPort(), {"greeting offering user/pass only", {h("050102"), h("050100017f0000010050")}, h("0500") + unbound}},
-      {unboundPort(), {"greeting and request together", {h("050100050100017f0000010050")}, refusal("Unsupported protocol")}},
-      {unboundPort(), {"no methods", {h("0500")}, refusal("Unsupported protocol")}},
-      {unboundPort(), {"255 methods announced", {h("05ff")}, refusal("Unsupported protocol")}},
+      {unboundPort(), {"greeting offering user/pass only", {h("050102"), h("050100017f0000010050")}, h("05ff")}},
+      {unboundPort(), {"greeting and request together", {h("050100050100017f0000010050")}, h("0500") + unbound}},
+      {unboundPort(), {"no methods", {h("0500")}, h("05ff")}},
+      {unboundPort(), {"255 methods, none of them no-auth", {h("05ff") + std::string(255, '\x02')}, h("05ff")}},
+      {unboundPort(), {"255 methods, the last one no-auth", {h("05ff") + std::string(254, '\x02') + h("00"), h("050100017f0000010050")}, h("0500") + unbound}},
       {unboundPort(), {"mixed-case method", {"Get / HTTP/1.1\r\n\r\n"}, refusal("Unsupported protocol")}},
       {unboundPort(), {"BIND", {h("050100"), h("05020001000000000000")}, h("0500") + reply(7) + refusal("CMD_BIND_ERROR")}},
       {unboundPort(), {"UDP ASSOCIATE", {h("050100"), h("05030001000000000000")}, h("0500") + reply(7) + refusal("CMD_ASSOCIATE_ERROR")}},
@@ -93,6 +94,38 @@ TEST_F(ProxyPorts, RawSocks5AndHttpAnswersAreExact) {
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
     EXPECT_EQ(hexBytes(client.receiveAll()), hexBytes(c.expected)) << c.name;
+  }
+}
+
+// However TCP splits the client's first bytes, the port recognises its protocol and serves it.
+TEST_F(ProxyPorts, FirstBytesSplitOrPipelinedAreServed) {
+  bindAll();
+  const std::string request = socks5ConnectRequestBytes(target.port());
+  const std::string get = "GET /hello HTTP/1.0\r\n\r\n";
+  const std::string viaProxy = "GET " + targetUrl("/hello") + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  const auto h = fromHex;
+  const struct {
+    const char* name;
+    std::vector<std::string> sends;
+    std::string expectedStart;
+  } cases[] = {
+      {"greeting split after the version", {h("05"), h("0100"), request + get}, h("0500") + reply(0)},
+      {"greeting split inside the methods", {h("0502"), h("00"), h("02"), request + get}, h("0500") + reply(0)},
+      {"greeting, request and data in one segment", {h("050100") + request + get}, h("0500") + reply(0)},
+      {"HTTP method split", {"GE", "T " + viaProxy.substr(4)}, "HTTP/1.1 200 OK"},
+      {"HTTP method split letter by letter", {"C", "O", "N", "NECT 127.0.0.1:" + std::to_string(target.port()) +
+                                              " HTTP/1.1\r\n\r\n" + get},
+       "HTTP/1.1 200 Connection established\r\n\r\nHTTP/1.1 200 OK"},
+  };
+  for (const auto& c : cases) {
+    RawClient client(ispPort());
+    for (const auto& bytes : c.sends) {
+      client.send(bytes);
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    const std::string answer = client.receiveAll();
+    EXPECT_EQ(hexBytes(answer.substr(0, c.expectedStart.size())), hexBytes(c.expectedStart)) << c.name;
+    EXPECT_NE(answer.find("hello from target"), std::string::npos) << c.name << ": " << answer;
   }
 }
 

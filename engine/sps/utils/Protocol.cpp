@@ -21,10 +21,9 @@ bool beginsWithName(std::string_view bytes, std::string_view upperName) {
   });
 }
 
-bool isLoneSocks5Greeting(std::string_view chunk) {
-  if (chunk.size() < 3 || static_cast<unsigned char>(chunk[0]) != 5) return false;
-  const std::size_t methods = static_cast<unsigned char>(chunk[1]);
-  return methods != 0 && methods != 255 && chunk.size() == methods + 2;
+// The bytes so far could still grow into name, in the one case they are written in.
+bool couldBecomeName(std::string_view bytes, std::string_view upperName) {
+  return bytes.size() < upperName.size() && beginsWithName(bytes, upperName.substr(0, bytes.size()));
 }
 
 }  // namespace
@@ -34,11 +33,13 @@ bool IsHTTP(std::string_view bytes) {
                      [bytes](std::string_view name) { return beginsWithName(bytes, name); });
 }
 
-ClientProtocol detectProtocol(std::string_view firstChunk) {
-  const auto chunk = firstChunk.substr(0, std::min(firstChunk.size(), kFirstChunkLimit));
-  if (isLoneSocks5Greeting(chunk)) return ClientProtocol::Socks5;
-  if (IsHTTP(chunk)) return ClientProtocol::Http;
-  return ClientProtocol::Unsupported;
+ClientProtocol detectProtocol(std::string_view firstBytes) {
+  if (firstBytes.empty()) return ClientProtocol::NeedMore;
+  if (static_cast<unsigned char>(firstBytes.front()) == 5) return ClientProtocol::Socks5;
+  if (IsHTTP(firstBytes)) return ClientProtocol::Http;
+  const bool prefix = std::any_of(kMethodNames.begin(), kMethodNames.end(),
+                                  [firstBytes](std::string_view name) { return couldBecomeName(firstBytes, name); });
+  return prefix ? ClientProtocol::NeedMore : ClientProtocol::Unsupported;
 }
 
 std::string refusalText(std::string_view reason) {

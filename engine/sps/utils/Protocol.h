@@ -5,17 +5,17 @@
 
 namespace engine::sps {
 
-inline constexpr std::size_t kFirstChunkLimit = 2048;
-
-enum class ClientProtocol { Socks5, Http, Unsupported };
+enum class ClientProtocol { Socks5, Http, Unsupported, NeedMore };
 
 // True when bytes begin with GET, HEAD, POST, PUT, DELETE, CONNECT, OPTIONS, TRACE or PATCH,
 // written all upper case or all lower case.
 bool IsHTTP(std::string_view bytes);
 
-// SOCKS5 when the chunk is exactly a greeting (05, N not 0 or 255, N method bytes, nothing
-// more); HTTP when IsHTTP; otherwise unsupported. Looks at most kFirstChunkLimit bytes.
-ClientProtocol detectProtocol(std::string_view firstChunk);
+// Decides from the first bytes however TCP split them: a first byte 05 is a SOCKS5 client (its
+// greeting may still be on its way, or come with the request and data behind it), a method
+// name as IsHTTP takes it an HTTP client; a proper prefix of a method name needs more bytes.
+// Anything else is unsupported.
+ClientProtocol detectProtocol(std::string_view firstBytes);
 
 // "HTTP/1.1 401 Unauthorized\nContent-Type: text/plain; charset=utf-8\n"
 // "WWW-Authenticate: Basic realm=\"newProxy\"\n\nerrorMsg: " + reason

@@ -15,30 +15,32 @@ struct DetectCase {
   ClientProtocol expected;
 };
 
-TEST(DetectProtocol, ClassifiesFirstChunks) {
+TEST(DetectProtocol, DecidesFromTheFirstBytesHoweverTheyAreSplit) {
   const DetectCase cases[] = {
       {"greeting no-auth", hexBytes("05 01 00"), ClientProtocol::Socks5},
       {"greeting two methods", hexBytes("05 02 00 02"), ClientProtocol::Socks5},
       {"greeting user/pass only", hexBytes("05 01 02"), ClientProtocol::Socks5},
       {"greeting with request in same chunk", hexBytes("05 01 00 05 01 00 01 0A 00 00 01 1F 90"),
-       ClientProtocol::Unsupported},
-      {"no methods", hexBytes("05 00"), ClientProtocol::Unsupported},
-      {"255 methods", hexBytes("05 FF"), ClientProtocol::Unsupported},
-      {"greeting cut short", hexBytes("05 02 00"), ClientProtocol::Unsupported},
+       ClientProtocol::Socks5},
+      {"first byte of a greeting alone", hexBytes("05"), ClientProtocol::Socks5},
+      {"greeting cut short", hexBytes("05 02 00"), ClientProtocol::Socks5},
+      {"no methods", hexBytes("05 00"), ClientProtocol::Socks5},
+      {"255 methods announced", hexBytes("05 FF"), ClientProtocol::Socks5},
       {"SOCKS4", hexBytes("04 01 00 50 7F 00 00 01 00"), ClientProtocol::Unsupported},
       {"GET", "GET / HTTP/1.1\r\n\r\n", ClientProtocol::Http},
       {"get", "get / HTTP/1.1\r\n\r\n", ClientProtocol::Http},
       {"Get", "Get / HTTP/1.1\r\n\r\n", ClientProtocol::Unsupported},
       {"CONNECT", "CONNECT h:443 HTTP/1.1\r\n\r\n", ClientProtocol::Http},
-      {"empty", "", ClientProtocol::Unsupported},
+      {"method name alone", "PATCH", ClientProtocol::Http},
+      {"first letter", "G", ClientProtocol::NeedMore},
+      {"split method", "CONN", ClientProtocol::NeedMore},
+      {"split lower-case method", "opti", ClientProtocol::NeedMore},
+      {"split mixed-case method", "Conn", ClientProtocol::Unsupported},
+      {"prefix of no method", "GX", ClientProtocol::Unsupported},
+      {"empty", "", ClientProtocol::NeedMore},
       {"TLS hello", hexBytes("16 03 01 02 00 01"), ClientProtocol::Unsupported},
   };
   for (const auto& c : cases) EXPECT_EQ(detectProtocol(c.chunk), c.expected) << c.label;
-}
-
-TEST(DetectProtocol, LooksOnlyAtTheFirstChunkLimit) {
-  std::string chunk = "POST /upload HTTP/1.1\r\n" + std::string(3 * kFirstChunkLimit, 'x');
-  EXPECT_EQ(detectProtocol(chunk), ClientProtocol::Http);
 }
 
 TEST(IsHTTP, MatchesMethodPrefixesInOneCase) {
