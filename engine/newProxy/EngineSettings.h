@@ -28,6 +28,8 @@ struct EngineSettings {
   std::vector<AllowedNetwork> lanAllowList;
   std::chrono::seconds handshakeDeadline{20};
   std::chrono::seconds keepAlivePeriod{30};
+  // After one direction of a relay ended, how long the other may stay silent before both close.
+  std::chrono::steady_clock::duration halfCloseLinger = std::chrono::seconds(60);
   brindle::CipherSettings cipher = brindle::CipherSettings::developmentDefaults();
 
   // Defaults overridden by QUENBY_ENGINE_PLACEHOLDER_PASSWORD, QUENBY_ENGINE_MAX_CONNECTIONS,

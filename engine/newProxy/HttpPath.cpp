@@ -51,11 +51,11 @@ boost::asio::awaitable<void> handleHttp(BufferedConn& conn, int port, ProxyConte
       conn.CloseConn();
       co_return;
     }
-    co_await relayThrough(conn, dial, conn.takeBuffered(), deadline);
+    co_await relayThrough(conn, dial, conn.takeBuffered(), relayTimes(context));
     co_return;
   }
   // Body bytes that came with the head follow it upstream.
-  co_await relayThrough(conn, dial, sps::forwardedHead(request) + conn.takeBuffered(), deadline);
+  co_await relayThrough(conn, dial, sps::forwardedHead(request) + conn.takeBuffered(), relayTimes(context));
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "newProxy/EngineSettings.h"
 #include "newProxy/EngineState.h"
 #include "newProxy/IoPool.h"
+#include "newProxy/UpstreamRoute.h"
 
 namespace engine {
 
@@ -16,5 +17,9 @@ struct ProxyContext {
   ConnectionLimit& connections;
   IoPool& pool;
 };
+
+inline RelayTimes relayTimes(const ProxyContext& context) {
+  return {context.settings.handshakeDeadline, context.settings.halfCloseLinger};
+}
 
 }  // namespace engine

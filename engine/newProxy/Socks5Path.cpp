@@ -113,7 +113,7 @@ boost::asio::awaitable<void> handleSocks5(BufferedConn& conn, int port, ProxyCon
     conn.CloseConn();
     co_return;
   }
-  co_await relayThrough(conn, dial, conn.takeBuffered(), deadline);
+  co_await relayThrough(conn, dial, conn.takeBuffered(), relayTimes(context));
 }
 
 }  // namespace engine

@@ -43,15 +43,15 @@ std::uint8_t replyCodeForDialError(const std::string& error) {
 }
 
 boost::asio::awaitable<void> relayThrough(BufferedConn& conn, sps::Socks5Dial& dial, std::string pendingToUpstream,
-                                          std::chrono::steady_clock::duration writeDeadline) {
+                                          RelayTimes times) {
   if (!dial.leftover.empty()) {
-    const auto ec = co_await conn.write(dial.leftover, writeDeadline);
+    const auto ec = co_await conn.write(dial.leftover, times.writeDeadline);
     if (ec) {
       conn.CloseConn();
       co_return;
     }
   }
-  co_await sps::relay(conn.socket(), *dial.socket, pendingToUpstream);
+  co_await sps::relay(conn.socket(), *dial.socket, pendingToUpstream, times.linger);
   boost::system::error_code ignored;
   dial.socket->close(ignored);
   conn.CloseConn();

@@ -36,8 +36,13 @@ boost::asio::awaitable<sps::Socks5Dial> dialThrough(const UpstreamRoute& route, 
 std::uint8_t replyCodeForDialError(const std::string& error);
 
 // Hands what the upstream already sent to the client, then relays both ways until both sides
-// end; pendingToUpstream goes upstream first.
+// end (or one has ended and the other stayed silent for linger); pendingToUpstream goes
+// upstream first.
+struct RelayTimes {
+  std::chrono::steady_clock::duration writeDeadline;
+  std::chrono::steady_clock::duration linger;
+};
 boost::asio::awaitable<void> relayThrough(BufferedConn& conn, sps::Socks5Dial& dial, std::string pendingToUpstream,
-                                          std::chrono::steady_clock::duration writeDeadline);
+                                          RelayTimes times);
 
 }  // namespace engine

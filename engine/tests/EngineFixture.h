@@ -38,6 +38,8 @@ class EngineFixture : public ::testing::Test {
  protected:
   static constexpr int kRangeSize = 4;
 
+  explicit EngineFixture(EngineSettings settings = EngineSettings{}) : proxyEngine(std::move(settings)) {}
+
   void SetUp() override {
     rangeStart = freePortRange(kRangeSize);
     apiPort = freePort();
@@ -65,7 +67,7 @@ class EngineFixture : public ::testing::Test {
     return "http://127.0.0.1:" + std::to_string(target.port()) + path;
   }
 
-  Engine proxyEngine{EngineSettings{}};
+  Engine proxyEngine;
   int rangeStart = 0;
   int apiPort = 0;
   Microsocks ispUpstream{expectedIspUser()};

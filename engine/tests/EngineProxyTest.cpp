@@ -1,5 +1,8 @@
 // The proxy ports against real peers: curl as the client, microsocks as the upstream that
 // accepts exactly one user name, raw bytes over a socket for the exact answers.
+#include <sys/socket.h>
+
+#include <atomic>
 #include <thread>
 
 #include "EngineFixture.h"
@@ -189,6 +192,71 @@ TEST_F(ProxyPorts, PortAlreadyTakenLosesItsEntryAndOthersStillServe) {
   bindAll();
   EXPECT_EQ(runCurl({"--socks5", "127.0.0.1:" + std::to_string(ispPort()), targetUrl("/hello")}).body,
             "hello from target");
+}
+
+EngineSettings shortLinger() {
+  EngineSettings settings;
+  settings.halfCloseLinger = std::chrono::milliseconds(300);
+  return settings;
+}
+
+void connectThroughSocks5(RawClient& client, int targetPort) {
+  client.send(fromHex("050100"));
+  ASSERT_EQ(hexBytes(client.receive(2)), "0500");
+  client.send(socks5ConnectRequestBytes(targetPort));
+  ASSERT_EQ(hexBytes(client.receive(10)), hexBytes(reply(0)));
+}
+
+class ShortLingerPorts : public EngineFixture {
+ protected:
+  ShortLingerPorts() : EngineFixture(shortLinger()) {}
+};
+
+// Reads the upload to its end, then answers in small pieces with pauses shorter than the
+// linger: a transfer many times longer than the linger, never silent for as long.
+void answerSlowlyAfterUpload(int fd, int pieces) {
+  char buffer[4096];
+  while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
+  }
+  const std::string piece(1000, 'd');
+  for (int i = 0; i < pieces; ++i) {
+    if (::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL) <= 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ::close(fd);
+}
+
+TEST_F(ShortLingerPorts, HalfClosedUploadThenALongDownloadIsNotCut) {
+  HalfCloseSocks5Upstream upstream;
+  constexpr int kPieces = 25;  // 2.5 s of download against a 0.3 s linger
+  LoopbackServer slowTarget([](int fd) { answerSlowlyAfterUpload(fd, kPieces); });
+  ASSERT_EQ(proxyEngine.setPortSession(ispPort(), ispSession(upstream.port())), "");
+  RawClient client(ispPort());
+  ASSERT_NO_FATAL_FAILURE(connectThroughSocks5(client, slowTarget.port()));
+  client.send("upload");
+  client.shutdownWrite();
+  EXPECT_EQ(client.receiveAll().size(), kPieces * 1000u);
+}
+
+TEST_F(ShortLingerPorts, HalfClosedRelayStillEndsWhenTheOtherSideFallsSilent) {
+  HalfCloseSocks5Upstream upstream;
+  std::atomic<bool> released{false};
+  // Takes the half-close and then neither answers nor closes (for at most 10 s).
+  LoopbackServer silentTarget([&released](int fd) {
+    char buffer[256];
+    while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
+    }
+    for (int i = 0; i < 200 && !released.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::close(fd);
+  });
+  ASSERT_EQ(proxyEngine.setPortSession(ispPort(), ispSession(upstream.port())), "");
+  RawClient client(ispPort());
+  ASSERT_NO_FATAL_FAILURE(connectThroughSocks5(client, silentTarget.port()));
+  client.shutdownWrite();
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(client.receiveAll(5000), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+  released.store(true);
 }
 
 }  // namespace

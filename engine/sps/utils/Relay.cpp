@@ -28,6 +28,10 @@ struct RelayState {
   asio::steady_timer lingerTimer;
   std::chrono::steady_clock::duration linger;
   int directionsEnded = 0;
+  // The last read or write progress in either direction: the linger measures silence from it.
+  std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
+
+  void noteActivity() { lastActivity = std::chrono::steady_clock::now(); }
 
   void closeBoth() {
     boost::system::error_code ignored;
@@ -66,9 +70,24 @@ asio::awaitable<std::optional<DirectionEnd>> awaitSourceBytes(tcp::socket& from)
   }
 }
 
+// Writes all of bytes, noting each step of progress (a slow reader is not a silent one).
+asio::awaitable<boost::system::error_code> writeAll(RelayState& state, tcp::socket& to, const char* bytes,
+                                                    std::size_t size, std::uint64_t& count) {
+  while (size > 0) {
+    auto [writeError, written] = co_await to.async_write_some(asio::buffer(bytes, size), kNoThrow);
+    count += written;
+    bytes += written;
+    size -= written;
+    if (writeError) co_return writeError;
+    state.noteActivity();
+  }
+  co_return boost::system::error_code();
+}
+
 // The buffered copy for one direction. Its buffer is made when the first bytes are there, so an
 // idle connection holds none; then it is reused for every read.
-asio::awaitable<DirectionEnd> copyUntilEnd(tcp::socket& from, tcp::socket& to, std::uint64_t& count) {
+asio::awaitable<DirectionEnd> copyUntilEnd(RelayState& state, tcp::socket& from, tcp::socket& to,
+                                           std::uint64_t& count) {
   std::unique_ptr<char[]> buffer;
   for (;;) {
     if (!buffer) {
@@ -78,8 +97,8 @@ asio::awaitable<DirectionEnd> copyUntilEnd(tcp::socket& from, tcp::socket& to, s
     }
     auto [readError, got] = co_await from.async_read_some(asio::buffer(buffer.get(), kRelayBufferSize), kNoThrow);
     if (got > 0) {
-      auto [writeError, written] = co_await asio::async_write(to, asio::buffer(buffer.get(), got), kNoThrow);
-      count += written;
+      state.noteActivity();
+      const auto writeError = co_await writeAll(state, to, buffer.get(), got, count);
       if (writeError) co_return DirectionEnd::Fault;
     }
     if (readError == asio::error::eof) co_return DirectionEnd::SourceFinished;
@@ -87,11 +106,25 @@ asio::awaitable<DirectionEnd> copyUntilEnd(tcp::socket& from, tcp::socket& to, s
   }
 }
 
+// After the first direction ended: waits while the other still moves bytes, and closes both
+// once it has been silent for the linger. Cancelled when the other direction ends too.
+asio::awaitable<void> lingerWhileSilent(RelayState& state) {
+  for (;;) {
+    state.lingerTimer.expires_at(state.lastActivity + state.linger);
+    auto [waitError] = co_await state.lingerTimer.async_wait(kNoThrow);
+    if (waitError) co_return;
+    if (std::chrono::steady_clock::now() - state.lastActivity >= state.linger) {
+      state.closeBoth();
+      co_return;
+    }
+  }
+}
+
 // One direction of the relay. A FIN is passed on as a shutdown of the destination's send side so
 // the peer still reads everything sent before it; the first direction to end starts the linger,
 // the second ends it. A fault ends the whole relay at once.
 asio::awaitable<void> runDirection(RelayState& state, tcp::socket& from, tcp::socket& to, std::uint64_t& count) {
-  const DirectionEnd end = co_await copyUntilEnd(from, to, count);
+  const DirectionEnd end = co_await copyUntilEnd(state, from, to, count);
   ++state.directionsEnded;
   if (end == DirectionEnd::Fault) {
     state.closeBoth();
@@ -104,9 +137,8 @@ asio::awaitable<void> runDirection(RelayState& state, tcp::socket& from, tcp::so
     state.lingerTimer.cancel();
     co_return;
   }
-  state.lingerTimer.expires_after(state.linger);
-  auto [waitError] = co_await state.lingerTimer.async_wait(kNoThrow);
-  if (!waitError) state.closeBoth();
+  state.noteActivity();
+  co_await lingerWhileSilent(state);
 }
 
 }  // namespace

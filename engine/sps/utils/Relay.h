@@ -2,8 +2,9 @@
 // Two-way copy between two TCP sockets. One reusable buffer per direction, made when data
 // first flows in that direction (an idle relay holds none), no allocation per read. A FIN on
 // one side becomes a shutdown of the other side's write, so data sent before a half-close is
-// never lost; after both directions end (or the linger after the first end expires) both
-// sockets close. A read or write fault on either side ends both directions.
+// never lost; after both directions end, or once the other direction has been silent for the
+// linger after the first end, both sockets close. A read or write fault on either side ends
+// both directions.
 // Both sockets and the calling coroutine must share one executor that runs one handler at a time
 // (an io_context run by one thread, or a strand): the two directions share the relay's state.
 #include <boost/asio/awaitable.hpp>

@@ -5,6 +5,7 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_future.hpp>
 #include <gtest/gtest.h>
 
@@ -119,6 +120,35 @@ TEST(Relay, LingerClosesBothWhenTheOtherSideStaysSilent) {
   EXPECT_FALSE(rig.client.is_open());
   EXPECT_FALSE(rig.upstream.is_open());
   EXPECT_EQ(counts.get().clientToUpstream, 3u);
+}
+
+// After the client's half-close the server keeps answering in small pieces for far longer than
+// the linger, never pausing as long: everything arrives.
+asio::awaitable<std::size_t> answerInPiecesAfterEnd(tcp::socket& server, int pieces,
+                                                    std::chrono::milliseconds pause) {
+  co_await testing::readToEnd(server);
+  asio::steady_timer timer(server.get_executor());
+  const std::string piece(100, 'p');
+  std::size_t sent = 0;
+  for (int i = 0; i < pieces; ++i) {
+    sent += co_await asio::async_write(server, asio::buffer(piece), asio::use_awaitable);
+    timer.expires_after(pause);
+    co_await timer.async_wait(asio::use_awaitable);
+  }
+  server.close();
+  co_return sent;
+}
+
+TEST(Relay, LingerCountsSilenceNotTheRestOfTheTransfer) {
+  RelayRig rig;
+  auto counts = rig.startRelay({}, std::chrono::milliseconds(100));
+  auto client = rig.spawn(sendThenReadToEnd(rig.clientPeer, "request"));
+  auto server = rig.spawn(answerInPiecesAfterEnd(rig.upstreamPeer, 40, std::chrono::milliseconds(20)));
+  rig.io.run();
+
+  EXPECT_EQ(server.get(), 4000u);
+  EXPECT_EQ(client.get(), std::string(4000, 'p'));
+  EXPECT_EQ(counts.get().upstreamToClient, 4000u);
 }
 
 TEST(Relay, ResetOnOneSideEndsBothDirections) {
