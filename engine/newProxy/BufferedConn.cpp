@@ -5,6 +5,7 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 
+#include <algorithm>
 #include <cstring>
 
 #include "newProxy/SocketDeadline.h"
@@ -16,7 +17,31 @@ namespace {
 constexpr auto kAwaitTuple = boost::asio::as_tuple(boost::asio::use_awaitable);
 }
 
-BufferedConn::BufferedConn(boost::asio::ip::tcp::socket socket) : socket_(std::move(socket)), data_(kReaderSize) {}
+BufferedConn::BufferedConn(boost::asio::ip::tcp::socket socket, std::string_view initial)
+    : socket_(std::move(socket)), data_(std::max(kReaderSize, initial.size())) {
+  std::memcpy(data_.data(), initial.data(), initial.size());
+  end_ = initial.size();
+}
+
+boost::asio::awaitable<boost::system::error_code> BufferedConn::readBulk() {
+  if (begin_ > 0) {
+    std::memmove(data_.data(), data_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (data_.size() < kBulkReadSize) data_.resize(kBulkReadSize);
+  if (end_ == data_.size()) co_return boost::asio::error::no_buffer_space;
+  auto [ec, count] = co_await socket_.async_read_some(boost::asio::buffer(data_.data() + end_, data_.size() - end_),
+                                                     kAwaitTuple);
+  end_ += count;
+  co_return ec;
+}
+
+void BufferedConn::trim() {
+  if (begin_ != end_ || data_.size() <= kReaderSize) return;
+  std::vector<char>(kReaderSize).swap(data_);
+  begin_ = end_ = 0;
+}
 
 boost::asio::awaitable<boost::system::error_code> BufferedConn::readMore(std::chrono::steady_clock::duration deadline,
                                                                          std::size_t limit) {

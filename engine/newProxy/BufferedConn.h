@@ -13,15 +13,23 @@
 namespace engine {
 
 inline constexpr std::size_t kReaderSize = 4096;
+// What a body transfer reads at a time.
+inline constexpr std::size_t kBulkReadSize = 64 * 1024;
 
 class BufferedConn {
  public:
-  explicit BufferedConn(boost::asio::ip::tcp::socket socket);
+  // initial: bytes already read from the socket, held as if read through this reader.
+  explicit BufferedConn(boost::asio::ip::tcp::socket socket, std::string_view initial = {});
 
   // Reads whatever the client sends next (at most what fits in limit bytes held), under the
   // deadline. Fails with end of file, a read error or operation_aborted on timeout.
   boost::asio::awaitable<boost::system::error_code> readMore(std::chrono::steady_clock::duration deadline,
                                                              std::size_t limit = kReaderSize);
+  // Reads whatever comes next, up to kBulkReadSize held, with no deadline (a body in transit).
+  boost::asio::awaitable<boost::system::error_code> readBulk();
+  // Gives back the bulk buffer once nothing is held, so an idle connection keeps only the small
+  // reader.
+  void trim();
   // Bytes held and not yet consumed.
   std::string_view buffered() const { return {data_.data() + begin_, end_ - begin_}; }
   std::size_t Buffered() const { return end_ - begin_; }

@@ -27,6 +27,8 @@ struct EngineSettings {
   bool lanSharing = false;
   std::vector<AllowedNetwork> lanAllowList;
   std::chrono::seconds handshakeDeadline{20};
+  // How long an HTTP proxy client's connection may wait for its next request.
+  std::chrono::steady_clock::duration httpIdleDeadline = std::chrono::seconds(60);
   std::chrono::seconds keepAlivePeriod{30};
   // After one direction of a relay ended, how long the other may stay silent before both close.
   std::chrono::steady_clock::duration halfCloseLinger = std::chrono::seconds(60);

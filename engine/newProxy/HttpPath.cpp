@@ -1,16 +1,22 @@
-// The HTTP proxy side of a local port: CONNECT tunnels and absolute-form requests. Each client
-// connection carries one request; the head sent upstream asks the target to close after it.
+// The HTTP proxy side of a local port: CONNECT tunnels and absolute-form requests. Each plain
+// request on a client connection is parsed and sent on its own upstream connection (which is
+// asked to close after its answer); the client connection stays open for the next request
+// when both sides framed their messages and the client asked for nothing else.
 #include "http/HttpProxyRequest.h"
 #include "newProxy/HandleHttpProxy.h"
+#include "newProxy/HttpForwarding.h"
 #include "newProxy/UpstreamRoute.h"
+#include "utils/Protocol.h"
 
 namespace engine {
 
 namespace {
 
-// Reads until the head is whole; nullopt when the client went away or sent a broken head
-// (refused already).
-boost::asio::awaitable<std::optional<sps::HttpRequestParse>> readHead(BufferedConn& conn, ProxyContext& context) {
+// Reads until the head is whole. The wait for its first bytes may be the client's idle time
+// between requests; the rest must follow within the handshake deadline. nullopt when the
+// client went away or idle, or sent a broken head (refused already).
+boost::asio::awaitable<std::optional<sps::HttpRequestParse>> readHead(BufferedConn& conn, ProxyContext& context,
+                                                                      std::chrono::steady_clock::duration idle) {
   const auto deadline = context.settings.handshakeDeadline;
   for (;;) {
     sps::HttpRequestParse parsed = sps::parseHttpProxyRequest(conn.buffered());
@@ -19,7 +25,8 @@ boost::asio::awaitable<std::optional<sps::HttpRequestParse>> readHead(BufferedCo
       co_await conn.RefuseConn(parsed.error, deadline);
       co_return std::nullopt;
     }
-    const auto ec = co_await conn.readMore(deadline, sps::kHttpHeadLimit + 1);
+    const auto wait = conn.Buffered() == 0 ? idle : deadline;
+    const auto ec = co_await conn.readMore(wait, sps::kHttpHeadLimit + 1);
     if (ec) {
       conn.CloseConn();
       co_return std::nullopt;
@@ -27,35 +34,76 @@ boost::asio::awaitable<std::optional<sps::HttpRequestParse>> readHead(BufferedCo
   }
 }
 
+// The upstream could not be reached, or would not reach the site.
+boost::asio::awaitable<void> answerBadGateway(BufferedConn& conn, const std::string& reason,
+                                              std::chrono::steady_clock::duration deadline) {
+  co_await conn.write(sps::badGatewayText(reason), deadline);
+  conn.CloseConn();
+}
+
+// The answer is sent in full; what the client may still send is read and dropped for a moment,
+// so that closing does not reset the connection under the answer.
+boost::asio::awaitable<void> closeAfterAnswer(BufferedConn& conn) {
+  boost::system::error_code ignored;
+  conn.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (int reads = 0; reads < 64 && std::chrono::steady_clock::now() < until; ++reads) {
+    conn.consume(conn.Buffered());
+    const auto ec = co_await conn.readMore(until - std::chrono::steady_clock::now());
+    if (ec) break;
+  }
+  conn.CloseConn();
+}
+
 }  // namespace
 
 boost::asio::awaitable<void> handleHttp(BufferedConn& conn, int port, ProxyContext& context) {
   const auto deadline = context.settings.handshakeDeadline;
-  const std::optional<sps::HttpRequestParse> head = co_await readHead(conn, context);
-  if (!head) co_return;
-  const sps::HTTPRequest& request = head->request;
-  const RouteLookup lookup = lookupRoute(context.state, port);
-  if (!lookup.route) {
-    co_await conn.RefuseConn(lookup.refusal, deadline);
-    co_return;
-  }
-  sps::Socks5Dial dial = co_await dialThrough(*lookup.route, request.Host, context.state);
-  if (!dial.socket) {
-    co_await conn.RefuseConn(dial.error, deadline);
-    co_return;
-  }
-  conn.consume(head->headLength);
-  if (request.isConnect()) {
-    const auto written = co_await conn.write(sps::kConnectEstablished, deadline);
-    if (written) {
-      conn.CloseConn();
+  // The port's binding is read once, for every request the connection carries.
+  std::optional<UpstreamRoute> route;
+  for (;;) {
+    const auto idle = route ? context.settings.httpIdleDeadline : deadline;
+    const std::optional<sps::HttpRequestParse> head = co_await readHead(conn, context, idle);
+    if (!head) co_return;
+    const sps::HTTPRequest& request = head->request;
+    if (!route) {
+      RouteLookup lookup = lookupRoute(context.state, port);
+      if (!lookup.route) {
+        co_await conn.RefuseConn(lookup.refusal, deadline);
+        co_return;
+      }
+      route = std::move(lookup.route);
+    }
+    sps::FramingResult framing;
+    if (!request.isConnect()) {
+      framing = sps::requestBodyFraming(request);
+      if (!framing.framing) {
+        co_await conn.RefuseConn(framing.error, deadline);
+        co_return;
+      }
+    }
+    sps::Socks5Dial dial = co_await dialThrough(*route, request.Host, context.state);
+    if (!dial.socket) {
+      co_await answerBadGateway(conn, dial.error, deadline);
       co_return;
     }
-    co_await relayThrough(conn, dial, conn.takeBuffered(), relayTimes(context));
-    co_return;
+    conn.consume(head->headLength);
+    if (request.isConnect()) {
+      const auto written = co_await conn.write(sps::kConnectEstablished, deadline);
+      if (written) {
+        conn.CloseConn();
+        co_return;
+      }
+      co_await relayThrough(conn, dial, conn.takeBuffered(), relayTimes(context));
+      co_return;
+    }
+    const bool again = co_await forwardExchange(conn, dial, request, *framing.framing, context);
+    if (!again) {
+      co_await closeAfterAnswer(conn);
+      co_return;
+    }
+    conn.trim();
   }
-  // Body bytes that came with the head follow it upstream.
-  co_await relayThrough(conn, dial, sps::forwardedHead(request) + conn.takeBuffered(), relayTimes(context));
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <stdexcept>
@@ -238,6 +239,101 @@ std::vector<std::string> LoopbackHttpTarget::requestHeads() const {
   return heads_;
 }
 
+namespace {
+
+// The bytes of a connection after its head: what was read with the head first, then the socket.
+class BodyReader {
+ public:
+  BodyReader(int fd, std::string pending) : fd_(fd), pending_(std::move(pending)) {}
+  // Up to size bytes, fewer only at the end of the stream.
+  std::string take(std::size_t size) {
+    while (pending_.size() < size && fill()) {
+    }
+    std::string taken = pending_.substr(0, size);
+    pending_.erase(0, taken.size());
+    return taken;
+  }
+  // A line without its CR LF; false at the end of the stream.
+  bool line(std::string& out) {
+    std::size_t end;
+    while ((end = pending_.find("\r\n")) == std::string::npos) {
+      if (!fill()) return false;
+    }
+    out = pending_.substr(0, end);
+    pending_.erase(0, end + 2);
+    return true;
+  }
+
+ private:
+  bool fill() {
+    char buffer[65536];
+    const ssize_t count = ::recv(fd_, buffer, sizeof buffer, 0);
+    if (count <= 0) return false;
+    pending_.append(buffer, static_cast<std::size_t>(count));
+    return true;
+  }
+  int fd_;
+  std::string pending_;
+};
+
+// Size and checksum of a request body: chunked, by Content-Length, or until the half-close.
+std::pair<std::uint64_t, std::uint64_t> sumBody(const std::string& head, BodyReader& body) {
+  std::uint64_t size = 0;
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  const auto add = [&](const std::string& bytes) {
+    hash = fnv64(bytes.data(), bytes.size(), hash);
+    size += bytes.size();
+  };
+  if (headerValue(head, "transfer-encoding") == "chunked") {
+    std::string line;
+    while (body.line(line)) {
+      const std::uint64_t chunk = std::stoull(line, nullptr, 16);
+      if (chunk == 0) break;
+      add(body.take(chunk));
+      body.take(2);
+    }
+    while (body.line(line) && !line.empty()) {
+    }
+    return {size, hash};
+  }
+  const std::string lengthText = headerValue(head, "content-length");
+  const bool untilClose = lengthText.empty();
+  const std::uint64_t expected = untilClose ? 0 : std::stoull(lengthText);
+  while (untilClose || size < expected) {
+    const std::string bytes = body.take(untilClose ? 65536 : std::min<std::uint64_t>(65536, expected - size));
+    if (bytes.empty()) break;
+    add(bytes);
+  }
+  return {size, hash};
+}
+
+std::string patternBytes(std::uint64_t from, std::size_t count) {
+  std::string bytes(count, '\0');
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = patternByte(from + i);
+  return bytes;
+}
+
+// N pattern bytes in chunks of at most 1000, or (unframed) bare until the close.
+void sendPattern(int fd, std::uint64_t size, bool chunked) {
+  const std::string head = chunked ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                                   : "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+  sendAll(fd, head.data(), head.size());
+  for (std::uint64_t sent = 0; sent < size;) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(1000, size - sent));
+    std::string piece = patternBytes(sent, n);
+    if (chunked) {
+      char sizeLine[32];
+      std::snprintf(sizeLine, sizeof sizeLine, "%zx;ext=1\r\n", n);
+      piece = sizeLine + piece + "\r\n";
+    }
+    if (!sendAll(fd, piece.data(), piece.size())) return;
+    sent += n;
+  }
+  if (chunked) sendAll(fd, "0\r\nX-Trailer: t\r\n\r\n", 22);
+}
+
+}  // namespace
+
 void LoopbackHttpTarget::serve(int fd) {
   setReceiveTimeout(fd, 30000);
   std::string data;
@@ -257,6 +353,7 @@ void LoopbackHttpTarget::serve(int fd) {
     std::lock_guard lock(mu_);
     heads_.push_back(head);
   }
+  BodyReader rest(fd, data.substr(head.size()));
   const std::string target = head.substr(head.find(' ') + 1, head.find(' ', head.find(' ') + 1) - head.find(' ') - 1);
   std::string body;
   if (target.rfind("/bytes/", 0) == 0) {
@@ -273,18 +370,14 @@ void LoopbackHttpTarget::serve(int fd) {
     ::close(fd);
     return;
   }
+  if (target.rfind("/chunked/", 0) == 0 || target.rfind("/unframed/", 0) == 0) {
+    const bool chunked = target[1] == 'c';
+    sendPattern(fd, std::stoull(target.substr(target.find('/', 1) + 1)), chunked);
+    ::close(fd);
+    return;
+  }
   if (target == "/sum") {
-    const std::string lengthText = headerValue(head, "content-length");
-    const bool untilClose = lengthText.empty();
-    const std::uint64_t expected = untilClose ? 0 : std::stoull(lengthText);
-    std::uint64_t size = data.size() - head.size();
-    std::uint64_t hash = fnv64(data.data() + head.size(), data.size() - head.size());
-    while (untilClose || size < expected) {
-      const ssize_t count = ::recv(fd, buffer, sizeof buffer, 0);
-      if (count <= 0) break;
-      hash = fnv64(buffer, static_cast<std::size_t>(count), hash);
-      size += static_cast<std::uint64_t>(count);
-    }
+    const auto [size, hash] = sumBody(head, rest);
     body = std::to_string(size) + " " + hex64(hash);
   } else if (target.find("/hello") != std::string::npos) {
     body = "hello from target";

@@ -72,8 +72,10 @@ class LoopbackServer {
 };
 
 // An HTTP/1.x target: "GET /hello" answers "hello from target"; "GET /bytes/N" N pattern
-// bytes; any request to "/sum" reads its body (by Content-Length, else until the client's
-// half-close) and answers "<size> <fnv64 hex>". Every connection is closed after one answer.
+// bytes; "/chunked/N" the same chunked (with an extension and a trailer), "/unframed/N" with no
+// length, ended by the close; any request to "/sum" reads its body (chunked, by
+// Content-Length, else until the client's half-close) and answers "<size> <fnv64 hex>". Every
+// connection is closed after one answer.
 class LoopbackHttpTarget {
  public:
   int port() const { return server_.port(); }

@@ -10,30 +10,6 @@ namespace engine::sps {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
-
-std::string_view trimBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(kBlanks);
-  return text.substr(first, last - first + 1);
-}
-
-std::string_view withoutCarriageReturn(std::string_view line) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
-
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
 std::string upperCase(std::string_view text) {
   std::string upper(text);
   std::transform(upper.begin(), upper.end(), upper.begin(),
@@ -41,35 +17,8 @@ std::string upperCase(std::string_view text) {
   return upper;
 }
 
-// Offset just past the blank line that ends the head (CRLF CRLF, LF LF or a mix), or npos.
-std::size_t headEnd(std::string_view bytes) {
-  std::size_t lineStart = 0;
-  while (lineStart < bytes.size()) {
-    const auto lineFeed = bytes.find('\n', lineStart);
-    if (lineFeed == std::string_view::npos) return std::string_view::npos;
-    if (withoutCarriageReturn(bytes.substr(lineStart, lineFeed - lineStart)).empty() && lineStart > 0) {
-      return lineFeed + 1;
-    }
-    lineStart = lineFeed + 1;
-  }
-  return std::string_view::npos;
-}
-
-std::vector<std::string_view> splitLines(std::string_view head) {
-  std::vector<std::string_view> lines;
-  std::size_t lineStart = 0;
-  while (lineStart < head.size()) {
-    auto lineFeed = head.find('\n', lineStart);
-    if (lineFeed == std::string_view::npos) lineFeed = head.size();
-    const auto line = withoutCarriageReturn(head.substr(lineStart, lineFeed - lineStart));
-    if (line.empty()) break;
-    lines.push_back(line);
-    lineStart = lineFeed + 1;
-  }
-  return lines;
-}
-
 std::vector<std::string_view> splitWords(std::string_view line) {
+  constexpr std::string_view kBlanks = " \t";
   std::vector<std::string_view> words;
   std::size_t position = 0;
   while (words.size() < 3) {
@@ -80,24 +29,6 @@ std::vector<std::string_view> splitWords(std::string_view line) {
     position = end;
   }
   return words;
-}
-
-std::vector<HttpHeader> parseHeaders(const std::vector<std::string_view>& lines) {
-  std::vector<HttpHeader> headers;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const auto line = lines[i];
-    // An obsolete folded line continues the previous value; it is passed on unfolded.
-    if (kBlanks.find(line.front()) != std::string_view::npos) {
-      if (!headers.empty()) headers.back().value.append(" ").append(trimBlanks(line));
-      continue;
-    }
-    const auto colon = line.find(':');
-    if (colon == std::string_view::npos) continue;
-    const auto name = trimBlanks(line.substr(0, colon));
-    if (name.empty()) continue;
-    headers.push_back({std::string(name), std::string(trimBlanks(line.substr(colon + 1)))});
-  }
-  return headers;
 }
 
 // A target without a port gets the method's default; so does a bare IPv6 literal "[...]".
@@ -147,29 +78,6 @@ std::string resolveTarget(HTTPRequest& request) {
   return {};
 }
 
-bool isHopByHop(std::string_view name, const std::vector<std::string>& namedByConnection) {
-  constexpr std::array<std::string_view, 5> kHopByHop = {"connection", "keep-alive", "te", "trailer", "upgrade"};
-  if (startsWithIgnoringCase(name, "proxy-")) return true;
-  const auto matches = [name](std::string_view other) { return equalsIgnoringCase(name, other); };
-  return std::any_of(kHopByHop.begin(), kHopByHop.end(), matches) ||
-         std::any_of(namedByConnection.begin(), namedByConnection.end(), matches);
-}
-
-std::vector<std::string> namesListedInConnection(const std::vector<HttpHeader>& headers) {
-  std::vector<std::string> names;
-  for (const auto& header : headers) {
-    if (!equalsIgnoringCase(header.name, "connection")) continue;
-    std::string_view tokens = header.value;
-    while (!tokens.empty()) {
-      const auto comma = std::min(tokens.find(','), tokens.size());
-      const auto token = trimBlanks(tokens.substr(0, comma));
-      if (!token.empty()) names.emplace_back(token);
-      tokens.remove_prefix(std::min(comma + 1, tokens.size()));
-    }
-  }
-  return names;
-}
-
 HttpRequestParse invalid(std::string error) {
   HttpRequestParse parse;
   parse.status = ParseStatus::Invalid;
@@ -179,12 +87,7 @@ HttpRequestParse invalid(std::string error) {
 
 }  // namespace
 
-std::string HTTPRequest::header(std::string_view name) const {
-  for (const auto& h : headers) {
-    if (equalsIgnoringCase(h.name, name)) return h.value;
-  }
-  return {};
-}
+std::string HTTPRequest::header(std::string_view name) const { return headerValue(headers, name); }
 
 HttpRequestParse parseHttpProxyRequest(std::string_view bytes, std::size_t limit) {
   const auto end = headEnd(bytes.substr(0, std::min(bytes.size(), limit)));
@@ -192,7 +95,7 @@ HttpRequestParse parseHttpProxyRequest(std::string_view bytes, std::size_t limit
     if (bytes.size() >= limit) return invalid("http head too large");
     return {};
   }
-  const auto lines = splitLines(bytes.substr(0, end));
+  const auto lines = splitHeadLines(bytes.substr(0, end));
   const auto words = lines.empty() ? std::vector<std::string_view>{} : splitWords(lines.front());
   if (words.size() < 2) return invalid({});
 
@@ -201,7 +104,7 @@ HttpRequestParse parseHttpProxyRequest(std::string_view bytes, std::size_t limit
   request.Method = upperCase(words[0]);
   request.hostOrURL = std::string(words[1]);
   if (words.size() > 2) request.version = std::string(words[2]);
-  request.headers = parseHeaders(lines);
+  request.headers = parseHeaderLines(lines);
   if (auto fault = resolveTarget(request); !fault.empty()) return invalid(std::move(fault));
   parse.headLength = end;
   parse.status = ParseStatus::Complete;
@@ -209,16 +112,24 @@ HttpRequestParse parseHttpProxyRequest(std::string_view bytes, std::size_t limit
 }
 
 std::string forwardedHead(const HTTPRequest& request) {
-  const auto namedByConnection = namesListedInConnection(request.headers);
   std::string head = request.Method;
   head.append(" ").append(request.isConnect() ? request.hostOrURL : request.originForm).append(" ");
   head.append(request.version.empty() ? std::string_view("HTTP/1.0") : std::string_view(request.version)).append("\r\n");
-  for (const auto& header : request.headers) {
-    if (isHopByHop(header.name, namedByConnection)) continue;
-    head.append(header.name).append(": ").append(header.value).append("\r\n");
-  }
+  std::vector<std::string_view> skip;
+  if (!headerElements(request.headers, "transfer-encoding").empty()) skip.push_back("content-length");
+  head.append(endToEndFields(request.headers, skip));
   head.append("Connection: close\r\n\r\n");
   return head;
+}
+
+bool clientKeepsAlive(const HTTPRequest& request) {
+  if (request.version != "HTTP/1.1") return false;
+  for (const char* name : {"connection", "proxy-connection"}) {
+    for (const auto& token : headerElements(request.headers, name)) {
+      if (equalsIgnoringCase(token, "close")) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace engine::sps

@@ -5,16 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "http/HttpHead.h"
 #include "struct/Socks5.h"
 
 namespace engine::sps {
 
 inline constexpr std::size_t kHttpHeadLimit = 64 * 1024;
-
-struct HttpHeader {
-  std::string name;
-  std::string value;
-};
 
 struct HTTPRequest {
   std::string Method;     // upper case
@@ -41,8 +37,13 @@ HttpRequestParse parseHttpProxyRequest(std::string_view bytes, std::size_t limit
 
 // The head sent upstream for a request other than CONNECT: the first line in origin form,
 // hop-by-hop headers (Connection and what it names, Keep-Alive, TE, Trailer, Upgrade) and
-// every Proxy-* header removed, then "Connection: close" so each request has its own upstream.
+// every Proxy-* header removed (and Content-Length beside a Transfer-Encoding, which frames the
+// body), then "Connection: close" so each request has its own upstream.
 std::string forwardedHead(const HTTPRequest& request);
+
+// The client keeps its connection for another request: HTTP/1.1 without "close" in
+// Connection or Proxy-Connection.
+bool clientKeepsAlive(const HTTPRequest& request);
 
 inline constexpr std::string_view kConnectEstablished = "HTTP/1.1 200 Connection established\r\n\r\n";
 

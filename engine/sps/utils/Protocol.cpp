@@ -53,4 +53,13 @@ std::string refusalText(std::string_view reason) {
   return text;
 }
 
+std::string badGatewayText(std::string_view reason) {
+  std::string line(reason);
+  // One line, whatever the upstream's text held.
+  std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  line.append("\n");
+  return "HTTP/1.1 502 Bad Gateway\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+         std::to_string(line.size()) + "\r\nConnection: close\r\n\r\n" + line;
+}
+
 }  // namespace engine::sps

@@ -21,4 +21,8 @@ ClientProtocol detectProtocol(std::string_view firstBytes);
 // "WWW-Authenticate: Basic realm=\"newProxy\"\n\nerrorMsg: " + reason
 std::string refusalText(std::string_view reason);
 
+// What an HTTP client is told when the upstream could not be reached or would not reach the
+// site: "HTTP/1.1 502 Bad Gateway", the reason as a one-line plain-text body, and the close.
+std::string badGatewayText(std::string_view reason);
+
 }  // namespace engine::sps
