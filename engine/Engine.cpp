@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "newProxy/ApiToken.h"
@@ -123,6 +124,29 @@ void Engine::restart(const std::string& user, const std::string& password, const
   std::lock_guard lock(lifecycleMu_);
   PrintInfo(state_, {"---Restart "});
   state_.restart(user, password, session);
+}
+
+PortRangeChange Engine::changePortRange(int startPort, int portNum) {
+  std::lock_guard lock(lifecycleMu_);
+  PortRangeChange change;
+  if (!running_) return change;
+  if (startPort < 1 || startPort > 65535 || portNum < 1) {
+    logLine("port range refused: " + std::to_string(startPort) + " +" + std::to_string(portNum));
+    return change;
+  }
+  const int last = static_cast<int>(std::min<long long>(static_cast<long long>(startPort) + portNum - 1, 65535));
+  PrintInfo(state_, {"---ChangePortRange ", std::to_string(startPort), std::to_string(last)});
+  // Bindings first, so a leaving port relays nothing new while its listener closes.
+  state_.removeSessionsOutside(startPort, last);
+  // listeners_ changes only under lifecycleMu_, which this holds; listenersMu_ is left free
+  // while the I/O threads close the listeners, since they may wait for it themselves.
+  change.closed = listeners_->closeOutside(startPort, last);
+  {
+    std::lock_guard listenersLock(listenersMu_);
+    change.unusable = InitSocks(*listeners_, state_, startPort, portNum);
+  }
+  change.applied = true;
+  return change;
 }
 
 void Engine::stop() {

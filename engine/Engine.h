@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "newProxy/AccessRule.h"
 #include "newProxy/ConnectionLimit.h"
@@ -34,6 +35,15 @@ struct EngineError {
   std::string message;
 };
 
+// What moving the proxy listeners to a new port range did.
+struct PortRangeChange {
+  // False when the engine is not running (nothing changed; a start brings its own range) or
+  // the range holds no port.
+  bool applied = false;
+  std::vector<int> closed;    // ports outside the range whose listener was closed
+  std::vector<int> unusable;  // ports of the range that cannot listen (another program holds them)
+};
+
 class Engine {
  public:
   explicit Engine(EngineSettings settings = EngineSettings::fromEnvironment());
@@ -53,6 +63,10 @@ class Engine {
 
   void restart(const std::string& user, const std::string& password, const std::string& session);
   void stop();
+  // Moves the proxy listeners to startPort .. startPort + portNum - 1: every port outside it
+  // stops listening and loses its binding (connections already relayed go on), every port of
+  // it listens, and bindings inside it stay. Waits for the I/O threads: never call it on one.
+  PortRangeChange changePortRange(int startPort, int portNum);
   // Waits for extraction records, looking once a second; nullopt once cancelled.
   std::optional<std::string> apiRecord();
   // Wakes every waiting apiRecord and makes later calls return at once (quit).

@@ -58,6 +58,16 @@ extern "C" void Restart(const char* user, size_t userLen, const char* password, 
 
 extern "C" void Stop(void) { engine::processEngine().stop(); }
 
+extern "C" int ChangePortRange(const char* startPort, size_t startPortLen, const char* portNum, size_t portNumLen) {
+  const int first = engine::parseStartInteger(text(startPort, startPortLen));
+  const int count = engine::parseStartInteger(text(portNum, portNumLen));
+  if (first < 1 || first > 65535 || count < 1) return QUENBY_RANGE_PARAMS_ERROR;
+  engine::Engine& instance = engine::processEngine();
+  const engine::PortRangeChange change = instance.changePortRange(first, count);
+  if (!change.applied) return QUENBY_RANGE_NOT_RUNNING;
+  return static_cast<int>(change.unusable.size());
+}
+
 extern "C" char* ApiRecord2(void) {
   engine::Engine& instance = engine::processEngine();
   engine::PrintInfo(instance.state(), {"---ApiRecord2 "});

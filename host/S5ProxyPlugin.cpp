@@ -18,6 +18,7 @@ namespace {
 constexpr const char* kStartKeys[] = {"username", "password", "startPort", "portNum", "apiPort",
                                       "server",   "session",  "resDomain", "loginDomain", "debug"};
 constexpr const char* kRestartKeys[] = {"username", "password", "session"};
+constexpr const char* kPortRangeKeys[] = {"startPort", "portNum"};
 // "start" holds one thread for the life of the engine; each waiting "ApiRecord" holds another.
 constexpr int kBackgroundThreads = 8;
 constexpr int kShutdownRounds = 100;
@@ -72,6 +73,8 @@ void S5ProxyPlugin::handle(const app::MethodCall& call, const app::MethodResult&
     result.success(QString());
   } else if (call.method == QLatin1String("ApiRecord")) {
     apiRecord(result);
+  } else if (call.method == QLatin1String("SetPortRange")) {
+    setPortRange(call.arguments, result);
   } else if (call.method == QLatin1String("screen")) {
     result.success(screenWidthText());
   } else {
@@ -114,6 +117,24 @@ void S5ProxyPlugin::apiRecord(const app::MethodResult& result) {
     std::optional<QString> text = utf8Text(records);
     std::free(records);
     result.success(std::move(text));
+  });
+}
+
+void S5ProxyPlugin::setPortRange(const app::MethodArguments& arguments, const app::MethodResult& result) {
+  if (const QString missing = missingKey(arguments, kPortRangeKeys); !missing.isEmpty()) {
+    result.error(QStringLiteral("SetPortRange: missing argument \"%1\"").arg(missing));
+    return;
+  }
+  auto texts = std::make_shared<Utf8Texts>(arguments, kPortRangeKeys);
+  // Closing listeners waits for the engine's threads: not on the GUI thread.
+  background_.start([texts, result] {
+    const int code = ChangePortRange(texts->data(0), texts->size(0), texts->data(1), texts->size(1));
+    if (code == QUENBY_RANGE_PARAMS_ERROR) {
+      result.error(QStringLiteral("SetPortRange: not a port range"));
+      return;
+    }
+    // The count of the range's ports that cannot listen; "-2" while the engine has not started.
+    result.success(QString::number(code));
   });
 }
 

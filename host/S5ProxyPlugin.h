@@ -1,7 +1,7 @@
 #pragma once
 // The native end of "s5_proxy_plugin": turns the application's method calls into calls of the
-// engine's C entry points. "start" and "ApiRecord" run on the plug-in's own background threads;
-// the others on the GUI thread. Destroying the plug-in ends the engine and waits for those
+// engine's C entry points. "start", "ApiRecord" and "SetPortRange" run on the plug-in's own
+// background threads; the others on the GUI thread. Destroying the plug-in ends the engine and waits for those
 // threads, so the API port and the proxy ports are free afterwards.
 #include <QThreadPool>
 
@@ -27,6 +27,7 @@ class S5ProxyPlugin {
   void start(const app::MethodArguments& arguments, const app::MethodResult& result);
   void restart(const app::MethodArguments& arguments, const app::MethodResult& result);
   void apiRecord(const app::MethodResult& result);
+  void setPortRange(const app::MethodArguments& arguments, const app::MethodResult& result);
   void shutdownEngine();
 
   QThreadPool background_;

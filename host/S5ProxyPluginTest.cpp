@@ -110,6 +110,26 @@ TEST_F(EngineChannelTest, RestartAndStopReachTheEngineWithWholeUtf8Texts) {
   EXPECT_EQ(account().password, engine::processEngine().settings().placeholderPassword);
 }
 
+TEST_F(EngineChannelTest, SetPortRangeMovesTheRunningEnginesListeners) {
+  EXPECT_EQ(send("SetPortRange", {{"startPort", "30000"}, {"portNum", "50"}}).value, "-2") << "not started yet";
+  EXPECT_TRUE(send("SetPortRange", {{"startPort", "30000"}}).error.has_value());
+  EXPECT_TRUE(send("SetPortRange", {{"startPort", "0"}, {"portNum", "50"}}).error.has_value());
+
+  const quint16 oldPort = freeLowPort();
+  ASSERT_NE(oldPort, 0);
+  send("start", {{"username", "u"}, {"password", "p"}, {"startPort", QString::number(oldPort)}, {"portNum", "1"},
+                 {"apiPort", QString::number(freeLoopbackPort())}, {"server", "127.0.0.1"}, {"session", "s"},
+                 {"resDomain", "http://127.0.0.1:9"}, {"loginDomain", "http://127.0.0.1:9"}, {"debug", "false"}});
+  ASSERT_TRUE(spinUntil([&] { return engine::processEngine().running(); }));
+  ASSERT_TRUE(acceptsConnections(oldPort));
+  quint16 newPort = oldPort + 1;
+  while (newPort < 32000 && !portIsFree(newPort)) ++newPort;
+
+  EXPECT_EQ(send("SetPortRange", {{"startPort", QString::number(newPort)}, {"portNum", "1"}}).value, "0");
+  EXPECT_TRUE(acceptsConnections(newPort));
+  EXPECT_FALSE(acceptsConnections(oldPort));
+}
+
 TEST_F(EngineChannelTest, StartWithoutAllKeysIsRefusedAndNothingStarts) {
   const app::MethodReply reply = send("start", {{"username", "u"}, {"password", "p"}});
   ASSERT_TRUE(reply.error.has_value());

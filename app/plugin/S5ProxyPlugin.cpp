@@ -36,6 +36,11 @@ void S5ProxyPlugin::restartUserInfo(const QString& password, const QString& sess
 
 void S5ProxyPlugin::clearUserInfo(ReplyCallback done) { send(QStringLiteral("Stop"), {}, std::move(done)); }
 
+void S5ProxyPlugin::setPortRange(const QString& startPort, const QString& portNum, ReplyCallback done) {
+  send(QStringLiteral("SetPortRange"), {{QStringLiteral("startPort"), startPort}, {QStringLiteral("portNum"), portNum}},
+       std::move(done));
+}
+
 void S5ProxyPlugin::apiRecord(ReplyCallback done) { send(QStringLiteral("ApiRecord"), {}, std::move(done)); }
 
 void S5ProxyPlugin::send(const QString& method, MethodArguments arguments, ReplyCallback done) {

@@ -1,5 +1,5 @@
 #pragma once
-// The application's end of the engine channel "s5_proxy_plugin": four commands to the local
+// The application's end of the engine channel "s5_proxy_plugin": the commands to the local
 // proxy engine that the native host runs in-process.
 #include <QString>
 
@@ -30,6 +30,9 @@ class S5ProxyPlugin {
   void restartUserInfo(const QString& password, const QString& session, const QString& username,
                        ReplyCallback done = {});
   void clearUserInfo(ReplyCallback done = {});
+  // Moves the running engine's listeners to the new range; the answer is the count of the
+  // range's ports that cannot listen ("-2" before the engine has started).
+  void setPortRange(const QString& startPort, const QString& portNum, ReplyCallback done);
   // Completes with the JSON array of the bindings the extraction endpoints made, once there is one.
   void apiRecord(ReplyCallback done);
 

@@ -45,8 +45,9 @@ TEST_F(S5ProxyPluginTest, EveryCommandSendsItsMethodAndKeys) {
   plugin_.restartUserInfo(QStringLiteral("pw2"), QStringLiteral("sid2"), QStringLiteral("user2"), record);
   plugin_.clearUserInfo(record);
   plugin_.apiRecord(record);
+  plugin_.setPortRange(QStringLiteral("31000"), QStringLiteral("10"), record);
   EXPECT_TRUE(replies.empty()) << "answers never arrive inside the call";
-  ASSERT_TRUE(spinUntil([&] { return replies.size() == 4; }));
+  ASSERT_TRUE(spinUntil([&] { return replies.size() == 5; }));
 
   const MethodArguments start{{"username", "user"},
                               {"password", "pässword"},
@@ -62,7 +63,11 @@ TEST_F(S5ProxyPluginTest, EveryCommandSendsItsMethodAndKeys) {
   const struct {
     QString method;
     MethodArguments arguments;
-  } expected[] = {{"start", start}, {"Restart", restart}, {"Stop", {}}, {"ApiRecord", {}}};
+  } expected[] = {{"start", start},
+                  {"Restart", restart},
+                  {"Stop", {}},
+                  {"ApiRecord", {}},
+                  {"SetPortRange", {{"startPort", "31000"}, {"portNum", "10"}}}};
   ASSERT_EQ(calls_.size(), std::size(expected));
   for (size_t i = 0; i < calls_.size(); ++i) {
     EXPECT_EQ(calls_[i].method, expected[i].method);

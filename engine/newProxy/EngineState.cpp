@@ -73,6 +73,11 @@ void EngineState::removeSession(int port) {
   portSessions.erase(port);
 }
 
+void EngineState::removeSessionsOutside(int first, int last) {
+  std::lock_guard lock(portSessionsMu);
+  std::erase_if(portSessions, [&](const auto& entry) { return entry.first < first || entry.first > last; });
+}
+
 void EngineState::emptyAllSessions() {
   std::lock_guard lock(portSessionsMu);
   for (auto& entry : portSessions) entry.second = Session{};

@@ -51,6 +51,8 @@ class EngineState {
   // Creates the port's empty entry unless it already has one (a binding made earlier stays).
   void addEmptySessionIfMissing(int port);
   void removeSession(int port);
+  // Drops the entry of every port outside first..last, bound or not.
+  void removeSessionsOutside(int first, int last);
   void emptyAllSessions();
 
   // Appends; beyond limit the oldest record is dropped (and logged).

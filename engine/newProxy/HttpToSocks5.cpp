@@ -3,12 +3,15 @@
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/ip/v6_only.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
 #include "newProxy/HandleHttpProxy.h"
 #include "newProxy/Log.h"
 #include "newProxy/SpawnLogged.h"
+
+#include <future>
 
 namespace engine {
 
@@ -54,15 +57,16 @@ void admit(tcp::socket socket, int port, ProxyContext& context) {
   spawnLogged(executor, handleHTTPProxy(std::move(socket), port, context, std::move(*slot)), "handleHTTPProxy");
 }
 
-asio::awaitable<void> acceptLoop(tcp::acceptor acceptor, int port, ProxyContext& context) {
+// The loop owns the acceptor; the registry only reaches it to close it.
+asio::awaitable<void> acceptLoop(std::shared_ptr<tcp::acceptor> acceptor, int port, ProxyContext& context) {
   for (;;) {
     auto& target = context.pool.next();
-    auto [ec, socket] = co_await acceptor.async_accept(target, asio::as_tuple(asio::use_awaitable));
-    if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
+    auto [ec, socket] = co_await acceptor->async_accept(target, asio::as_tuple(asio::use_awaitable));
+    if (ec == asio::error::operation_aborted || !acceptor->is_open()) co_return;
     if (ec) {
       // Out of descriptors and similar faults repeat at once; a short pause keeps the loop
       // from spinning while connections end.
-      asio::steady_timer pause(acceptor.get_executor(), std::chrono::milliseconds(20));
+      asio::steady_timer pause(acceptor->get_executor(), std::chrono::milliseconds(20));
       co_await pause.async_wait(asio::as_tuple(asio::use_awaitable));
       continue;
     }
@@ -73,16 +77,57 @@ asio::awaitable<void> acceptLoop(tcp::acceptor acceptor, int port, ProxyContext&
 
 }  // namespace
 
+// An acceptor is used only on its own context's thread, so closing it is posted there.
+struct ProxyListeners::Listener {
+  asio::io_context::executor_type executor;
+  std::weak_ptr<tcp::acceptor> acceptor;
+};
+
 std::string ProxyListeners::ensureListening(int port) {
   std::string error;
   {
     std::lock_guard lock(mu_);
     if (claimed_.count(port) != 0) return {};
     error = HttpToSocks5(port);
-    if (error.empty()) claimed_.insert(port);
   }
   if (!error.empty()) context_.state.removeSession(port);
   return error;
+}
+
+std::vector<int> ProxyListeners::closeOutside(int first, int last) {
+  std::vector<std::pair<int, std::shared_ptr<Listener>>> leaving;
+  {
+    std::lock_guard lock(mu_);
+    for (auto it = claimed_.begin(); it != claimed_.end();) {
+      if (it->first >= first && it->first <= last) {
+        ++it;
+        continue;
+      }
+      leaving.emplace_back(it->first, std::move(it->second));
+      it = claimed_.erase(it);
+    }
+  }
+  std::vector<std::future<void>> closed;
+  std::vector<int> ports;
+  for (const auto& [port, listener] : leaving) {
+    auto done = std::make_shared<std::promise<void>>();
+    closed.push_back(done->get_future());
+    // A context that shuts down first drops the handler, which breaks the promise: the wait
+    // below ends either way.
+    asio::post(listener->executor, [acceptor = listener->acceptor, done] {
+      if (const auto open = acceptor.lock()) {
+        boost::system::error_code ignored;
+        open->close(ignored);
+      }
+      done->set_value();
+    });
+    context_.state.listeningPorts.erase(port);
+    ports.push_back(port);
+  }
+  for (const auto& each : closed) each.wait();
+  if (!ports.empty()) logLine("listeners closed: " + std::to_string(ports.size()) + " ports outside :" +
+                              std::to_string(first) + "-" + std::to_string(last));
+  return ports;
 }
 
 std::string ProxyListeners::HttpToSocks5(int port) {
@@ -98,7 +143,9 @@ std::string ProxyListeners::HttpToSocks5(int port) {
     return ec.message();
   }
   context_.state.listeningPorts.insert(port);
-  spawnLogged(context.get_executor(), acceptLoop(std::move(acceptor), port, context_), "HttpToSocks5");
+  auto owned = std::make_shared<tcp::acceptor>(std::move(acceptor));
+  claimed_[port] = std::make_shared<Listener>(Listener{context.get_executor(), owned});
+  spawnLogged(context.get_executor(), acceptLoop(std::move(owned), port, context_), "HttpToSocks5");
   return {};
 }
 
