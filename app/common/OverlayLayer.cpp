@@ -21,6 +21,7 @@ QColor toastColor(ToastKind kind) {
     case ToastKind::error: return QColor(0xE5, 0x48, 0x4D);
     case ToastKind::success: return QColor(0x30, 0xA4, 0x6C);
     case ToastKind::info: return QColor(0x3E, 0x7B, 0xFA);
+    case ToastKind::plain: break;
   }
   return kSlateBlue;
 }
@@ -29,7 +30,6 @@ QColor toastColor(ToastKind kind) {
 
 OverlayLayer::OverlayLayer(QWidget* parent) : QWidget(parent) {
   toastTimer_.setSingleShot(true);
-  toastTimer_.setInterval(kToastMilliseconds);
   connect(&toastTimer_, &QTimer::timeout, this, [this] {
     toast_.reset();
     refresh();
@@ -58,11 +58,11 @@ void OverlayLayer::dismissLoading() {
   refresh();
 }
 
-void OverlayLayer::showToast(ToastKind kind, const QString& text) {
+void OverlayLayer::showToast(ToastKind kind, const QString& text, int milliseconds) {
   loading_ = false;
   toast_ = kind;
   text_ = text;
-  toastTimer_.start();
+  toastTimer_.start(milliseconds);
   refresh();
 }
 
@@ -98,7 +98,8 @@ QRect OverlayLayer::panelRect() const {
                              ? 0
                              : fontMetrics().boundingRect(QRect(0, 0, kTextWidth, 1000), Qt::TextWordWrap, text_).height() + 12;
   const int width = text_.isEmpty() ? kIconSize + 2 * kPadding : kTextWidth + 2 * kPadding;
-  const int height = kIconSize + textHeight + 2 * kPadding;
+  const int iconHeight = showsIcon() ? kIconSize : 0;
+  const int height = iconHeight + textHeight + 2 * kPadding;
   QRect panel(0, 0, width, height);
   panel.moveCenter(rect().center());
   return panel;
@@ -119,15 +120,16 @@ void OverlayLayer::paintEvent(QPaintEvent*) {
   painter.setBrush(Qt::white);
   painter.drawRoundedRect(panel, kCornerRadius, kCornerRadius);
 
-  const QRect icon(panel.center().x() - kIconSize / 2, panel.top() + kPadding, kIconSize, kIconSize);
+  const QRect icon(panel.center().x() - kIconSize / 2, panel.top() + kPadding, kIconSize, showsIcon() ? kIconSize : 0);
   if (loading_) {
     paintIndicator(painter, icon);
-  } else if (toast_) {
+  } else if (showsIcon()) {
     paintToastIcon(painter, icon, *toast_);
   }
   if (!text_.isEmpty()) {
     painter.setPen(kSlateBlue);
-    const QRect textRect(panel.left() + kPadding, icon.bottom() + 12, kTextWidth, panel.bottom() - icon.bottom() - 12);
+    const int textTop = showsIcon() ? icon.bottom() + 12 : panel.top() + kPadding;
+    const QRect textRect(panel.left() + kPadding, textTop, kTextWidth, panel.bottom() - textTop);
     painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text_);
   }
 }
@@ -164,6 +166,8 @@ void OverlayLayer::paintToastIcon(QPainter& painter, const QRect& icon, ToastKin
     case ToastKind::info:
       painter.drawLine(QPointF(c.x(), c.y() - r * 0.1), QPointF(c.x(), c.y() + r));
       painter.drawPoint(QPointF(c.x(), c.y() - r * 0.7));
+      break;
+    case ToastKind::plain:
       break;
   }
 }

@@ -13,7 +13,6 @@ namespace app {
 class OverlayLayer : public QWidget, public Toaster {
   Q_OBJECT
  public:
-  static constexpr int kToastMilliseconds = 2000;
   static constexpr int kIconSize = 45;
 
   // Covers parent and follows its size.
@@ -21,7 +20,7 @@ class OverlayLayer : public QWidget, public Toaster {
 
   void showLoading(const QString& status = {}) override;
   void dismissLoading() override;
-  void showToast(ToastKind kind, const QString& text) override;
+  void showToast(ToastKind kind, const QString& text, int milliseconds = kToastMilliseconds) override;
 
   bool loadingShown() const { return loading_; }
   std::optional<ToastKind> toastShown() const { return toast_; }
@@ -36,6 +35,7 @@ class OverlayLayer : public QWidget, public Toaster {
 
  private:
   void refresh();
+  bool showsIcon() const { return loading_ || (toast_ && *toast_ != ToastKind::plain); }
   QRect panelRect() const;
   void paintIndicator(QPainter& painter, const QRect& icon) const;
   void paintToastIcon(QPainter& painter, const QRect& icon, ToastKind kind) const;

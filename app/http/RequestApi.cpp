@@ -14,9 +14,6 @@ ServiceHosts& configuredHosts() {
 bool resourceSwitched = false;
 bool pcSwitched = false;
 
-const char* const kAdsPowerDefault = "http://local.adspower.net:50325";
-const char* const kBitBrowserDefault = "http://127.0.0.1:54345";
-
 }  // namespace
 
 void RequestApi::configure(const ServiceHosts& hosts) { configuredHosts() = hosts; }
@@ -51,12 +48,12 @@ void RequestApi::restartRun() {
 
 std::string RequestApi::adsBrowserBaseurl(const Config& config) {
   const std::string saved = config.getAdsApiDomain();
-  return saved.empty() ? kAdsPowerDefault : saved;
+  return saved.empty() ? kAdsPowerDefaultBaseurl : saved;
 }
 
 std::string RequestApi::bitBrowserBaseurl(const Config& config) {
   const std::string saved = config.getBitApiDomain();
-  return saved.empty() ? kBitBrowserDefault : saved;
+  return saved.empty() ? kBitBrowserDefaultBaseurl : saved;
 }
 
 bool RequestApi::sameOrigin(const QUrl& a, const QUrl& b) {

@@ -31,6 +31,9 @@ class RequestApi {
   // Both servers back on their first host, as at the start of a run.
   static void restartRun();
 
+  // The browsers' own local API addresses, used while the settings hold none.
+  static constexpr const char* kAdsPowerDefaultBaseurl = "http://local.adspower.net:50325";
+  static constexpr const char* kBitBrowserDefaultBaseurl = "http://127.0.0.1:54345";
   // Read before every call to that browser's local API.
   static std::string adsBrowserBaseurl(const Config& config);
   static std::string bitBrowserBaseurl(const Config& config);

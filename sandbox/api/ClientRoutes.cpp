@@ -3,6 +3,9 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 
+#include <algorithm>
+#include <cctype>
+
 #include "LineJson.h"
 #include "LocationDownloads.h"
 
@@ -90,6 +93,7 @@ std::optional<ApiReply> ClientRoutes::pc(const SandboxRecord& request) const {
   const std::string& path = request.path;
   if (path == "/v3/user/login") return login(request);
   if (path == "/v3/user/get_ip") return ipNumber(request);
+  if (path == "/v2/user/set_frozen") return setFrozen(request);
   if (path == "/v1/config") return success(clientConfig(request));
   if (auto download = LocationDownloads::handle(request)) return download;
   if (path == "/v1/banner") return success(banners(request));
@@ -153,6 +157,18 @@ ApiReply ClientRoutes::ipNumber(const SandboxRecord& request) const {
   auto account = data_.account(state_->userOf(request.header("session-id")).value_or(""));
   if (!account) return failure(2000, "Please sign in again");
   return success(boost::json::object{{"ip_num", account->ipNum}});
+}
+
+// The freeze time of the user's proxy list: whole hours from 0 to 48, as the client types them.
+ApiReply ClientRoutes::setFrozen(const SandboxRecord& request) const {
+  if (!data_.account(state_->userOf(request.header("session-id")).value_or(""))) {
+    return failure(2000, "Please sign in again");
+  }
+  const std::string hour = request.formValue("hour");
+  const bool digits = !hour.empty() && hour.size() <= 2 &&
+                      std::all_of(hour.begin(), hour.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+  if (!digits || std::stoi(hour) > 48) return failure(1, "The freeze time is 0 to 48 hours");
+  return success();
 }
 
 std::optional<SandboxAccount> ClientRoutes::accountOf(const SandboxRecord& request, const char* field) const {

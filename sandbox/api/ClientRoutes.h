@@ -38,6 +38,7 @@ class ClientRoutes {
   ApiReply login(const SandboxRecord& request) const;
   ApiReply signedInReply(const SandboxAccount& account) const;
   ApiReply ipNumber(const SandboxRecord& request) const;
+  ApiReply setFrozen(const SandboxRecord& request) const;
   ApiReply collectList(const SandboxRecord& request) const;
   ApiReply collect(const SandboxRecord& request) const;
   std::optional<SandboxAccount> accountOf(const SandboxRecord& request, const char* field) const;

@@ -23,9 +23,8 @@ std::vector<std::string> RecordingEngine::methods() const {
   return names;
 }
 
-void RecordingToaster::showToast(ToastKind kind, const QString& text) {
-  const char* name = kind == ToastKind::info ? "info:" : kind == ToastKind::success ? "success:" : "error:";
-  events.push_back(name + text.toStdString());
+void RecordingToaster::showToast(ToastKind kind, const QString& text, int) {
+  events.push_back(toastKindName(kind) + (":" + text.toStdString()));
 }
 
 std::vector<std::string> RecordingToaster::toasts() const {

@@ -82,10 +82,10 @@ struct ManualClocks {
 };
 
 struct RecordingToaster : Toaster {
-  std::vector<std::string> events;  // "loading", "dismiss", "info:TEXT", "success:TEXT", "error:TEXT"
+  std::vector<std::string> events;  // "loading", "dismiss", "info:TEXT", "success:TEXT", "error:TEXT", "plain:TEXT"
   void showLoading(const QString&) override { events.push_back("loading"); }
   void dismissLoading() override { events.push_back("dismiss"); }
-  void showToast(ToastKind kind, const QString& text) override;
+  void showToast(ToastKind kind, const QString& text, int milliseconds = kToastMilliseconds) override;
   std::vector<std::string> toasts() const;
 };
 

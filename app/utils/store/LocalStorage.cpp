@@ -64,13 +64,32 @@ LocalStorage::PortList defaultList(long long begin, long long end) {
   return list;
 }
 
-bool inRange(const std::string& port, long long begin, long long end) {
+}  // namespace
+
+bool portInRange(const std::string& port, long long begin, long long end) {
   long long number = 0;
   const auto [last, error] = std::from_chars(port.data(), port.data() + port.size(), number);
   return error == std::errc() && last == port.data() + port.size() && number >= begin && number <= end;
 }
 
-}  // namespace
+std::vector<PortForwardModel> rebuiltForRange(const std::vector<PortForwardModel>& entries, long long begin,
+                                              long long end) {
+  std::vector<PortForwardModel> bound;
+  std::copy_if(entries.begin(), entries.end(), std::back_inserter(bound), isBound);
+  std::vector<PortForwardModel> ranged;
+  for (long long port = begin; port <= end; ++port) {
+    const std::string text = std::to_string(port);
+    auto held = std::find_if(bound.begin(), bound.end(), [&](const auto& entry) { return entry.port == text; });
+    if (held == bound.end()) {
+      ranged.push_back(freePortEntry(text));
+      continue;
+    }
+    ranged.push_back(std::move(*held));
+    bound.erase(held);
+  }
+  bound.insert(bound.end(), std::make_move_iterator(ranged.begin()), std::make_move_iterator(ranged.end()));
+  return bound;
+}
 
 PortForwardModel freePortEntry(std::string port) {
   PortForwardModel entry;
@@ -174,7 +193,7 @@ JsonResult<LocalStorage::PortList> LocalStorage::updateSetPort() {
   if (!*stored) return store(defaultList(range->begin, range->end));
   PortList kept;
   for (auto& entry : **stored) {
-    if (inRange(entry.port, range->begin, range->end) || isBound(entry)) kept.push_back(std::move(entry));
+    if (portInRange(entry.port, range->begin, range->end) || isBound(entry)) kept.push_back(std::move(entry));
   }
   return store(std::move(kept));
 }
@@ -182,23 +201,7 @@ JsonResult<LocalStorage::PortList> LocalStorage::updateSetPort() {
 JsonResult<LocalStorage::PortList> LocalStorage::updateBeginPortAndEndPort(long long begin, long long end) {
   auto stored = storedPortList();
   if (!stored) return stored.error();
-  PortList bound;
-  if (*stored) {
-    std::copy_if((*stored)->begin(), (*stored)->end(), std::back_inserter(bound), isBound);
-  }
-  PortList ranged;
-  for (long long port = begin; port <= end; ++port) {
-    const std::string text = std::to_string(port);
-    auto held = std::find_if(bound.begin(), bound.end(), [&](const auto& entry) { return entry.port == text; });
-    if (held == bound.end()) {
-      ranged.push_back(freePortEntry(text));
-      continue;
-    }
-    ranged.push_back(std::move(*held));
-    bound.erase(held);
-  }
-  bound.insert(bound.end(), std::make_move_iterator(ranged.begin()), std::make_move_iterator(ranged.end()));
-  return store(std::move(bound));
+  return store(rebuiltForRange(stored->value_or(PortList{}), begin, end));
 }
 
 std::optional<JsonError> LocalStorage::addTodayList(const TodayListModel& entry) {

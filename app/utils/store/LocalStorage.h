@@ -34,6 +34,12 @@ PortForwardModel freePortEntry(std::string port);
 void makeFree(PortForwardModel& entry);
 bool isBound(const PortForwardModel& entry);
 void bindEntry(PortForwardModel& entry, const PortBinding& binding);
+// True when the entry's port is a decimal number from begin to end.
+bool portInRange(const std::string& port, long long begin, long long end);
+// The list for a new port range: the bound entries outside it in their order, then one entry
+// per port of the range upwards, the bound entry of that port or a new free one.
+std::vector<PortForwardModel> rebuiltForRange(const std::vector<PortForwardModel>& entries, long long begin,
+                                              long long end);
 
 class LocalStorage {
  public:

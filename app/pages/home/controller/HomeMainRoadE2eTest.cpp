@@ -20,6 +20,7 @@
 #include "pages/home/controller/HomeControllerFixture.h"
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/controller/HomeSignInFlow.h"
+#include "pages/home/controller/HomeTestSupport.h"
 #include "plugin/S5ProxyPlugin.h"
 
 namespace app {
@@ -50,9 +51,10 @@ class TargetServer {
   QTcpServer server_;
 };
 
-// The first of count consecutive ports below 32768 that nothing holds.
-int freeRange(int count) {
-  for (int base = 21000; base < 32000; base += 97) {
+// The first of count consecutive ports from `from` up, below 32768, that nothing holds. Each
+// test starts its search elsewhere, so tests that run at once do not pick the same ports.
+int freeRange(int count, int from = 21000) {
+  for (int base = from; base < 32000; base += 97) {
     bool free = true;
     for (int port = base; port < base + count && free; ++port) {
       QTcpServer probe;
@@ -61,6 +63,12 @@ int freeRange(int count) {
     if (free) return base;
   }
   return 0;
+}
+
+bool accepts(int port) {
+  QTcpSocket socket;
+  socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+  return socket.waitForConnected(1000);
 }
 
 int freePort() {
@@ -142,6 +150,7 @@ class HomeMainRoadTest : public ::testing::Test {
     registry_.put<MethodChannelMessenger>(testing::borrowed(messenger_));
     registry_.put<S5ProxyPlugin>(channel_);
     registry_.put<HomeSignInFlow>(testing::borrowed<HomeSignInFlow>(signIn_));
+    registry_.put<Toaster>(testing::borrowed<Toaster>(toaster_));
     signIn_.repository = repository_.get();
     signIn_.config = &stores_->config();
     signIn_.plugin = channel_.get();
@@ -198,6 +207,7 @@ class HomeMainRoadTest : public ::testing::Test {
   int apiPort_ = 0;
   std::shared_ptr<S5ProxyPlugin> channel_;
   StoredSessionSignIn signIn_;
+  testing::RecordingToaster toaster_;
   ObjectRegistry registry_;
   std::shared_ptr<HomePageController> home_controller_;
 };
@@ -266,6 +276,62 @@ TEST_F(HomeMainRoadTest, SignsInBindsALineRelaysRecordsAnExtractionAndRestoresAf
   // restored.
   EXPECT_TRUE(waitFor([&] { return next.portForwards().entry(apiBindPort)->type.value_or(-1) == 0; }, 30000));
   EXPECT_EQ(next.portForwards().entry(linePort)->type.value_or(-1), 1);
+}
+
+TEST_F(HomeMainRoadTest, UsedMovesTheRunningEngineToTheNewRangeAndABindingInsideBothStillRelays) {
+  TargetServer target(0);
+  const int begin = freeRange(30, 26000);
+  ASSERT_GT(begin, 0);
+  storePreviousRun(begin, target.port());
+  stores_->preferences().setText("EndPort", std::to_string(begin + 9));
+  auto& home = startApplication();
+  ASSERT_TRUE(waitFor([&] { return signIn_.signedIn == 1; }, 30000));
+  // The sign-in's today list frees bindings of IPs it does not hold: let it pass first.
+  bool todayLoaded = false;
+  home.todayList.watch([&](const auto&) { todayLoaded = true; });
+  ASSERT_TRUE(waitFor([&] { return todayLoaded; }, 30000));
+  ASSERT_TRUE(waitFor([&] { return engine::processEngine().apiPort() == apiPort_; }, 30000));
+  for (int port = begin; port <= begin + 9; ++port) ASSERT_TRUE(accepts(port)) << port;
+
+  // A line bound earlier on a port that both ranges hold, relayed through the stand-in exit.
+  const int kept = begin + 5;
+  const std::string exitAddress = exit_->address();
+  const int exitPort = std::stoi(exitAddress.substr(exitAddress.rfind(':') + 1));
+  const engine::Session line{"sn-kept", "s1", "US", "Austin", "session-kept", "21600", "127.0.0.1", exitPort, "1",
+                             "203.0.113.9"};
+  ASSERT_EQ(engine::processEngine().setPortSession(kept, line), "");
+  home.portForwards().bind({1, std::to_string(kept), "203.0.113.9", "1700000000", "Austin", {}, {}, {}, {}});
+  const QString proxy = QString::fromStdString("127.0.0.1:" + std::to_string(kept));
+  const QString url = QString::fromStdString("http://127.0.0.1:" + std::to_string(target.port()) + "/");
+  ASSERT_EQ(curl({"--socks5-hostname", proxy, url}), "hello-e2e");
+
+  const auto use = [&](int first, int last) {
+    std::optional<std::vector<PortForwardModel>> list;
+    home.settingViewModel.beginPortController.set(std::to_string(first));
+    home.settingViewModel.endPortController.set(std::to_string(last));
+    home.settingViewModel.portUpdateUsed([&](const auto& rebuilt) { list = rebuilt; });
+    EXPECT_TRUE(waitFor([&] { return list.has_value(); }, 30000));
+    return list.value_or(std::vector<PortForwardModel>{});
+  };
+
+  auto list = use(kept, kept + 9);
+  EXPECT_TRUE(toaster_.has("success:Port Set succeeded"));
+  ASSERT_EQ(list.size(), 10u);
+  EXPECT_EQ(list.front().port, std::to_string(kept));
+  EXPECT_EQ(list.front().bindIP.value_or(""), "203.0.113.9");
+  for (int port = begin; port < kept; ++port) EXPECT_FALSE(accepts(port)) << port;
+  for (int port = kept; port <= kept + 9; ++port) EXPECT_TRUE(accepts(port)) << port;
+  EXPECT_EQ(curl({"--socks5-hostname", proxy, url}), "hello-e2e");
+
+  // A range apart from the old one: the kept port is freed in the engine and in the list.
+  list = use(begin + 20, begin + 29);
+  ASSERT_EQ(list.size(), 10u);
+  EXPECT_EQ(list.front().port, std::to_string(begin + 20));
+  EXPECT_TRUE(std::none_of(list.begin(), list.end(), isBound));
+  EXPECT_FALSE(accepts(kept));
+  EXPECT_FALSE(engine::processEngine().session(kept).has_value());
+  for (int port = begin + 20; port <= begin + 29; ++port) EXPECT_TRUE(accepts(port)) << port;
+  EXPECT_EQ(stores_->config().getBeginPort(), std::to_string(begin + 20));
 }
 
 }  // namespace

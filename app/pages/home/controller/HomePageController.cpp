@@ -21,6 +21,7 @@
 #include "utils/LaunchAtLogin.h"
 #include "utils/Logger.h"
 #include "utils/Macro.h"
+#include "utils/WebAddress.h"
 #include "utils/store/AppStores.h"
 #include "utils/store/FileStoreKeys.h"
 
@@ -49,15 +50,6 @@ const char* detectionModeName(long long extractType) {
   return nullptr;
 }
 
-const char* directConnectionFormat(long long format) {
-  switch (format) {
-    case 1: return "hostname:port:username:password";
-    case 2: return "username:password:hostname:port";
-    case 3: return "username:password@hostname:port";
-    default: return "";
-  }
-}
-
 bool unreadIn(const std::optional<std::vector<NoticeModel>>& list) {
   if (!list) return false;
   return std::any_of(list->begin(), list->end(), [](const NoticeModel& n) { return n.is_read == 0; });
@@ -70,11 +62,6 @@ std::optional<NoticeModel> showable(const std::optional<std::vector<NoticeModel>
   return first;
 }
 
-bool isWebAddress(const QUrl& url) {
-  const QString scheme = url.scheme().toLower();
-  return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
-}
-
 }  // namespace
 
 HomePageController::HomePageController(ObjectRegistry& registry, AppStores& stores, KeyValueFile& fileStore,
@@ -82,7 +69,7 @@ HomePageController::HomePageController(ObjectRegistry& registry, AppStores& stor
     : BaseGetController(registry, parent),
       leftNavigationViewModel([this](const std::string& event) { logOperate(event); }, [this] { openApiPage(); }),
       searchViewModel(stores.preferences(), stores.localStorage(), fileStore, [this] { return staticPages(); }),
-      settingViewModel(stores.preferences(), stores.config()),
+      settingViewModel(registry, stores, fileStore, searchViewModel, portForwards_),
       recommendUrlList(recommendedHosts()),
       stores_(stores),
       fileStore_(fileStore),
@@ -171,6 +158,15 @@ void HomePageController::restoreDetectionSettings() {
   openDetectUrls.set(open && open->is_bool() && open->as_bool());
 }
 
+void HomePageController::selectExtractType(int type) {
+  if (!detectionModeName(type)) return;
+  extractType.set(type);
+  fileStore_.setValue(filekeys::kExtractType, type);
+  if (const auto error = fileStore_.save()) {
+    Logger::write(QStringLiteral("detection mode not stored (%1)").arg(*error), true);
+  }
+}
+
 void HomePageController::applyStoredSignIn() {
   const auto signIn = registry().find<HomeSignInFlow>();
   const auto stored = stores_.config().getLoginModel();
@@ -199,7 +195,8 @@ void HomePageController::loadStoredTodayList() {
 }
 
 void HomePageController::applyStoredFormat() {
-  settingViewModel.staticFormatController.set(directConnectionFormat(stores_.config().getStaticDirectConnectionFormat()));
+  settingViewModel.staticFormatController.set(
+      HomeSettingViewModel::staticFormatText(stores_.config().getStaticDirectConnectionFormat()));
 }
 
 void HomePageController::runApiRecordLoop() {
@@ -231,7 +228,7 @@ void HomePageController::configRequest() {
 
 void HomePageController::getSupportLanguagesRequest() {
   if (!request) return;
-  request->supportLanguageRequest([this](const auto& list) { settingViewModel.languageList.set(list); });
+  request->supportLanguageRequest([this](const auto& list) { settingViewModel.setLanguageList(list); });
 }
 
 void HomePageController::bannerRequest() {

@@ -119,6 +119,9 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   // in the window's overlay).
   void showDirectConnectionGuide(double pointerLeft, double pointerTop);
 
+  // The detection mode of every later binding: 0 rapid, 1 accurate; stored, no usage event.
+  void selectExtractType(int type);
+
   // Port binding through the engine.
   void setPortSession(const std::string& port, SetPortType origin, const BindingSource& source, bool isLoading,
                       BoolDone done = {});

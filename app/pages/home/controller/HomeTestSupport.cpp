@@ -108,9 +108,9 @@ void FakeEngineApi::onConnection() {
   }
 }
 
-void RecordingToaster::showToast(ToastKind kind, const QString& text) {
-  const char* name = kind == ToastKind::error ? "error:" : kind == ToastKind::success ? "success:" : "info:";
-  events.push_back(name + text.toStdString());
+void RecordingToaster::showToast(ToastKind kind, const QString& text, int milliseconds) {
+  events.push_back(toastKindName(kind) + (":" + text.toStdString()));
+  durations.push_back(milliseconds);
 }
 
 bool RecordingToaster::has(const std::string& event) const {
@@ -121,7 +121,9 @@ RecordingChannel::RecordingChannel(MethodChannelMessenger& messenger) {
   messenger.setMethodCallHandler(QStringLiteral("s5_proxy_plugin"), [this](const MethodCall& call, const MethodResult& result) {
     calls.push_back(call);
     if (call.method == QLatin1String("ApiRecord")) return waiting_.push_back(result);
-    result.success(QString());
+    const QString answer = answers.count(call.method) ? answers.at(call.method) : QString();
+    if (answer == QLatin1String("error")) return result.error(QStringLiteral("scripted failure"));
+    result.success(answer);
   });
 }
 

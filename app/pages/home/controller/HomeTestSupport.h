@@ -45,18 +45,21 @@ class FakeEngineApi : public EngineApiAccess {
 };
 
 struct RecordingToaster : Toaster {
-  std::vector<std::string> events;  // "loading", "dismiss", "error:T", "success:T", "info:T"
+  std::vector<std::string> events;  // "loading", "dismiss", "error:T", "success:T", "info:T", "plain:T"
+  std::vector<int> durations;       // of each toast, in milliseconds
   void showLoading(const QString&) override { events.push_back("loading"); }
   void dismissLoading() override { events.push_back("dismiss"); }
-  void showToast(ToastKind kind, const QString& text) override;
+  void showToast(ToastKind kind, const QString& text, int milliseconds = kToastMilliseconds) override;
   bool has(const std::string& event) const;
 };
 
-// Records the engine channel's calls; "ApiRecord" waits until answerApiRecord.
+// Records the engine channel's calls; "ApiRecord" waits until answerApiRecord, the others get
+// their scripted answer ("" when none; an error for the text "error").
 class RecordingChannel {
  public:
   explicit RecordingChannel(MethodChannelMessenger& messenger);
   std::vector<MethodCall> calls;
+  std::map<QString, QString> answers;
   int count(const QString& method) const;
   // False when no "ApiRecord" is waiting.
   bool answerApiRecord(const QString& json);

@@ -90,14 +90,22 @@ void PortForwardBook::freeAllAndTrim() {
 
 void PortForwardBook::replace(PortList list) { commit(std::move(list)); }
 
+const PortForwardBook::PortList& PortForwardBook::rebuildForRange(long long begin, long long end) {
+  commit(rebuiltForRange(list(), begin, end));
+  return list();
+}
+
+const PortForwardBook::PortList& PortForwardBook::dropOutsideRange(long long begin, long long end) {
+  PortList next = list();
+  std::erase_if(next, [&](const PortForwardModel& entry) { return !portInRange(entry.port, begin, end); });
+  commit(std::move(next));
+  return list();
+}
+
 void PortForwardBook::trimToRange(PortList& list) const {
   const long long begin = rangeEnd(preferences_, prefs::kBeginPort, LocalStorage::kDefaultBeginPort);
   const long long end = rangeEnd(preferences_, prefs::kEndPort, LocalStorage::kDefaultEndPort);
-  std::erase_if(list, [&](const PortForwardModel& entry) {
-    const auto port = number(entry.port);
-    const bool inRange = port && *port >= begin && *port <= end;
-    return !inRange && !isBound(entry);
-  });
+  std::erase_if(list, [&](const PortForwardModel& entry) { return !portInRange(entry.port, begin, end) && !isBound(entry); });
 }
 
 void PortForwardBook::commit(PortList list) {

@@ -35,8 +35,13 @@ class PortForwardBook {
   // Frees the port, then drops free entries that lie outside the configured range.
   void freeAndTrim(const std::string& port);
   void freeAllAndTrim();
-  // A list rebuilt elsewhere (a new port range) becomes the list.
+  // A list rebuilt elsewhere becomes the list.
   void replace(PortList list);
+  // A new port range: one entry per port of it, bound ports keeping their bindings, and the
+  // bound entries outside it kept before them until dropOutsideRange.
+  const PortList& rebuildForRange(long long begin, long long end);
+  // Drops every entry outside the range, bound or not.
+  const PortList& dropOutsideRange(long long begin, long long end);
 
   const PortList& list() const { return published_.value(); }
   std::optional<PortForwardModel> entry(const std::string& port) const;

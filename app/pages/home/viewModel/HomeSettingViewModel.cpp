@@ -1,27 +1,345 @@
 #include "pages/home/viewModel/HomeSettingViewModel.h"
 
-#include "utils/store/Config.h"
+#include <QHostAddress>
+#include <QUrl>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <optional>
+
+#include "TranslationMgr.h"
+#include "common/KeyValueFile.h"
+#include "common/ObjectRegistry.h"
+#include "http/Request.h"
+#include "http/RequestApi.h"
+#include "pages/home/controller/PortForwardBook.h"
+#include "pages/home/view/ispProxy/HomeSearchViewModel.h"
+#include "plugin/S5ProxyPlugin.h"
+#include "utils/LaunchAtLogin.h"
+#include "utils/Logger.h"
+#include "utils/WebAddress.h"
+#include "utils/store/AppStores.h"
+#include "utils/store/FileStoreKeys.h"
 #include "utils/store/PreferenceKeys.h"
-#include "utils/store/PreferencesStore.h"
 
 namespace app {
+namespace {
+
+// The whole text as a decimal number (an optional "-" first); nullopt for anything else.
+std::optional<long long> wholeNumber(const std::string& text) {
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  long long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::vector<std::string> piecesOf(const std::string& text) {
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    pieces.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) return pieces;
+    start = comma + 1;
+  }
+}
+
+std::string upperCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+  return text;
+}
+
+// Each piece upper-cased, repeats dropped after their first occurrence.
+std::vector<std::string> normalisedCountryCodes(const std::string& text) {
+  std::vector<std::string> codes;
+  for (auto& piece : piecesOf(text)) {
+    std::string code = upperCase(std::move(piece));
+    if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(std::move(code));
+  }
+  return codes;
+}
+
+std::string joined(const std::vector<std::string>& pieces) {
+  std::string text;
+  for (std::size_t i = 0; i < pieces.size(); ++i) text += (i == 0 ? "" : ",") + pieces[i];
+  return text;
+}
+
+bool namesACountry(const std::string& code, const std::vector<CountryModel>& countries) {
+  return std::any_of(countries.begin(), countries.end(),
+                     [&](const CountryModel& country) { return upperCase(country.code) == code; });
+}
+
+// The anti-detect browsers answer on this machine; their own default host counts as such.
+bool isThisMachine(const QUrl& address, const std::string& defaultAddress) {
+  const QString host = address.host();
+  if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+  if (QHostAddress(host).isLoopback()) return true;
+  return host.compare(QUrl(QString::fromStdString(defaultAddress)).host(), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+const char* HomeSettingViewModel::staticFormatText(long long format) {
+  switch (format) {
+    case 1: return "hostname:port:username:password";
+    case 2: return "username:password:hostname:port";
+    case 3: return "username:password@hostname:port";
+    default: return "";
+  }
+}
+
+std::string HomeSettingViewModel::directConnectionText(long long format, const std::string& forward,
+                                                       const std::string& account, const std::string& password) {
+  switch (format) {
+    case 2: return account + ":" + password + ":" + forward;
+    case 3: return account + ":" + password + "@" + forward;
+    default: return forward + ":" + account + ":" + password;
+  }
+}
+
+bool HomeSettingViewModel::isUsableLanguageCode(const std::string& code) {
+  if (code.size() < 2 || code.size() > 10) return false;
+  return std::all_of(code.begin(), code.end(),
+                     [](unsigned char c) { return std::isalpha(c) != 0 || c == '_' || c == '-'; });
+}
+
+HomeSettingViewModel::HomeSettingViewModel(ObjectRegistry& registry, AppStores& stores, KeyValueFile& fileStore,
+                                           HomeSearchViewModel& search, PortForwardBook& portForwards)
+    : registry_(registry), stores_(stores), fileStore_(fileStore), search_(search), portForwards_(portForwards) {}
+
+HomeSettingViewModel::~HomeSettingViewModel() = default;
+
+// ---- start-up ----
 
 std::string HomeSettingViewModel::portSetting(const char* key, const char* fallback) {
-  const auto stored = preferences_.textValue(key);
+  const auto stored = stores_.preferences().textValue(key);
   if (stored && !stored->empty()) return *stored;
-  preferences_.setText(key, fallback);
+  stores_.preferences().setText(key, fallback);
   return fallback;
 }
 
 void HomeSettingViewModel::initializeSettings() {
   beginPortController.set(portSetting(prefs::kBeginPort, kDefaultBeginPort));
   endPortController.set(portSetting(prefs::kEndPort, kDefaultEndPort));
-  limitCountryController.set(preferences_.textValue(prefs::kLimitCountry).value_or(""));
-  const auto saved = config_.getLanguageModel();
+  limitCountryController.set(stores_.preferences().textValue(prefs::kLimitCountry).value_or(""));
+  markSavedLanguage();
+}
+
+void HomeSettingViewModel::setLanguageList(std::vector<SettingLanguageModel> languages) {
+  const auto dropped = std::erase_if(languages, [](const auto& language) { return !isUsableLanguageCode(language.code); });
+  if (dropped > 0) Logger::write(QStringLiteral("%1 offered languages left out: not a language code").arg(dropped), false);
+  languageList.set(std::move(languages));
+  markSavedLanguage();
+}
+
+void HomeSettingViewModel::markSavedLanguage() {
+  const auto saved = stores_.config().getLanguageModel();
   if (!saved) return;
   languageList.update([&](std::vector<SettingLanguageModel>& list) {
     for (auto& language : list) language.isSelected = language.code == saved->code;
   });
+}
+
+// ---- the port range ----
+
+void HomeSettingViewModel::portUpdateUsed(PortListDone done) {
+  const std::string beginText = beginPortController();
+  const std::string endText = endPortController();
+  if (beginText.empty()) return toast(ToastKind::info, "Please enter begin port");
+  if (endText.empty()) return toast(ToastKind::info, "Please enter end port");
+  const auto begin = wholeNumber(beginText);
+  const auto end = wholeNumber(endText);
+  // The fields take digits only; a text that is no number at all is told the valid range.
+  if (!begin || !end) return toast(ToastKind::info, "[Ps: The range of port values is 1025-65535]");
+  if (*begin < kLowestBeginPort) return toast(ToastKind::info, "Start port not less than 1025!");
+  if (*end - *begin + 1 > kMostPorts) return toast(ToastKind::info, "The port range cannot exceed 500!");
+  if (*end < *begin) {
+    return toast(ToastKind::info,
+                 "The end port number should not be less than the start port number, please re-enter");
+  }
+  if (*end > kHighestPort) return toast(ToastKind::info, "[Ps: The range of port values is 1025-65535]");
+  stores_.preferences().setText(prefs::kBeginPort, beginText);
+  stores_.preferences().setText(prefs::kEndPort, endText);
+  applyPortRange(*begin, *end, std::move(done));
+}
+
+void HomeSettingViewModel::applyPortRange(long long begin, long long end, PortListDone done) {
+  portForwards_.rebuildForRange(begin, end);
+  const auto plugin = registry_.find<S5ProxyPlugin>();
+  if (!plugin) return onPortRangeAnswer(begin, end, 0, done);
+  std::weak_ptr<int> alive = alive_;
+  plugin->setPortRange(QString::number(begin), QString::number(end - begin + 1),
+                       [this, alive, begin, end, done](const MethodReply& reply) {
+                         if (alive.expired()) return;
+                         bool isCount = false;
+                         const int unusable = reply.value ? reply.value->toInt(&isCount) : 0;
+                         onPortRangeAnswer(begin, end, isCount && !reply.error ? std::optional(unusable) : std::nullopt,
+                                           done);
+                       });
+}
+
+void HomeSettingViewModel::onPortRangeAnswer(long long begin, long long end, const std::optional<int>& unusable,
+                                             const PortListDone& done) {
+  if (!unusable) {
+    // The engine still listens on the old range and relays what is bound there, so the list
+    // keeps those bindings; the next start brings the new range.
+    Logger::write(QStringLiteral("the engine did not take the port range %1-%2 over").arg(begin).arg(end), true);
+    toast(ToastKind::plain, kRestartForPortRange);
+    if (done) done(portForwards_.list());
+    return;
+  }
+  // The engine has freed every port outside the range (or holds none before its start).
+  const PortList& list = portForwards_.dropOutsideRange(begin, end);
+  if (*unusable > 0) {
+    toast(ToastKind::plain, "The port you entered is occupied, please change another port to input!");
+  } else {
+    toast(ToastKind::success, "Port Set succeeded");
+  }
+  if (done) done(list);
+}
+
+// ---- the country limit ----
+
+void HomeSettingViewModel::limitCountryUsed(const std::vector<CountryModel>& countries) {
+  const auto codes = normalisedCountryCodes(limitCountryController());
+  const std::string normalised = joined(codes);
+  const bool valid = std::all_of(codes.begin(), codes.end(), [&](const auto& code) { return namesACountry(code, countries); });
+  if (!valid && !normalised.empty()) return toast(ToastKind::plain, "Save failed, please enter the country code correctly!");
+  stores_.preferences().setText(prefs::kLimitCountry, normalised);
+  limitCountryController.set(normalised);
+  toast(ToastKind::success, "Limit Country save succeeded");
+  // The country drop-down offers the limited list from now on.
+  if (search_.countryController().empty()) search_.searchCountry("");
+}
+
+// ---- the freeze time ----
+
+void HomeSettingViewModel::setFreezeTime() {
+  const std::string text = freezeTimeController();
+  const auto hours = wholeNumber(text);
+  if (!hours) return;
+  if (*hours < 0 || *hours > kMostFreezeHours) return showAsWritten(ToastKind::info, translated("0-48") + translated("小时"));
+  const auto ui = registry_.find<RequestUi>();
+  if (!ui) return;
+  if (!pcRequest_) pcRequest_ = std::make_unique<Request>(*ui);
+  std::weak_ptr<int> alive = alive_;
+  pcRequest_->post("/v2/user/set_frozen", FormData{{"hour", text}}, RequestApi::baseurlLogin(),
+                   Request::Callbacks{[this, alive](int, const std::string&) {
+                                        if (!alive.expired()) toast(ToastKind::plain, "Save failed");
+                                      },
+                                      false,
+                                      [this, alive](const boost::json::value&) {
+                                        if (!alive.expired()) showAsWritten(ToastKind::success, "Freeze time save succeeded");
+                                      },
+                                      {}});
+}
+
+// ---- the language ----
+
+void HomeSettingViewModel::selectLanguage(const SettingLanguageModel& language) {
+  // The code becomes the locale and a request header of every later call.
+  if (!isUsableLanguageCode(language.code)) {
+    Logger::write(QStringLiteral("language not switched: the offered code is not a language code"), true);
+    return;
+  }
+  if (const auto translations = registry_.find<TranslationMgr>()) translations->setCurrentLocale(language.code);
+  stores_.config().saveLanguageModel(language);
+  retranslateStaticIpType();
+}
+
+void HomeSettingViewModel::pickLanguage(std::size_t index) {
+  if (index >= languageList().size()) return;
+  const SettingLanguageModel chosen = languageList()[index];
+  selectLanguage(chosen);
+  languageList.update([index](std::vector<SettingLanguageModel>& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) list[i].isSelected = i == index;
+  });
+}
+
+void HomeSettingViewModel::retranslateStaticIpType() {
+  const auto& types = HomeSearchViewModel::staticIpTypes();
+  const int index = search_.staticIpTypeIndex;
+  if (index < 1 || index > static_cast<int>(types.size())) return;
+  const std::string text = translated(types[static_cast<std::size_t>(index - 1)]);
+  search_.staticIpTypeController.set(text);
+  search_.selectedStaticIpType.set(text);
+  // The next start shows the type in the saved language.
+  fileStore_.setValue(filekeys::kStaticIpType, boost::json::value(text));
+  if (const auto error = fileStore_.save()) {
+    Logger::write(QStringLiteral("static-IP type not stored (%1)").arg(*error), true);
+  }
+}
+
+// ---- the direct-connection format ----
+
+void HomeSettingViewModel::selectStaticFormat(int format) {
+  if (format < 1 || format > 3) return;
+  staticFormat = format;
+  staticFormatController.set(staticFormatText(format));
+  isShowFormatView.set(false);
+  stores_.config().saveStaticDirectConnectionFormat(format);
+}
+
+// ---- the anti-detect browsers' addresses ----
+
+HomeSettingViewModel::ApiDomainSave HomeSettingViewModel::saveAdsApiDomain(bool confirmedRemote) {
+  return saveApiDomain(adsApiDomainController(), RequestApi::kAdsPowerDefaultBaseurl, confirmedRemote,
+                       &HomeSettingViewModel::storeAdsApiDomain);
+}
+
+HomeSettingViewModel::ApiDomainSave HomeSettingViewModel::saveBitApiDomain(bool confirmedRemote) {
+  return saveApiDomain(bitApiDomainController(), RequestApi::kBitBrowserDefaultBaseurl, confirmedRemote,
+                       &HomeSettingViewModel::storeBitApiDomain);
+}
+
+void HomeSettingViewModel::storeAdsApiDomain(const std::string& text) { stores_.config().saveAdsApiDomain(text); }
+
+void HomeSettingViewModel::storeBitApiDomain(const std::string& text) { stores_.config().saveBitApiDomain(text); }
+
+HomeSettingViewModel::ApiDomainSave HomeSettingViewModel::saveApiDomain(
+    const std::string& text, const std::string& defaultAddress, bool confirmedRemote,
+    void (HomeSettingViewModel::*store)(const std::string&)) {
+  if (!text.empty()) {
+    // The address is the base of calls that carry proxy credentials to the browser.
+    const QUrl address(QString::fromStdString(text), QUrl::StrictMode);
+    if (!isWebAddress(address)) {
+      toast(ToastKind::info, "The domain name you entered is not in the correct format, please try again!");
+      return ApiDomainSave::refused;
+    }
+    if (!confirmedRemote && !isThisMachine(address, defaultAddress)) return ApiDomainSave::needsConfirmation;
+  }
+  (this->*store)(text);
+  showAsWritten(ToastKind::success, "save succeeded", kApiDomainToastMilliseconds);
+  return ApiDomainSave::saved;
+}
+
+// ---- launch at login ----
+
+void HomeSettingViewModel::toggleLaunchAtStartup() {
+  if (const auto launch = registry_.find<LaunchAtLogin>()) {
+    const auto error = launch->isEnabled() ? launch->disable() : launch->enable();
+    if (error) Logger::write(QStringLiteral("launch at login not changed: %1").arg(*error), true);
+    isLaunchAtStartup.set(launch->isEnabled());
+  }
+  isLaunchHover.set(false);
+}
+
+// ---- helpers ----
+
+std::string HomeSettingViewModel::translated(const std::string& key) const {
+  const auto translations = registry_.find<TranslationMgr>();
+  return translations ? translations->tr(key) : key;
+}
+
+void HomeSettingViewModel::toast(ToastKind kind, const std::string& key, int milliseconds) {
+  showAsWritten(kind, translated(key), milliseconds);
+}
+
+void HomeSettingViewModel::showAsWritten(ToastKind kind, const std::string& text, int milliseconds) {
+  if (const auto toaster = registry_.find<Toaster>()) toaster->showToast(kind, QString::fromStdString(text), milliseconds);
 }
 
 }  // namespace app

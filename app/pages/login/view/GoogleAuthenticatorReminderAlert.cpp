@@ -8,12 +8,13 @@
 #include "common/DialogHost.h"
 #include "pages/login/view/SignInWidgets.h"
 #include "resources/AppImages.h"
+#include "utils/WebAddress.h"
 
 namespace app {
 
 bool openServiceAddress(const QString& address) {
   const QUrl url(address, QUrl::StrictMode);
-  if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) return false;
+  if (!isWebAddress(url)) return false;
   return QDesktopServices::openUrl(url);
 }
 

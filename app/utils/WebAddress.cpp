@@ -1,0 +1,10 @@
+#include "utils/WebAddress.h"
+
+namespace app {
+
+bool isWebAddress(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+}  // namespace app
