@@ -7,10 +7,11 @@
 namespace sandbox {
 namespace {
 
-// What a real API gateway answers for a path it does not serve: 404, still in the envelope so
-// that clients that only read the body see a failure code.
-ApiReply notFound() {
-  ApiReply reply = failure(404, "Not Found");
+// A path the stand-in does not serve: 404, still in the envelope so that clients that only
+// read the body see a failure code, with the path named so that the toast and the log tell
+// which call the stand-in lacks.
+ApiReply notFound(const std::string& path) {
+  ApiReply reply = failure(404, "Not Found: " + path);
   reply.status = 404;
   return reply;
 }
@@ -53,7 +54,7 @@ ApiReply ApiDispatcher::routeReply(const SandboxRecord& request) const {
   std::optional<ApiReply> reply =
       request.server == ApiServer::resource ? resourceRoutes_.handle(request) : handlePcRoute(request);
   if (!reply) reply = clientRoutes_.handle(request);
-  if (!reply) return notFound();
+  if (!reply) return notFound(request.path);
   return std::move(*reply);
 }
 

@@ -100,7 +100,7 @@ std::optional<ApiReply> ClientRoutes::pc(const SandboxRecord& request) const {
   if (path == "/v2/support_la") return success(languages());
   if (auto reply = windowRoutes_.handle(request)) return reply;
   if (oneOf(path, {"/v2/user/register", "/v2/user/forget"})) {
-    auto account = data_.account(request.formValue("email"));
+    auto account = data_.signInAccount(request.formValue("email"));
     if (!account) return failure(1, "Account registration is closed in the sandbox");
     return signedInReply(*account);
   }
@@ -121,9 +121,8 @@ std::optional<ApiReply> ClientRoutes::resource(const SandboxRecord& request) con
   return std::nullopt;
 }
 
-// The sandbox account signs in with its user name in the e-mail field.
 ApiReply ClientRoutes::login(const SandboxRecord& request) const {
-  auto account = data_.account(request.formValue("email"));
+  auto account = data_.signInAccount(request.formValue("email"));
   if (!account || account->loginPassword != request.formValue("password")) {
     return failure(1, "Incorrect email or password");
   }

@@ -154,9 +154,9 @@ TEST_F(SandboxApiTest, RefusalsAndUnknownPaths) {
        200, 1, "Line does not exist"},
       {ApiServer::resource, "/api/put_tl", {{"username", enc("demo")}, {"sn", enc("US00001")}, {"server", enc("de.s5.1.sandbox.test")}},
        200, 1, "Line does not exist"},
-      {ApiServer::resource, "/api/no_such_path", {}, 404, 404, "Not Found"},
-      {ApiServer::pc, "/api/socks_ip", {{"s", enc("demo")}}, 404, 404, "Not Found"},
-      {ApiServer::resource, "/log/operate", {}, 404, 404, "Not Found"},
+      {ApiServer::resource, "/api/no_such_path", {}, 404, 404, "Not Found: /api/no_such_path"},
+      {ApiServer::pc, "/api/socks_ip", {{"s", enc("demo")}}, 404, 404, "Not Found: /api/socks_ip"},
+      {ApiServer::resource, "/log/operate", {}, 404, 404, "Not Found: /log/operate"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path + " " + c.msg);
@@ -477,6 +477,34 @@ TEST_F(SandboxApiTest, StopsWhileAScriptedDelayHoldsARequest) {
   for (int i = 0; i < 500 && api_->records().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(api_->records().size(), 1u);
   api_.reset();  // must return although the request is still waiting for its answer
+}
+
+TEST_F(SandboxApiTest, TheDemoAccountSignsInWithItsEmailAddressOrItsUserName) {
+  struct Case {
+    std::string path;
+    std::string email;
+    std::string password;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"/v3/user/login", "demo@sandbox.test", "demo-pass-26", 0},
+      {"/v3/user/login", "Demo@Sandbox.TEST", "demo-pass-26", 0},
+      {"/v3/user/login", "demo", "demo-pass-26", 0},
+      {"/v3/user/login", "demo@sandbox.test", "wrong", 1},
+      {"/v3/user/login", "other@sandbox.test", "demo-pass-26", 1},
+      {"/v3/user/login", "", "demo-pass-26", 1},
+      {"/v2/user/forget", "demo@sandbox.test", "new-pass-1!", 0},
+      {"/v2/user/register", "someone@example.com", "new-pass-1!", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + " " + c.email + " " + c.password);
+    auto reply = envelopeOf(post(ApiServer::pc, c.path, {{"email", c.email}, {"password", c.password}}));
+    EXPECT_EQ(reply.at("code"), c.code) << json::serialize(reply);
+    if (c.code == 0) {
+      EXPECT_EQ(reply.at("data").at("info").at("username"), "demo");
+      EXPECT_EQ(reply.at("data").at("info").at("email"), "demo@sandbox.test");
+    }
+  }
 }
 
 TEST(SandboxApiStart, TakesLoopbackOnlyAndTlsOnlyWithACertificatePath) {

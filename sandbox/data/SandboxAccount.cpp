@@ -1,5 +1,6 @@
 #include "SandboxAccount.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,14 @@ std::optional<std::string> environmentValue(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr || *value == '\0') return std::nullopt;
   return std::string(value);
+}
+
+bool equalIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
 }
 
 std::optional<std::int64_t> parseCount(const std::string& text) {
@@ -72,6 +81,14 @@ const SandboxAccount* SandboxAccountSettings::find(const std::string& username) 
 
 SandboxAccount* SandboxAccountSettings::find(const std::string& username) {
   return const_cast<SandboxAccount*>(std::as_const(*this).find(username));
+}
+
+const SandboxAccount* SandboxAccountSettings::findBySignIn(const std::string& emailOrUsername) const {
+  if (emailOrUsername.empty()) return nullptr;
+  for (const auto& account : accounts) {
+    if (equalIgnoringCase(account.email, emailOrUsername)) return &account;
+  }
+  return find(emailOrUsername);
 }
 
 }  // namespace sandbox

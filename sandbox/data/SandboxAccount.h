@@ -30,6 +30,9 @@ struct SandboxAccountSettings {
 
   const SandboxAccount* find(const std::string& username) const;
   SandboxAccount* find(const std::string& username);
+  // The account that signs in with this text: its e-mail address (in any letter case), as the
+  // sign-in dialog asks for it, or its user name, which the automatic sign-in sends.
+  const SandboxAccount* findBySignIn(const std::string& emailOrUsername) const;
 };
 
 }  // namespace sandbox

@@ -18,6 +18,12 @@ std::optional<SandboxAccount> SandboxData::account(const std::string& username) 
   return std::nullopt;
 }
 
+std::optional<SandboxAccount> SandboxData::signInAccount(const std::string& emailOrUsername) const {
+  std::lock_guard lock(mutex_);
+  if (const SandboxAccount* found = accounts_.findBySignIn(emailOrUsername)) return *found;
+  return std::nullopt;
+}
+
 bool SandboxData::setBalance(const std::string& username, std::int64_t ipNum, std::int64_t balance) {
   std::lock_guard lock(mutex_);
   SandboxAccount* found = accounts_.find(username);

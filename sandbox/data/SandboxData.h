@@ -45,6 +45,8 @@ class SandboxData {
   const std::string& forwardAddress() const { return forwardAddress_; }
 
   std::optional<SandboxAccount> account(const std::string& username) const;
+  // By e-mail address or user name, as the sign-in family sends it.
+  std::optional<SandboxAccount> signInAccount(const std::string& emailOrUsername) const;
   // False for an unknown user name.
   bool setBalance(const std::string& username, std::int64_t ipNum, std::int64_t balance);
 
