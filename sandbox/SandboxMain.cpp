@@ -4,6 +4,8 @@
 //                                        the resource and PC API servers (see api/SandboxApiFlags.h)
 //                                        and the exit, which accepts the sandbox accounts' proxy
 //                                        password; the lines the API hands out name this exit.
+// In both forms the exit answers the engine's probe host itself (QUENBY_ENGINE_PROBE_HOST, else
+// the engine's default), so line checks pass on a machine without internet.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "ExitCommand.h"
 #include "ExitFlags.h"
 #include "ExitServer.h"
+#include "ProbeStandIn.h"
 #include "SandboxApi.h"
 #include "SandboxApiFlags.h"
 
@@ -58,6 +61,8 @@ int serve(const std::vector<std::string>& args) {
     return 2;
   }
   flags.exit.accounts = exitAccountsOf(flags.api.accounts);
+  flags.exit.probeHosts = sandbox::probeHostsFromEnvironment();
+  const std::string probeHost = flags.exit.probeHosts.front();
   sandbox::blockStopSignals();
   auto exit = sandbox::ExitServer::start(std::move(flags.exit));
   if (!exit.server) {
@@ -71,6 +76,7 @@ int serve(const std::vector<std::string>& args) {
     return 1;
   }
   sandbox::printSandboxApiAddresses(std::cout, *api.api);
+  std::cout << "probe host stand-in: " << probeHost << '\n';
   std::cout << "exit listening on " << exit.server->address() << std::endl;
   sandbox::waitForStopSignal();
   return 0;

@@ -2,6 +2,7 @@
 
 #include "ExitFlags.h"
 #include "ExitServer.h"
+#include "ProbeStandIn.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -38,6 +39,7 @@ int runExitCommand(const std::vector<std::string>& args) {
     std::cerr << "sandbox exit: " << flags.error << '\n';
     return 2;
   }
+  flags.options.probeHosts = probeHostsFromEnvironment();
   blockStopSignals();
 
   auto started = ExitServer::start(std::move(flags.options));

@@ -24,6 +24,7 @@ struct ExitServer::Impl {
 
   ExitAccounts accounts;
   LoginLog log;
+  const std::vector<std::string> probeHosts;
   // One io_context per thread: each relay stays on one thread, connections are dealt round-robin.
   std::vector<std::unique_ptr<asio::io_context>> contexts;
   std::vector<WorkGuard> guards;
@@ -31,7 +32,8 @@ struct ExitServer::Impl {
   std::vector<std::thread> threads;
   std::size_t nextContext = 0;
 
-  explicit Impl(const ExitOptions& options) : accounts(options.accounts), log(options.recordFile) {
+  explicit Impl(const ExitOptions& options)
+      : accounts(options.accounts), log(options.recordFile), probeHosts(options.probeHosts) {
     for (unsigned i = 0; i < std::max(1u, options.threads); ++i) {
       contexts.push_back(std::make_unique<asio::io_context>(1));
       guards.push_back(asio::make_work_guard(*contexts.back()));
@@ -56,7 +58,7 @@ struct ExitServer::Impl {
         continue;
       }
       client.set_option(tcp::no_delay(true), ec);
-      asio::co_spawn(context, serveExitClient(std::move(client), accounts, log), asio::detached);
+      asio::co_spawn(context, serveExitClient(std::move(client), accounts, log, probeHosts), asio::detached);
     }
   }
 

@@ -18,6 +18,9 @@ struct ExitOptions {
   std::uint16_t port = 0;          // 0: the system picks
   std::vector<ExitAccount> accounts;
   std::filesystem::path recordFile;  // when set, each login is appended as a JSON line
+  // Host names whose CONNECTs the exit answers itself instead of dialling (the line checks'
+  // probe host, unreachable without internet). Empty: every target is dialled.
+  std::vector<std::string> probeHosts;
   unsigned threads = 2;
 };
 

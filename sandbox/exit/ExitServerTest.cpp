@@ -1,4 +1,5 @@
 #include "ExitServer.h"
+#include "ProbeStandIn.h"
 
 #include "testing/Loopback.h"
 #include "testing/RunAsync.h"
@@ -69,6 +70,7 @@ class ExitServerTest : public ::testing::Test {
     ExitOptions options;
     options.accounts = {{"alice", "pw-a"}, {"bob", "pw-b"}};
     options.recordFile = recordPath;
+    options.probeHosts = {"probe.example"};
     auto started = ExitServer::start(std::move(options));
     ASSERT_TRUE(started.server) << started.error;
     exit = std::move(started.server);
@@ -76,8 +78,8 @@ class ExitServerTest : public ::testing::Test {
   }
   void TearDown() override { std::remove(recordPath.c_str()); }
 
-  Fetch fetch(const std::string& user, const std::string& password) {
-    return runAsync(io, fetchThroughExit(exit->address(), user, password, targetAddress));
+  Fetch fetch(const std::string& user, const std::string& password, const std::string& to = {}) {
+    return runAsync(io, fetchThroughExit(exit->address(), user, password, to.empty() ? targetAddress : to));
   }
 
   // Each test process has its own files: CTest runs the cases side by side.
@@ -171,6 +173,60 @@ TEST_F(ExitServerTest, ServesCurlWithRemoteNameResolution) {
   EXPECT_EQ(text, "hello");
   ASSERT_EQ(exit->log().logins().size(), 1u);
   EXPECT_EQ(exit->log().logins()[0].target, "localhost:" + port);
+}
+
+// The stand-in answers the probe host's name on any port: a line check (connect, close) and a
+// plain HTTP request pass without internet, a TLS hello gets nothing, other names are dialled.
+TEST_F(ExitServerTest, AnswersTheProbeHostItself) {
+  const std::string page = "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: ";
+  struct Case {
+    std::string user;
+    std::string target;
+    std::string body;  // empty: the connect fails
+  };
+  const Case cases[] = {
+      {kIspUser, "probe.example:80",
+       "The sandbox exit answered for probe.example: reached through line a1b2 (Texas, US), exit IP 203.0.113.5.\n"},
+      {kIspUser, "PROBE.example:443",
+       "The sandbox exit answered for PROBE.example: reached through line a1b2 (Texas, US), exit IP 203.0.113.5.\n"},
+      {"alice-static-US-u42-86400-203.0.113.5-AUTH", "probe.example:443",
+       "The sandbox exit answered for probe.example: reached through static IP 203.0.113.5.\n"},
+      {kIspUser, "unreachable.invalid:443", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.user + " to " + c.target);
+    const auto result = fetch(c.user, "pw-a", c.target);
+    if (c.body.empty()) {
+      EXPECT_NE(result.error, "");
+      continue;
+    }
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.response, page + std::to_string(c.body.size()) + "\r\nConnection: close\r\n\r\n" + c.body);
+  }
+
+  // A rapid check connects, then closes; a TLS hello is read and left unanswered.
+  auto check = runAsync(io, engine::sps::socks5Connect(exit->address(), kIspUser, "pw-a", "probe.example:443"));
+  ASSERT_TRUE(check.socket) << check.error;
+  check.socket->close();
+  auto tls = runAsync(io, engine::sps::socks5Connect(exit->address(), kIspUser, "pw-a", "probe.example:443"));
+  ASSERT_TRUE(tls.socket) << tls.error;
+  asio::write(*tls.socket, asio::buffer(std::string("\x16\x03\x01\x00\x05hello", 10)));
+  tls.socket->shutdown(tcp::socket::shutdown_send);
+  EXPECT_EQ(runAsync(io, engine::sps::testing::readToEnd(*tls.socket)), "");
+
+  const auto logins = exit->log().logins();
+  ASSERT_EQ(logins.size(), std::size(cases) + 2);
+  EXPECT_EQ(logins[std::size(cases)].target, "probe.example:443");
+  EXPECT_TRUE(logins[std::size(cases)].accepted);
+}
+
+TEST(ProbeHosts, FollowTheEnginesSetting) {
+  setenv("QUENBY_ENGINE_PROBE_HOST", "probe.example", 1);
+  EXPECT_EQ(probeHostsFromEnvironment(), std::vector<std::string>{"probe.example"});
+  unsetenv("QUENBY_ENGINE_PROBE_HOST");
+  EXPECT_EQ(probeHostsFromEnvironment(), std::vector<std::string>{"www.google.com"});
+  EXPECT_TRUE(isProbeHost("WWW.Google.com", {"www.google.com"}));
+  EXPECT_FALSE(isProbeHost("www.google.com.evil", {"www.google.com"}));
 }
 
 TEST(ExitServerStart, RefusesUnsafeOrIncompleteOptions) {

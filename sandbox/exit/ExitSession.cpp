@@ -1,5 +1,7 @@
 #include "ExitSession.h"
 
+#include "ProbeStandIn.h"
+
 #include "utils/Socks5Client.h"
 
 #include "struct/Socks5.h"
@@ -122,15 +124,17 @@ asio::awaitable<std::optional<sps::Socks5Request>> readConnect(tcp::socket& clie
   co_return request->request;
 }
 
-// The client's side of a finished handshake: the connected target and bytes the client already
-// sent past its CONNECT.
+// The client's side of a finished handshake: the connected target (none when the exit stands
+// in for a probe host) and bytes the client already sent past its CONNECT.
 struct OpenedTarget {
-  tcp::socket target;
+  std::optional<tcp::socket> target;
   std::string pending;
+  ExitLogin login;
+  std::string host;
 };
 
 asio::awaitable<std::optional<OpenedTarget>> handshake(tcp::socket& client, const ExitAccounts& accounts,
-                                                       LoginLog& log) {
+                                                       LoginLog& log, const std::vector<std::string>& probeHosts) {
   ClientBytes bytes;
   const bool methodAgreed = co_await selectUserPass(client, bytes);
   if (!methodAgreed) co_return std::nullopt;
@@ -141,29 +145,39 @@ asio::awaitable<std::optional<OpenedTarget>> handshake(tcp::socket& client, cons
   log.add(*login);
   if (!request) co_return std::nullopt;
 
-  tcp::socket target(client.get_executor());
-  const auto dialError = co_await dialTarget(target, *request);
-  if (dialError) {
-    co_await send(client, sps::socks5Reply(replyCodeFor(dialError)));
-    co_return std::nullopt;
+  OpenedTarget opened{std::nullopt, {}, *login, request->host};
+  if (!isProbeHost(request->host, probeHosts)) {
+    tcp::socket target(client.get_executor());
+    const auto dialError = co_await dialTarget(target, *request);
+    if (dialError) {
+      co_await send(client, sps::socks5Reply(replyCodeFor(dialError)));
+      co_return std::nullopt;
+    }
+    boost::system::error_code ignored;
+    target.set_option(tcp::no_delay(true), ignored);
+    opened.target.emplace(std::move(target));
   }
-  boost::system::error_code ignored;
-  target.set_option(tcp::no_delay(true), ignored);
   const bool replied = co_await send(client, sps::socks5Reply(sps::socks5::Succeeded));
   if (!replied) co_return std::nullopt;
-  co_return OpenedTarget{std::move(target), std::move(bytes.held)};
+  opened.pending = std::move(bytes.held);
+  co_return opened;
 }
 
 }  // namespace
 
-asio::awaitable<void> serveExitClient(tcp::socket client, const ExitAccounts& accounts, LoginLog& log) {
+asio::awaitable<void> serveExitClient(tcp::socket client, const ExitAccounts& accounts, LoginLog& log,
+                                      const std::vector<std::string>& probeHosts) {
   using namespace asio::experimental::awaitable_operators;
   // A client that stalls in the handshake (or a target that never answers) is dropped.
-  auto outcome = co_await (handshake(client, accounts, log) || sps::expireAfter(kHandshakeDeadline));
+  auto outcome = co_await (handshake(client, accounts, log, probeHosts) || sps::expireAfter(kHandshakeDeadline));
   if (outcome.index() != 0) co_return;
   auto& opened = std::get<0>(outcome);
   if (!opened) co_return;
-  co_await sps::relay(client, opened->target, opened->pending);
+  if (!opened->target) {
+    co_await serveAsProbeHost(std::move(client), std::move(opened->pending), opened->host, opened->login);
+    co_return;
+  }
+  co_await sps::relay(client, *opened->target, opened->pending);
 }
 
 }  // namespace sandbox

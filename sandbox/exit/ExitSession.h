@@ -1,8 +1,12 @@
 #pragma once
 // One client connection of the exit: SOCKS5 greeting, RFC 1929 login checked against the
-// accounts and their user-name forms, CONNECT, then the relay to the real target.
+// accounts and their user-name forms, CONNECT, then the relay to the real target, or, for a
+// CONNECT to one of the probe host names, the exit's own stand-in for that host.
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
+
+#include <string>
+#include <vector>
 
 #include "ExitAccounts.h"
 #include "LoginLog.h"
@@ -10,6 +14,6 @@
 namespace sandbox {
 
 boost::asio::awaitable<void> serveExitClient(boost::asio::ip::tcp::socket client, const ExitAccounts& accounts,
-                                             LoginLog& log);
+                                             LoginLog& log, const std::vector<std::string>& probeHosts);
 
 }  // namespace sandbox
