@@ -2,6 +2,7 @@
 // two controllers and the dialogs), offscreen, against the stand-in service on loopback.
 #include <QApplication>
 #include <QDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "StartupTestProfile.h"
 #include "S5ProxyPlugin.h"
 #include "common/DialogHost.h"
+#include "common/OverlayLayer.h"
 #include "http/HttpTestSupport.h"
 #include "http/RequestRepository.h"
 #include "pages/home/controller/HomePageController.h"
@@ -89,11 +91,27 @@ class HostStartupTest : public WidgetTest {
     auto* page = alerts().loginPage();
     return page != nullptr && page->isVisible() && alerts().dialogHost().top() == page;
   }
-  void saveScreenshot(const QString& name) {
+  void saveScreenshot(const QString& name, const QImage& image) {
     const QString dir = QStringLiteral(QUENBY_SCREENSHOT_DIR);
     QDir().mkpath(dir);
-    EXPECT_TRUE(shell_.window().grab().save(dir + "/" + name, "PNG"));
+    EXPECT_TRUE(image.save(dir + "/" + name, "PNG"));
   }
+  void saveScreenshot(const QString& name) { saveScreenshot(name, shell_.window().grab().toImage()); }
+  app::OverlayLayer& overlay() { return shell_.root()->overlay(); }
+  // Spins until done holds, noting whether an error toast was up at any turn on the way.
+  template <class Done>
+  bool spinWatchingToasts(Done done, bool& sawErrorToast, int milliseconds = 20000) {
+    return app::testing::waitFor(
+        [&] {
+          if (overlay().toastShown() == app::ToastKind::error) {
+            sawErrorToast = true;
+            errorToastText = overlay().shownText();
+          }
+          return done();
+        },
+        milliseconds);
+  }
+  QString errorToastText;
 
   StartupTestProfile profile_;
   app::testing::SandboxFixture& sandbox_ = profile_.sandbox;
@@ -122,6 +140,58 @@ TEST_F(HostStartupTest, AnEmptyProfileShowsTheLoginDialogOverTheMainWindowAndLea
   saveScreenshot("start-up-signed-out.png");
 }
 
+// A refused login's toast draws over the login dialog that sent it: the grabbed window shows
+// the toast's panel where the dialog is, and the mask dims the rest of the dialog.
+TEST_F(HostStartupTest, AWrongPasswordShowsItsMessageAboveTheLoginDialog) {
+  startShell();
+  ASSERT_TRUE(app::testing::waitFor([&] { return loginDialogShown(); }));
+  ASSERT_TRUE(app::testing::waitFor([&] { return profile_.startupRequestsArrived(); }));
+  bool toastBeforeLogin = false;
+  spinWatchingToasts([] { return false; }, toastBeforeLogin, 300);
+  EXPECT_FALSE(toastBeforeLogin) << "a signed-out start-up toasts nothing: " << errorToastText.toStdString();
+
+  auto* page = dynamic_cast<app::LoginPage*>(alerts().loginPage());
+  ASSERT_NE(page, nullptr);
+  QTest::keyClicks(page->emailField(), QStringLiteral("demo@sandbox.test"));
+  QTest::keyClicks(page->passwordField()->edit(), QStringLiteral("not-the-password"));
+  QTest::mouseClick(page->loginButton(), Qt::LeftButton);
+  ASSERT_TRUE(app::testing::waitFor([&] { return overlay().toastShown() == app::ToastKind::error; }));
+  EXPECT_EQ(overlay().shownText(), "Incorrect email or password");
+  ASSERT_TRUE(loginDialogShown()) << "the dialog stays open under the toast";
+
+  QWidget& window = shell_.window();
+  const QPoint middle = window.rect().center();
+  EXPECT_EQ(window.childAt(middle), &overlay()) << "the toast layer is the topmost widget over the dialog";
+  const QImage picture = window.grab().toImage();
+  saveScreenshot("login-wrong-password-en.png", picture);
+  // The toast's error icon lies on the vertical centre line above the middle, in its colour.
+  bool iconSeen = false;
+  for (int y = middle.y(); y > middle.y() - 120 && !iconSeen; --y) {
+    const QColor c = picture.pixelColor(middle.x(), y);
+    iconSeen = c.red() > 200 && c.green() < 110 && c.blue() < 110;
+  }
+  EXPECT_TRUE(iconSeen) << "the error icon is drawn over the dialog";
+  // A corner of the white dialog box, away from the toast's panel, lies under the mask.
+  const QRect box(page->mapTo(&window, QPoint(0, 0)), page->size());
+  const QColor corner = picture.pixelColor(box.topLeft() + QPoint(16, 40));
+  EXPECT_LT(corner.red(), 160) << "the dialog is dimmed by the toast's mask, not drawn over it";
+}
+
+TEST_F(HostStartupTest, TheDemoAccountSignsInThroughTheDialogWithItsEmailAddress) {
+  startShell();
+  ASSERT_TRUE(app::testing::waitFor([&] { return loginDialogShown(); }));
+  auto* page = dynamic_cast<app::LoginPage*>(alerts().loginPage());
+  ASSERT_NE(page, nullptr);
+  QTest::keyClicks(page->emailField(), QStringLiteral("demo@sandbox.test"));
+  QTest::keyClicks(page->passwordField()->edit(), QStringLiteral("demo-pass-26"));
+  QTest::mouseClick(page->loginButton(), Qt::LeftButton);
+  const auto login = shell_.registry().find<app::LoginPageController>();
+  ASSERT_TRUE(app::testing::waitFor([&] { return login->isLogin(); }));
+  EXPECT_TRUE(app::testing::waitFor([&] { return alerts().loginPage() == nullptr; })) << "the reply closes the dialog";
+  ASSERT_TRUE(app::testing::waitFor([&] { return !callsOf(QStringLiteral("start")).empty(); }));
+  EXPECT_EQ(callsOf(QStringLiteral("start")).front().arguments.value("username"), "demo");
+}
+
 TEST_F(HostStartupTest, AStoredSignInStartsTheEngineOnItsRangeAndSignsInAgain) {
   const int begin = freeLowRange(5);
   ASSERT_GT(begin, 0);
@@ -147,6 +217,30 @@ TEST_F(HostStartupTest, AStoredSignInStartsTheEngineOnItsRangeAndSignsInAgain) {
   EXPECT_EQ(login->loginEmailController(), "demo");
   EXPECT_EQ(alerts().loginPage(), nullptr) << "no login dialog with a stored sign-in";
   EXPECT_TRUE(shell_.registry().find<app::HomePageController>()->isProxyStarted());
+}
+
+// The stand-in serves every path a signed-in start-up calls, so none of them shows an error.
+TEST_F(HostStartupTest, AStoredSignInStartsWithoutAnErrorToast) {
+  const int begin = freeLowRange(5);
+  ASSERT_GT(begin, 0);
+  storePreviousSignIn(begin);
+  startShell();
+  const std::vector<std::string> signedInPaths = {"/v3/user/login", "/v2/msg/notice_list", "/v3/user/get_ip",
+                                                  "/api/get_tl"};
+  bool sawErrorToast = false;
+  ASSERT_TRUE(spinWatchingToasts(
+      [&] {
+        if (!profile_.startupRequestsArrived()) return false;
+        for (const auto& path : signedInPaths) {
+          if (sandbox_.recordsOf(path).empty()) return false;
+        }
+        return shell_.registry().find<app::LoginPageController>()->isLogin();
+      },
+      sawErrorToast));
+  // Replies still on their way land within this.
+  spinWatchingToasts([] { return false; }, sawErrorToast, 1000);
+  EXPECT_FALSE(sawErrorToast) << errorToastText.toStdString();
+  saveScreenshot("start-up-signed-in.png");
 }
 
 }  // namespace

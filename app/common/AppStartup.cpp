@@ -71,9 +71,11 @@ void configureService(ObjectRegistry& registry, const StartupOptions& options) {
                       [] { return QString::fromStdString(RequestApi::baseurlLogin()); }}));
 }
 
-// The dialogs over the window and what the reply envelope and the sign-in flow do with them.
-void bindUserInterface(QWidget& window, MyApp& root, ObjectRegistry& registry, const StartupOptions& options) {
-  auto* dialogs = new DialogHost(&window, &root.overlay());
+// The dialogs over the page and what the reply envelope and the sign-in flow do with them.
+// The dialog layers and the loading and toast layer are siblings inside the root, so a toast
+// (a refused login's message) draws above the dialog that caused it.
+void bindUserInterface(MyApp& root, ObjectRegistry& registry, const StartupOptions& options) {
+  auto* dialogs = new DialogHost(&root, &root.overlay());
   registry.put<AlertViewModel>(std::make_shared<AlertViewModel>(*dialogs, registry, options.supportEmail));
   registry.put<RequestUi>(std::make_shared<MainWindowRequestUi>(registry));
   registry.put<RepositoryHooks>(std::make_shared<HomeRepositoryHooks>(registry));
@@ -110,7 +112,7 @@ MyApp* AppStartup::run(QWidget& window, ObjectRegistry& registry, const StartupO
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(root);
-  bindUserInterface(window, *root, registry, options);
+  bindUserInterface(*root, registry, options);
   startControllers(registry);
   return root;
 }

@@ -47,7 +47,8 @@ QString MyApp::currentLocale() const {
 void MyApp::setHomePage(QWidget* page) {
   while (pages_->count() > 0) delete pages_->widget(0);
   pages_->addWidget(page);
-  overlay_->raise();
+  // Below the dialog layers and the loading and toast layer, which are the root's children too.
+  page->lower();
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "http/NetError.h"
+#include "utils/Logger.h"
 
 namespace app {
 namespace {
@@ -123,6 +124,12 @@ void Request::reportParsingFailure(const std::string& path, const Fail& fail) {
 }
 
 void Request::failWith(const std::string& path, const Fail& fail, int code, const std::string& message) {
+  // The toast shows the service's message alone; the log says which call it answered.
+  Logger::write(QStringLiteral("%1 failed: %2 %3")
+                    .arg(QString::fromStdString(path))
+                    .arg(code)
+                    .arg(QString::fromStdString(message)),
+                true);
   if (!fail) return;
   fail(code, message);
   if (path != kPopupPath) ui_.showErrorToast(message);

@@ -63,10 +63,13 @@ ApiReply ResourceRoutes::socksIp(const SandboxRecord& request) const {
   return success(boost::json::object{{"ip_num", account->ipNum}, {"balance", account->balance}});
 }
 
+// The application asks for lines signed out too, with both credentials empty: a visitor may
+// browse the list. Credentials that are given must be an account's.
 ApiReply ResourceRoutes::lineList(const SandboxRecord& request) const {
+  const bool visitor = request.formValue("user").empty() && request.formValue("pwd").empty();
   auto account = accountOf(request, "user");
   auto password = data_.cipher().decipher(request.formValue("pwd"));
-  if (!account || !password || *password != account->proxyPassword) {
+  if (!visitor && (!account || !password || *password != account->proxyPassword)) {
     return failure(1, "Incorrect user name or password");
   }
   auto num = decimal(request.formValue("num"));

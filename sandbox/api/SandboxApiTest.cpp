@@ -147,6 +147,10 @@ TEST_F(SandboxApiTest, RefusalsAndUnknownPaths) {
       {ApiServer::resource, "/api/socks_ip", {{"s", "not brindle"}}, 200, 1, "User does not exist"},
       {ApiServer::resource, "/api/v2/get_line_list", {{"user", enc("demo")}, {"pwd", enc("wrong")}, {"num", "1"}},
        200, 1, "Incorrect user name or password"},
+      {ApiServer::resource, "/api/v2/get_line_list", {{"user", enc("demo")}, {"pwd", ""}, {"num", "1"}},
+       200, 1, "Incorrect user name or password"},
+      {ApiServer::resource, "/api/v2/get_line_list", {{"user", ""}, {"pwd", enc("demo-pass-26")}, {"num", "1"}},
+       200, 1, "Incorrect user name or password"},
       {ApiServer::resource, "/api/v2/get_line_list", {{"user", enc("demo")}, {"pwd", enc("demo-pass-26")}, {"num", "-2"}},
        200, 1, "Invalid num"},
       {ApiServer::resource, "/api/get_tl", {{"username", enc("nobody")}}, 200, 1, "User does not exist"},
@@ -209,6 +213,13 @@ TEST_F(SandboxApiTest, LineListIsDeterministicAndItsBrindleFieldsDecipher) {
   EXPECT_EQ(sns.size(), lines.size());
   EXPECT_EQ(ips.size(), lines.size());
   EXPECT_TRUE(cities.contains("São Paulo"));
+}
+
+TEST_F(SandboxApiTest, ASignedOutVisitorGetsTheSameLines) {
+  Form visitor = {{"user", ""}, {"pwd", ""}, {"num", "5"}};
+  auto reply = envelopeOf(post(ApiServer::resource, "/api/v2/get_line_list", visitor));
+  ASSERT_EQ(reply.at("code"), 0) << json::serialize(reply);
+  EXPECT_EQ(reply.at("data"), json::value(lineList({}, "5")));
 }
 
 TEST_F(SandboxApiTest, LineListFilters) {
