@@ -32,7 +32,7 @@ ForgotPasswordPage::ForgotPasswordPage(const SignInContext& context, QWidget* pa
   form.addLabel(context.tr("Code"));
   form.addField(codeRow());
   form.addLabel(context.tr("Password"));
-  form.addField(password_);
+  form.addFieldWithMark(password_);
   form.addLabel(context.tr("Confirm password"));
   form.addField(confirm_);
   form.addButton(confirmButton_);

@@ -423,6 +423,67 @@ TEST_F(LoginDialogsTest, TheRulePanelAndMarkFollowTheFocus) {
   EXPECT_TRUE(page->passwordRow()->markShown().isEmpty());
 }
 
+// Where each dialog's pieces land in its box: every field as wide as the e-mail field, at its
+// full height and inside the box with its mark; the last line at the bottom margin, with no
+// empty band below it. In the languages with the longest and the tallest texts too.
+TEST_F(LoginDialogsTest, TheFieldsShareOneWidthAndTheFormFillsItsBox) {
+  struct Layout {
+    const char* dialog;
+    QWidget* box;
+    std::vector<QWidget*> fields;
+    QWidget* mark;  // null: none
+    QWidget* lastLine;
+  };
+  const auto layoutOf = [this](const std::string& dialog) -> Layout {
+    while (host_.pop()) {
+    }
+    if (dialog == "login") {
+      auto* page = login();
+      return {"login", page, {page->emailField(), page->passwordField()}, nullptr, page->registerLink()};
+    }
+    if (dialog == "register") {
+      auto* page = registration();
+      return {"register",
+              page->box(),
+              {page->emailField(), page->passwordRow()->field(), page->confirmField(), page->inviteField()},
+              page->passwordRow()->mark(),
+              page->loginLink()};
+    }
+    auto* page = reset();
+    return {"reset",
+            page->box(),
+            {page->emailField(), page->codeField()->parentWidget(), page->passwordRow()->field(), page->confirmField()},
+            page->passwordRow()->mark(),
+            page->backLink()};
+  };
+  for (const char* locale : {"en", "zh-tw", "th", "ru"}) {
+    world_.translations_->setCurrentLocale(locale);
+    for (const char* dialog : {"login", "register", "reset"}) {
+      const Layout layout = layoutOf(dialog);
+      SCOPED_TRACE(std::string(locale) + " " + layout.dialog);
+      ASSERT_NE(layout.box, nullptr);
+      QApplication::processEvents();
+      const QRect box = layout.box->rect();
+      const auto inBox = [&](QWidget* widget) { return QRect(widget->mapTo(layout.box, QPoint(0, 0)), widget->size()); };
+      int previousBottom = -1;
+      for (QWidget* field : layout.fields) {
+        const QRect place = inBox(field);
+        EXPECT_EQ(place.width(), layout.fields.front()->width()) << field->metaObject()->className();
+        EXPECT_EQ(place.height(), 44);
+        EXPECT_EQ(field->visibleRegion().boundingRect(), field->rect()) << "a cut field loses its lower border";
+        EXPECT_TRUE(box.contains(place)) << place.y() << "+" << place.height();
+        EXPECT_GT(place.top(), previousBottom) << "fields overlap";
+        previousBottom = place.bottom();
+      }
+      if (layout.mark) EXPECT_TRUE(box.contains(inBox(layout.mark))) << "the mark stands inside the box";
+      const QRect last = inBox(layout.lastLine);
+      EXPECT_TRUE(box.contains(last));
+      EXPECT_LE(box.height() - last.bottom(), 34) << "an empty band below the form";
+    }
+  }
+  world_.translations_->setCurrentLocale("en");
+}
+
 // Pictures of the four dialogs in two languages, for review.
 TEST_F(LoginDialogsTest, ScreenshotsOfTheFourDialogs) {
   const QString directory = QStringLiteral(QUENBY_SCREENSHOT_DIR);

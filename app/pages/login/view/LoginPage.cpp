@@ -32,6 +32,8 @@ LoginPage::LoginPage(const SignInContext& context, QWidget* parent)
   layout->setSpacing(0);
   layout->addWidget(close_, 0, Qt::AlignRight);
 
+  // The room the content leaves is shared out between its groups, so the bottom row sits at
+  // the bottom margin instead of above an empty band.
   auto* body = new QVBoxLayout;
   body->setContentsMargins(0, 0, 20, 0);
   body->setSpacing(14);
@@ -41,10 +43,13 @@ LoginPage::LoginPage(const SignInContext& context, QWidget* parent)
   heading->addWidget(textLabel(context.tr("Welcome!"), 18, SignInStyle::kText, true), 1);
   body->addLayout(heading);
   body->addSpacing(4);
+  body->addStretch(1);
   body->addWidget(email_);
   body->addWidget(password_);
   body->addSpacing(4);
+  body->addStretch(1);
   body->addWidget(login_);
+  body->addStretch(1);
 
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(forgot_);
@@ -52,8 +57,7 @@ LoginPage::LoginPage(const SignInContext& context, QWidget* parent)
   bottom->addWidget(textLabel(context.tr("Don't have an account?"), 10, SignInStyle::kGrey));
   bottom->addWidget(register_);
   body->addLayout(bottom);
-  layout->addLayout(body);
-  layout->addStretch(1);
+  layout->addLayout(body, 1);
 
   connect(close_, &QPushButton::clicked, this, [this] { context_.host.close(this); });
   // The controller checks nothing; a successful reply closes this dialog.

@@ -12,6 +12,8 @@ NewPasswordRow::NewPasswordRow(TextFieldController& field, const QString& hint, 
     : QWidget(parent), rules_(rules), field_(new PasswordField(field, hint, rules.passwordObscured, this)), mark_(new QLabel(this)) {
   applyPasswordFilter(field_->edit());
   mark_->setFixedSize(16, 16);
+  // Never squeezed by a full dialog: a shorter row would cut the box's lower border.
+  setFixedHeight(field_->minimumHeight());
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);

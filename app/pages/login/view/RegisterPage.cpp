@@ -29,7 +29,7 @@ RegisterPage::RegisterPage(const SignInContext& context, QWidget* parent) : Full
   form.addLabel(context.tr("Email"), true);
   form.addField(email_);
   form.addLabel(context.tr("Password"), true);
-  form.addField(password_);
+  form.addFieldWithMark(password_);
   form.addLabel(context.tr("Confirm password"), true);
   form.addField(confirm_);
   form.addLabel(context.tr("Invitation code "), false, context.tr("(Optional)"));

@@ -13,20 +13,37 @@ SignInForm::SignInForm(QFrame* box)
   outer->setContentsMargins(12, 12, 12, 24);
   outer->setSpacing(0);
   outer->addWidget(close_, 0, Qt::AlignRight);
-  body_->setContentsMargins(28, 0, 28, 0);
+  // The column is inset by the mark's room on the right; only a marked row reaches into it.
+  body_->setContentsMargins(28, 0, 28 - kMarkRoom, 0);
   body_->setSpacing(6);
-  outer->addLayout(body_);
-  outer->addStretch(1);
+  outer->addLayout(body_, 1);
+}
+
+void SignInForm::addInColumn(QWidget* widget) {
+  auto* inset = new QHBoxLayout;
+  inset->setContentsMargins(0, 0, kMarkRoom, 0);
+  inset->addWidget(widget);
+  body_->addLayout(inset);
+}
+
+void SignInForm::addInColumn(QLayout* layout) {
+  layout->setContentsMargins(0, 0, kMarkRoom, 0);
+  body_->addLayout(layout);
+}
+
+void SignInForm::addGroupGap(int minimum) {
+  body_->addSpacing(minimum);
+  body_->addStretch(1);
 }
 
 void SignInForm::addTitle(const QString& title, const QString& subtitle) {
-  body_->addWidget(textLabel(title, 18, SignInStyle::kText, true));
+  addInColumn(textLabel(title, 18, SignInStyle::kText, true));
   if (!subtitle.isEmpty()) {
     auto* line = textLabel(subtitle, 10, SignInStyle::kGrey);
     line->setWordWrap(true);
-    body_->addWidget(line);
+    addInColumn(line);
   }
-  body_->addSpacing(10);
+  addGroupGap(10);
 }
 
 void SignInForm::addLabel(const QString& text, bool required, const QString& note) {
@@ -36,18 +53,23 @@ void SignInForm::addLabel(const QString& text, bool required, const QString& not
   row->addWidget(textLabel(text, 10, SignInStyle::kText));
   if (!note.isEmpty()) row->addWidget(textLabel(note, 8, SignInStyle::kGrey));
   row->addStretch(1);
-  body_->addLayout(row);
+  addInColumn(row);
 }
 
 void SignInForm::addField(QWidget* field) {
-  body_->addWidget(field);
-  body_->addSpacing(8);
+  addInColumn(field);
+  addGroupGap(8);
+}
+
+void SignInForm::addFieldWithMark(QWidget* row) {
+  body_->addWidget(row);
+  addGroupGap(8);
 }
 
 void SignInForm::addButton(QPushButton* button) {
-  body_->addSpacing(12);
-  body_->addWidget(button);
-  body_->addSpacing(8);
+  body_->addSpacing(4);
+  addInColumn(button);
+  addGroupGap(8);
 }
 
 void SignInForm::addFooter(const QString& text, QPushButton* link) {
@@ -57,7 +79,7 @@ void SignInForm::addFooter(const QString& text, QPushButton* link) {
   if (!text.isEmpty()) row->addWidget(textLabel(text, 10, SignInStyle::kGrey));
   row->addWidget(link);
   row->addStretch(1);
-  body_->addLayout(row);
+  addInColumn(row);
 }
 
 }  // namespace app
