@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "EngineTokenFile.h"
 #include "MainHostWindow.h"
 #include "common/AppStartup.h"
 #include "common/ObjectRegistry.h"
@@ -30,6 +31,7 @@ class HostShell {
   app::ObjectRegistry registry_;
   std::unique_ptr<MainHostWindow> window_;
   app::MyApp* root_ = nullptr;
+  std::unique_ptr<EngineTokenFile> tokenFile_ = EngineTokenFile::fromEnvironment();
 };
 
 }  // namespace host

@@ -2,11 +2,13 @@
 // two controllers and the dialogs), offscreen, against the stand-in service on loopback.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "Engine.h"
+#include "EngineTokenFile.h"
 #include "EntryPoints.h"
 #include "HostShell.h"
 #include "HostTestSupport.h"
@@ -196,6 +198,8 @@ TEST_F(HostStartupTest, AStoredSignInStartsTheEngineOnItsRangeAndSignsInAgain) {
   const int begin = freeLowRange(5);
   ASSERT_GT(begin, 0);
   storePreviousSignIn(begin);
+  const QString tokenPath = sandbox_.home_.path() + "/engine-token";
+  EngineTokenFile tokenFile(tokenPath);
   startShell();
 
   ASSERT_TRUE(app::testing::waitFor([&] { return !callsOf(QStringLiteral("start")).empty(); }));
@@ -207,6 +211,12 @@ TEST_F(HostStartupTest, AStoredSignInStartsTheEngineOnItsRangeAndSignsInAgain) {
   EXPECT_EQ(start.value("loginDomain").toStdString(), sandbox_.base(sandbox::ApiServer::pc));
   EXPECT_EQ(start.value("resDomain").toStdString(), sandbox_.base(sandbox::ApiServer::resource));
   ASSERT_TRUE(app::testing::waitFor([&] { return ::engine::processEngine().apiPort() == apiPort_; }, 30000));
+  // Scripts beside the application find the start's token in the file, readable by its owner only.
+  ASSERT_TRUE(app::testing::waitFor([&] { return QFile::exists(tokenPath); }));
+  QFile token(tokenPath);
+  ASSERT_TRUE(token.open(QIODevice::ReadOnly));
+  EXPECT_EQ(token.readAll().toStdString(), ::engine::processEngine().apiToken() + "\n");
+  EXPECT_EQ(token.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther), 0);
 
   // The automatic sign-in completes: the engine gets the account again, "start" stays one.
   ASSERT_TRUE(app::testing::waitFor([&] { return !callsOf(QStringLiteral("Restart")).empty(); }));

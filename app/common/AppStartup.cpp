@@ -6,9 +6,8 @@
 #include "common/DialogHost.h"
 #include "common/OverlayLayer.h"
 #include "common/WindowUtil.h"
-#include "http/HttpRequest.h"
 #include "http/RequestApi.h"
-#include "http/ServiceHosts.h"
+#include "http/ServiceClientSetup.h"
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/controller/HomeRepositoryHooks.h"
 #include "pages/home/controller/LoginControllerSignInFlow.h"
@@ -59,13 +58,8 @@ bool openAppStores(ObjectRegistry& registry, StartupStores& startup, const AppSt
 
 // Where the service is and how every call introduces the application.
 void configureService(ObjectRegistry& registry, const StartupOptions& options) {
-  const auto stores = registry.find<AppStores>();
-  RequestApi::configure(ServiceHosts::load(&stores->preferences()));
-  HttpClientSettings settings;
-  settings.config = &stores->config();
-  settings.identity.versionName = QCoreApplication::applicationVersion().toStdString();
-  settings.identity.buildNumber = options.buildNumber.toStdString();
-  HttpRequest::settings() = settings;
+  configureServiceClient(*registry.find<AppStores>(), QCoreApplication::applicationVersion().toStdString(),
+                         options.buildNumber.toStdString());
   registry.put<ServiceBaseUrls>(std::make_shared<ServiceBaseUrls>(
       ServiceBaseUrls{[] { return QString::fromStdString(RequestApi::baseurl()); },
                       [] { return QString::fromStdString(RequestApi::baseurlLogin()); }}));
