@@ -1,0 +1,96 @@
+// The README's example of the engine runner against the stand-in service, run exactly as
+// printed: in a network namespace of its own, so its fixed ports never meet another test's or
+// a developer's run, and a process namespace that ends whatever the example leaves running.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The lines of the first sh block after the README's runner-example marker.
+std::string runnerExample(const fs::path& readme) {
+  std::ifstream file(readme);
+  std::string line, script;
+  bool marked = false, inBlock = false;
+  while (std::getline(file, line)) {
+    if (!marked) {
+      marked = line.find("<!-- runner-example") != std::string::npos;
+    } else if (!inBlock) {
+      inBlock = line == "```sh";
+    } else if (line == "```") {
+      return script;
+    } else {
+      script += line + "\n";
+    }
+  }
+  return {};
+}
+
+struct ShellRun {
+  int status = -1;
+  std::string output;
+};
+
+ShellRun runShell(const std::string& command) {
+  ShellRun run;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return run;
+  std::array<char, 4096> chunk{};
+  while (std::fgets(chunk.data(), static_cast<int>(chunk.size()), pipe) != nullptr) run.output += chunk.data();
+  run.status = pclose(pipe);
+  return run;
+}
+
+std::string fileText(const fs::path& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+fs::path freshDirectory() {
+  std::random_device random;
+  auto dir = fs::temp_directory_path() / ("quenby-readme-example-" + std::to_string(random()));
+  fs::create_directories(dir);
+  return dir;
+}
+
+const char* const kIsolated = "unshare --net --pid --fork --kill-child";
+
+TEST(ReadmeRunnerExample, DrawsAPortThatRelaysWithoutInternet) {
+  const std::string script = runnerExample(fs::path(QUENBY_SOURCE_DIR) / "README.md");
+  ASSERT_FALSE(script.empty()) << "README.md has no runner example";
+  if (runShell(std::string(kIsolated) + " ip link set lo up").status != 0) {
+    GTEST_SKIP() << "needs network and process namespaces (root) and ip (iproute2)";
+  }
+
+  // The example runs from a checkout whose debug build holds this build tree's programs; the
+  // logs it writes stay in a directory of this run.
+  const fs::path dir = freshDirectory();
+  const fs::path debug = dir / "build" / "debug";
+  fs::create_directories(debug);
+  for (const char* programs : {"sandbox", "engine"}) {
+    fs::create_directory_symlink(fs::path(QUENBY_BINARY_DIR) / programs, debug / programs);
+  }
+  std::ofstream(dir / "example.sh") << script;
+  const ShellRun run = runShell("cd '" + dir.string() + "' && env -u QUENBY_ENGINE_PROBE_HOST -u QUENBY_SANDBOX_PASSWORD " +
+                           "timeout 90 " + kIsolated + " sh -c 'ip link set lo up && exec bash example.sh'");
+  const std::string logs = "\nengine.log:\n" + fileText(debug / "engine.log") + "\nsandbox.log:\n" +
+                           fileText(debug / "sandbox.log");
+  fs::remove_all(dir);
+
+  const std::string relayed =
+      "The sandbox exit answered for www.google.com: reached through line US00001 (Austin, US), exit IP 192.0.2.1.\n";
+  EXPECT_EQ(run.status, 0) << run.output << logs;
+  EXPECT_EQ(run.output, "127.0.0.1:30000\r\n" + relayed + relayed) << "the outputs the README names" << logs;
+}
+
+}  // namespace
