@@ -76,8 +76,14 @@ HomePageController::HomePageController(ObjectRegistry& registry, AppStores& stor
       portForwards_(portForwardList, stores.localStorage(), stores.preferences()),
       engine_(registry.find<EngineApiAccess>().get(), this),
       clock_(nowSeconds),
-      lineListTimer_([this] { getLineListRequest(); }),
-      todayListTimer_([this] { getTodayListRequest(); }),
+      // Signed out, a tick does nothing: the today list would open the login dialog every
+      // period, and the line list would answer a refusal toast.
+      lineListTimer_([this] {
+        if (stores_.config().getIsLogin()) getLineListRequest();
+      }),
+      todayListTimer_([this] {
+        if (stores_.config().getIsLogin()) getTodayListRequest();
+      }),
       staticRedrawTimer_([this] {
         if (const auto pages = staticPages()) pages->republishUsedList();
       }),
@@ -183,13 +189,8 @@ void HomePageController::applyStoredSignIn() {
 void HomePageController::loadStoredTodayList() {
   auto stored = stores_.localStorage().getTodayList();
   if (!stored || !*stored) return;
-  const auto now = clock_();
-  std::vector<TodayListModel> kept;
-  for (auto& row : **stored) {
-    // A row without a readable bind time is kept: nothing says it is older than a day.
-    const auto bound = parseSeconds(row.bind_time);
-    if (!bound || now - *bound <= kTodayKeepSeconds) kept.push_back(std::move(row));
-  }
+  std::vector<TodayListModel> kept = std::move(**stored);
+  removeMoreThan24(kept);
   todayList.set(kept);
   allTodayList = std::move(kept);
 }
@@ -363,6 +364,7 @@ void HomePageController::showTransferGlobalBalanceTipAlert() {
 void HomePageController::updateUserData() {
   getIpsNumber();
   getLineListRequest();
+  getCollectListRequest();
   getTodayListRequest();
   const auto pages = staticPages();
   if (!pages) return setLastPortsSession();
@@ -382,35 +384,6 @@ void HomePageController::jumpBrowser(const std::optional<std::string>& url) {
   messenger->invokeMethod(QStringLiteral("s5_openfile_plugin"),
                           MethodCall{QStringLiteral("open"), {{QStringLiteral("filePath"), address.toString()}}},
                           [](const MethodReply&) {});
-}
-
-void HomePageController::getLineListRequest() {
-  if (!request) return;
-  const auto stored = stores_.config().getLoginModel();
-  LineListQuery query;
-  query.user = userName().empty() ? "" : CryptoUtils::brindleEncrypto(userName());
-  query.pwd = stored && stored->info ? stored->info->pwd : "";
-  query.num = 100;
-  const auto id = ++lineListRequestId_;
-  request->getLineListRequest(query, [this, id](const std::vector<LineModel>& lines) {
-    // An older request that answers late must not replace a newer list.
-    if (id != lineListRequestId_) return;
-    lineList.set(lines);
-    lineListNoMore.set(lines.size() < 100);
-  });
-}
-
-void HomePageController::getTodayListRequest() {
-  if (!request) return;
-  const auto id = ++todayListRequestId_;
-  const std::string user = userName().empty() ? "" : CryptoUtils::brindleEncrypto(userName());
-  request->getTodayListRequest(user, [](int, const std::string&) {}, [this, id](const std::vector<TodayListModel>& rows) {
-    if (id != todayListRequestId_) return;
-    todayList.set(rows);
-    allTodayList = rows;
-    stores_.localStorage().updateTodayList(rows);
-    if (!isDetecting()) updatePortForwardListBindIp(rows);
-  });
 }
 
 void HomePageController::getIpsNumber() {

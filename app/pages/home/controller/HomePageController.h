@@ -4,11 +4,14 @@
 // Views read its observables and call its operations; everything runs on the GUI thread.
 #include <QTimer>
 
+#include <boost/json/value.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/BaseGetController.h"
@@ -26,7 +29,9 @@
 #include "pages/home/model/NoticeModels.h"
 #include "pages/home/model/TodayListModel.h"
 #include "pages/home/model/UsedListModel.h"
+#include "pages/home/controller/TodayListDialogs.h"
 #include "pages/home/view/ispProxy/HomeSearchViewModel.h"
+#include "pages/home/view/ispProxy/TableSortViewModels.h"
 #include "pages/home/viewModel/FeedbackViewModel.h"
 #include "pages/home/viewModel/HomeSettingViewModel.h"
 #include "pages/home/viewModel/LeftNavigationViewModel.h"
@@ -90,10 +95,43 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   // http and https addresses only: addresses from the service never start other programs.
   void jumpBrowser(const std::optional<std::string>& url);
 
-  // The lists the start-up and the timers reload; the newest request's reply wins.
-  void getLineListRequest();
-  void getTodayListRequest();
   void getIpsNumber();
+
+  // ---- the ISP pages' three tables; of overlapping loads of one table the newest wins ----
+  using LineRows = std::vector<LineModel>;
+  using LinesGiven = std::function<void(const LineRows&)>;
+  // A list of IPs as a dialog and a request take it: joined by "," and one by one.
+  using IpSelection = std::pair<std::string, std::vector<std::string>>;
+  static constexpr int kLineBatch = 100;
+
+  // The first batch for the current filters, also when signed out (without credentials).
+  // With isExtract the shown list is left empty for the caller; done gets the batch, or
+  // nullopt when the request failed.
+  void getLineListRequest(bool isExtract = false, int num = kLineBatch, LinesGiven successBlock = {},
+                          std::function<void(const std::optional<LineRows>&)> done = {});
+  // Another batch for the same filters, appended; callback gets the new rows (none when a
+  // first batch is still on its way: that one brings the rows).
+  void loadMoreLineListRequest(LinesGiven callback = {});
+  bool searchIsEmpty() const;
+
+  void getTodayListRequest(std::function<void(const std::vector<TodayListModel>&)> success = {});
+  // Drops the rows bound more than a day ago; a row without a readable bind time stays.
+  void removeMoreThan24(std::vector<TodayListModel>& rows) const;
+  void updateTodayListIsCheckAll();
+  void setTodayListIsCheckAll();
+  void searchTodayList();
+  IpSelection getTodayListDisableIps() const;
+  IpSelection getTodayListSelectedIps() const;
+  void showDeleteTodayListAlert(const std::string& ips, const std::vector<std::string>& ipList);
+  void showDeleteTodayListEmptyAlert(const std::string& messageKey);
+  void deleteTodayListIpsRequest(const std::string& ips);
+
+  void getCollectListRequest(std::function<void(const std::vector<FavoriteListModel>&)> successBlock = {});
+  // collect 1 adds, 0 removes; the service's -1 on this path also reaches the callback.
+  void collectRequest(int collect, const std::string& ip, std::function<void(const boost::json::value&)> callback);
+  // ip is plain; it travels enciphered.
+  void addCollectRemarkRequest(const std::string& ip, const std::string& remark, std::function<void()> callback);
+  void searchFavoriteList();
 
   // Navigation: the ISP page's entries (1 proxy list, 2 today list, 3 in-page API panel,
   // 4 favourites, 5 API page) and the static pages' entries (1 static list, 2 used list).
@@ -211,6 +249,9 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   Observable<bool> showTestStartGuide{false};
   // Pointer over the activity pop-up's close button.
   Observable<bool> popupCloseHover{false};
+  ProxyListSortViewModel proxyListSortViewModel;
+  TodayListSortViewModel todayListSortViewModel;
+  FavoriteListSortViewModel favoriteListSortViewModel;
 
  private:
   void restoreDetectionSettings();
@@ -239,6 +280,8 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void storeApiRecords(const std::string& text);
   void restoreStatic(const PortForwardModel& entry, const std::vector<UsedListModel>& usedList);
 
+  // The signed-in account's user name as brindle text, "" when signed out.
+  std::string brindleUserName() const;
   std::string userName() const;
   std::string deviceIdentifier();
   std::shared_ptr<Toaster> toaster() const;
@@ -263,8 +306,12 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   std::function<std::int64_t()> clock_;
   bool isProxyStarted_ = false;
   std::unique_ptr<Request> pcRequest_;
+  // The newest request of each table; a reply of an older one changes nothing.
   std::uint64_t lineListRequestId_ = 0;
+  std::uint64_t loadMoreRequestId_ = 0;
+  bool lineListArrived_ = false;  // the newest first batch has answered
   std::uint64_t todayListRequestId_ = 0;
+  std::uint64_t favoriteListRequestId_ = 0;
   RefreshTimer lineListTimer_, todayListTimer_, staticRedrawTimer_, staticUsedTimer_;
 };
 

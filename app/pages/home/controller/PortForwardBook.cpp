@@ -29,6 +29,7 @@ std::optional<JsonError> PortForwardBook::load() {
   auto stored = storage_.getPortForwardList();
   if (!stored) return stored.error();
   published_.set(std::move(*stored));
+  loaded_ = true;
   return std::nullopt;
 }
 
@@ -84,6 +85,13 @@ void PortForwardBook::freeAndTrim(const std::string& port) {
 void PortForwardBook::freeAllAndTrim() {
   PortList next = list();
   for (auto& entry : next) makeFree(entry);
+  trimToRange(next);
+  commit(std::move(next));
+}
+
+void PortForwardBook::trim() {
+  if (!loaded_) return;
+  PortList next = list();
   trimToRange(next);
   commit(std::move(next));
 }

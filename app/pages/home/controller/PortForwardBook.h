@@ -35,6 +35,9 @@ class PortForwardBook {
   // Frees the port, then drops free entries that lie outside the configured range.
   void freeAndTrim(const std::string& port);
   void freeAllAndTrim();
+  // Drops the free entries that lie outside the configured range; nothing before the list
+  // was loaded (an empty list in memory would overwrite the stored one).
+  void trim();
   // A list rebuilt elsewhere becomes the list.
   void replace(PortList list);
   // A new port range: one entry per port of it, bound ports keeping their bindings, and the
@@ -54,6 +57,7 @@ class PortForwardBook {
   Observable<PortList>& published_;
   LocalStorage& storage_;
   PreferencesStore& preferences_;
+  bool loaded_ = false;
 };
 
 }  // namespace app

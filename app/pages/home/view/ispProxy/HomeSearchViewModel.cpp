@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <tuple>
 
 #include "common/KeyValueFile.h"
 #include "pages/home/controller/StaticPagesHooks.h"
@@ -111,8 +112,11 @@ void HomeSearchViewModel::selectState(const std::string& code) {
   updateApiURL();
 }
 
+// A city name recurs across states (Columbus, Ohio and Columbus, Georgia): a city chosen in
+// the chosen state keeps that state; otherwise the first state that holds it is taken.
 void HomeSearchViewModel::selectCity(const std::string& code) {
-  const auto [country, state] = getCountryAndState(code);
+  auto [country, state] = chosenStateHolding(code);
+  if (state.empty()) std::tie(country, state) = getCountryAndState(code);
   showCitySearch.set(false);
   cityController.set(code);
   countryController.set(country);
@@ -189,6 +193,22 @@ void HomeSearchViewModel::updatePostals(const std::optional<std::string>& countr
 std::pair<std::string, std::string> HomeSearchViewModel::getCountryAndState(const std::string& city) const {
   for (const auto& country : allCountryModels_) {
     for (const auto& state : country.states) {
+      for (const auto& each : state.citys) {
+        if (each.code == city) return {country.code, state.code};
+      }
+    }
+  }
+  return {"", ""};
+}
+
+std::pair<std::string, std::string> HomeSearchViewModel::chosenStateHolding(const std::string& city) const {
+  const std::string& chosenCountry = countryController();
+  const std::string& chosenState = stateController();
+  if (chosenState.empty()) return {"", ""};
+  for (const auto& country : allCountryModels_) {
+    if (!chosenCountry.empty() && country.code != chosenCountry) continue;
+    for (const auto& state : country.states) {
+      if (state.code != chosenState) continue;
       for (const auto& each : state.citys) {
         if (each.code == city) return {country.code, state.code};
       }

@@ -191,6 +191,8 @@ class HomeSearchViewModel {
   void setAllIspModels(std::vector<IspModel> isps);
   void setAllPostalModels(std::vector<PostalModel> postals);
   const CountryModel* shownCountry(const std::string& code) const;
+  // (country, state) of the chosen state when it holds the city, else ("", "").
+  std::pair<std::string, std::string> chosenStateHolding(const std::string& city) const;
   void storeStaticIpType(int index, const std::string& text);
   void chooseStaticIpType(int index, const std::string& text);
   std::shared_ptr<StaticPagesHooks> staticPages() const;

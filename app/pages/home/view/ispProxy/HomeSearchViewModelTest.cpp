@@ -168,20 +168,25 @@ TEST_F(HomeSearchViewModelTest, ChoosingAStateFillsItsCountryAndNarrowsOnlyTheCi
   }
 }
 
-TEST_F(HomeSearchViewModelTest, ChoosingACityTakesTheFirstStateThatHoldsIt) {
+TEST_F(HomeSearchViewModelTest, ChoosingACityKeepsTheChosenStateOrTakesTheFirstThatHoldsIt) {
   struct Case {
-    std::string city, country, state;
+    std::string chosenCountry, chosenState, city, country, state;
   };
   const std::vector<Case> cases = {
-      {"Springfield", "US", "Illinois"},   // in two states: the first in the area list's order
-      {"Manchester", "US", "New Hampshire"},  // also in England, which comes later
-      {"London", "GB", "England"},
-      {"Atlantis", "", ""},
+      {"RU", "Moscow", "Springfield", "US", "Illinois"},      // in two states: the first in the area list's order
+      {"", "", "Springfield", "US", "Illinois"},
+      {"RU", "Moscow", "Manchester", "US", "New Hampshire"},  // also in England, which comes later
+      {"", "Missouri", "Springfield", "US", "Missouri"},      // chosen in the state the user chose
+      {"US", "Missouri", "Springfield", "US", "Missouri"},
+      {"GB", "England", "Manchester", "GB", "England"},
+      {"US", "England", "Manchester", "US", "New Hampshire"},  // a state of another country is not kept
+      {"RU", "Moscow", "London", "GB", "England"},
+      {"US", "Illinois", "Atlantis", "", ""},                  // found nowhere: both emptied
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.city);
-    model_.countryController.set("RU");
-    model_.stateController.set("Moscow");
+    SCOPED_TRACE(c.chosenCountry + "/" + c.chosenState + "/" + c.city);
+    model_.countryController.set(c.chosenCountry);
+    model_.stateController.set(c.chosenState);
     model_.selectCity(c.city);
     EXPECT_EQ(model_.cityController(), c.city);
     EXPECT_EQ(model_.countryController(), c.country);

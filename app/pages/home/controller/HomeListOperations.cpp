@@ -1,0 +1,296 @@
+// The ISP pages' three tables on the home controller: the proxy lines in batches for the
+// location filter, the IPs taken today and the favourites, with their searches, the today
+// list's delete dialogs and the favourites' add, remove and remark requests.
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+#include "CryptoUtils.h"
+#include "http/RequestRepository.h"
+#include "pages/home/controller/HomePageController.h"
+#include "pages/home/controller/UnixTime.h"
+#include "utils/Logger.h"
+#include "utils/store/AppStores.h"
+
+namespace app {
+namespace {
+
+// The shown ping is not measured: a fresh draw from 30 to 98 at every load, from the
+// system's secure generator.
+template <class Row>
+void drawPings(std::vector<Row>& rows) {
+  for (auto& row : rows) row.ping = std::to_string(QRandomGenerator::system()->bounded(30, 99));
+}
+
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+bool contains(const std::string& text, const std::string& lowerKeyword) {
+  return lowerCase(text).find(lowerKeyword) != std::string::npos;
+}
+
+// The type filters' values by index: 0 every row, 1 "api", 2 "isp".
+std::string wantedType(int index) {
+  if (index == 1) return "api";
+  if (index == 2) return "isp";
+  return "";
+}
+
+bool ofType(const std::optional<std::string>& cate, const std::string& wanted) {
+  return wanted.empty() || lowerCase(cate.value_or("")) == wanted;
+}
+
+// The rows of full that match the keyword and the type, in full's order.
+template <class Row, class Matches>
+std::vector<Row> searched(const std::vector<Row>& full, const std::string& keyword, int typeIndex, Matches matches) {
+  const std::string k = lowerCase(keyword);
+  const std::string t = wantedType(typeIndex);
+  if (k.empty() && typeIndex == 0) return full;
+  std::vector<Row> kept;
+  std::copy_if(full.begin(), full.end(), std::back_inserter(kept),
+               [&](const Row& row) { return (k.empty() || matches(row, k)) && ofType(row.cate, t); });
+  return kept;
+}
+
+std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
+  std::string text;
+  for (const auto& part : parts) text += (text.empty() ? "" : separator) + part;
+  return text;
+}
+
+template <class Keep>
+HomePageController::IpSelection deciphered(const std::vector<TodayListModel>& rows, Keep keep) {
+  std::vector<std::string> ips;
+  for (const auto& row : rows) {
+    if (keep(row)) ips.push_back(decipheredOrEmpty(row.ip));
+  }
+  return {joined(ips, ","), ips};
+}
+
+}  // namespace
+
+std::string HomePageController::brindleUserName() const {
+  const std::string name = userName();
+  return name.empty() ? "" : CryptoUtils::brindleEncrypto(name);
+}
+
+// ---- the proxy list ----
+
+bool HomePageController::searchIsEmpty() const {
+  const auto& s = searchViewModel;
+  return s.countryController().empty() && s.stateController().empty() && s.cityController().empty() &&
+         s.ispController().empty() && s.zipController().empty() && s.startIpController().empty() &&
+         s.endIpController().empty();
+}
+
+namespace {
+
+LineListQuery lineQuery(const HomeSearchViewModel& filter, const std::string& user, const std::string& pwd, int num) {
+  LineListQuery query;
+  query.user = user;
+  query.pwd = pwd;
+  query.country = filter.countryController();
+  query.state = filter.stateController();
+  query.city = filter.cityController();
+  query.isp = filter.ispController();
+  query.postal = filter.zipController();
+  query.startIp = filter.startIpController();
+  query.endIp = filter.endIpController();
+  query.num = num;
+  return query;
+}
+
+}  // namespace
+
+void HomePageController::getLineListRequest(bool isExtract, int num, LinesGiven successBlock,
+                                            std::function<void(const std::optional<LineRows>&)> done) {
+  if (!request) return;
+  lineListNoMore.set(false);
+  // Signed out the lines are still asked for, without credentials.
+  const bool signedIn = stores_.config().getIsLogin();
+  const auto stored = signedIn ? stores_.config().getLoginModel() : std::nullopt;
+  const LineListQuery query = lineQuery(searchViewModel, signedIn ? brindleUserName() : "",
+                                        stored && stored->info ? stored->info->pwd : "", num);
+  const auto id = isExtract ? lineListRequestId_ : ++lineListRequestId_;
+  if (!isExtract) lineListArrived_ = false;
+  request->getLineListRequest(
+      query,
+      [this, id, isExtract, successBlock](const LineRows& batch) {
+        // An older request that answers late must not replace a newer list.
+        if (isExtract || id != lineListRequestId_) return;
+        lineListArrived_ = true;
+        LineRows rows = batch;
+        drawPings(rows);
+        lineListNoMore.set(rows.size() < static_cast<std::size_t>(kLineBatch));
+        lineList.set(rows);
+        proxyListSortViewModel.clearSort();
+        if (successBlock) successBlock(rows);
+      },
+      true,
+      [done](const JsonResult<LineRows>& result) {
+        if (!done) return;
+        if (!result) return done(std::nullopt);
+        done(*result);
+      });
+}
+
+void HomePageController::loadMoreLineListRequest(LinesGiven callback) {
+  if (!request) return;
+  // A next batch continues the list that a first batch brought; while that is still on its
+  // way there is nothing to continue, and its rows are what the user will see.
+  if (!lineListArrived_) {
+    if (callback) callback({});
+    return;
+  }
+  lineListNoMore.set(false);
+  const bool signedIn = stores_.config().getIsLogin();
+  const auto stored = signedIn ? stores_.config().getLoginModel() : std::nullopt;
+  const LineListQuery query = lineQuery(searchViewModel, signedIn ? brindleUserName() : "",
+                                        stored && stored->info ? stored->info->pwd : "", kLineBatch);
+  const auto generation = lineListRequestId_;
+  const auto id = ++loadMoreRequestId_;
+  request->getLineListRequest(
+      query,
+      [this, generation, id, callback](const LineRows& batch) {
+        // A reload since, or a newer next batch, makes these rows stale.
+        if (generation != lineListRequestId_ || id != loadMoreRequestId_) return;
+        LineRows rows = batch;
+        drawPings(rows);
+        if (rows.size() < static_cast<std::size_t>(kLineBatch)) lineListNoMore.set(true);
+        lineList.update([&](LineRows& shown) { shown.insert(shown.end(), rows.begin(), rows.end()); });
+        if (callback) callback(rows);
+      },
+      false);
+}
+
+// ---- the today list ----
+
+void HomePageController::removeMoreThan24(std::vector<TodayListModel>& rows) const {
+  const auto now = clock_();
+  std::erase_if(rows, [now](const TodayListModel& row) {
+    const auto bound = parseSeconds(row.bind_time);
+    return bound && now - *bound > kTodayKeepSeconds;
+  });
+}
+
+void HomePageController::getTodayListRequest(std::function<void(const std::vector<TodayListModel>&)> success) {
+  if (!request || !signedInOrLogin()) return;
+  const auto id = ++todayListRequestId_;
+  request->getTodayListRequest(brindleUserName(), [](int, const std::string&) {},
+                               [this, id, success](const std::vector<TodayListModel>& received) {
+                                 if (id != todayListRequestId_) return;
+                                 std::vector<TodayListModel> rows = received;
+                                 drawPings(rows);
+                                 const auto now = clock_();
+                                 for (auto& row : rows) {
+                                   const auto bound = parseSeconds(row.bind_time);
+                                   row.usable = row.online == "1" && bound && now - *bound < kUsableSeconds;
+                                 }
+                                 // The store keeps every row; the day-old ones leave the shown lists only.
+                                 stores_.localStorage().updateTodayList(rows);
+                                 removeMoreThan24(rows);
+                                 todayList.set(rows);
+                                 allTodayList = rows;
+                                 updateTodayListIsCheckAll();
+                                 if (!isDetecting()) updatePortForwardListBindIp(rows);
+                                 portForwards_.trim();
+                                 todayListSortViewModel.clearSort();
+                                 if (success) success(rows);
+                               });
+}
+
+void HomePageController::updateTodayListIsCheckAll() {
+  const auto& rows = todayList();
+  isTodayListCheckAll.set(!rows.empty() &&
+                          std::all_of(rows.begin(), rows.end(), [](const TodayListModel& row) { return row.isChecked; }));
+}
+
+void HomePageController::setTodayListIsCheckAll() {
+  const bool all = !isTodayListCheckAll();
+  isTodayListCheckAll.set(all);
+  todayList.update([all](std::vector<TodayListModel>& rows) {
+    for (auto& row : rows) row.isChecked = all;
+  });
+}
+
+void HomePageController::searchTodayList() {
+  todayList.set(searched(allTodayList, todayListSearchController(), searchViewModel.todayTypeIndex,
+                         [](const TodayListModel& row, const std::string& k) {
+                           return contains(decipheredOrEmpty(row.ip), k) || contains(row.country, k);
+                         }));
+}
+
+HomePageController::IpSelection HomePageController::getTodayListDisableIps() const {
+  return deciphered(todayList(), [](const TodayListModel& row) { return !row.usable.value_or(false); });
+}
+
+HomePageController::IpSelection HomePageController::getTodayListSelectedIps() const {
+  return deciphered(todayList(), [](const TodayListModel& row) { return row.isChecked; });
+}
+
+void HomePageController::showDeleteTodayListAlert(const std::string& ips, const std::vector<std::string>& ipList) {
+  const auto dialogs = registry().find<TodayListDialogs>();
+  if (!dialogs) {
+    Logger::write(QStringLiteral("no dialog for deleting today's IPs"), true);
+    return;
+  }
+  const std::size_t count = ipList.size();
+  DeleteTodayListConfirmation confirmation{
+      translated("Tips"), translated("Are you sure you want to delete the proxy IP:"), joined(ipList, "、"),
+      translated("total") + " " + std::to_string(count) + " " + (count < 2 ? translated("IP") : translated("IPs?")),
+      translated("OK")};
+  dialogs->showDeleteTodayListAlert(confirmation, [this, ips] { deleteTodayListIpsRequest(ips); });
+}
+
+void HomePageController::showDeleteTodayListEmptyAlert(const std::string& messageKey) {
+  if (const auto dialogs = registry().find<TodayListDialogs>()) {
+    dialogs->showDeleteTodayListEmptyAlert(translated("Tips"), translated(messageKey));
+  }
+}
+
+void HomePageController::deleteTodayListIpsRequest(const std::string& ips) {
+  if (!request || !signedInOrLogin()) return;
+  request->deleteTodayListIpsRequest(brindleUserName(), ips, [this](const boost::json::value&) { getTodayListRequest(); });
+}
+
+// ---- the favourites ----
+
+void HomePageController::getCollectListRequest(std::function<void(const std::vector<FavoriteListModel>&)> successBlock) {
+  if (!request || !signedInOrLogin()) return;
+  const auto id = ++favoriteListRequestId_;
+  request->getCollectListRequest(brindleUserName(), [this, id, successBlock](const std::vector<FavoriteListModel>& received) {
+    if (id != favoriteListRequestId_) return;
+    std::vector<FavoriteListModel> rows = received;
+    drawPings(rows);
+    favoriteList.set(rows);
+    allFavoriteList = rows;
+    favoriteListSortViewModel.clearSort();
+    if (successBlock) successBlock(rows);
+  });
+}
+
+void HomePageController::collectRequest(int collect, const std::string& ip,
+                                        std::function<void(const boost::json::value&)> callback) {
+  if (!request || !signedInOrLogin()) return;
+  request->collectRequest(brindleUserName(), collect, ip, std::move(callback));
+}
+
+void HomePageController::addCollectRemarkRequest(const std::string& ip, const std::string& remark,
+                                                 std::function<void()> callback) {
+  if (!request || !signedInOrLogin()) return;
+  request->addCollectRemarkRequest(brindleUserName(), CryptoUtils::brindleEncrypto(ip), remark,
+                                   [callback](const boost::json::value&) {
+                                     if (callback) callback();
+                                   });
+}
+
+void HomePageController::searchFavoriteList() {
+  favoriteList.set(searched(allFavoriteList, favoriteListSearchController(), searchViewModel.favoriteTypeIndex,
+                            [](const FavoriteListModel& row, const std::string& k) {
+                              return contains(row.ip, k) || contains(row.country, k) || contains(row.remark, k);
+                            }));
+}
+
+}  // namespace app

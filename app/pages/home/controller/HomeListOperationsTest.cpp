@@ -1,0 +1,382 @@
+// The ISP pages' tables on the home controller against the stand-in service: line batches for
+// the filter, the today list's ages, searches and delete dialogs, and the favourites.
+#include <gtest/gtest.h>
+
+#include "CryptoUtils.h"
+#include "LineJson.h"
+#include "pages/home/controller/HomeControllerFixture.h"
+#include "pages/home/controller/TodayListDialogs.h"
+#include "utils/store/PreferenceKeys.h"
+
+namespace app {
+namespace {
+
+using testing::waitFor;
+using Texts = std::vector<std::string>;
+
+struct RecordingTodayDialogs : TodayListDialogs {
+  std::vector<DeleteTodayListConfirmation> confirmations;
+  std::function<void()> ok;
+  Texts emptyMessages;
+  void showDeleteTodayListAlert(const DeleteTodayListConfirmation& confirmation, std::function<void()> okStep) override {
+    confirmations.push_back(confirmation);
+    ok = std::move(okStep);
+  }
+  void showDeleteTodayListEmptyAlert(const std::string& title, const std::string& message) override {
+    emptyMessages.push_back(title + "|" + message);
+  }
+};
+
+class HomeListOperationsTest : public testing::HomeControllerFixture {
+ protected:
+  HomeListOperationsTest() { registry_.put<TodayListDialogs>(testing::borrowed<TodayListDialogs>(dialogs_)); }
+
+  // n lines of the catalogue as the service sends them.
+  boost::json::array catalogueLines(std::size_t n, std::size_t from = 0) {
+    boost::json::array lines;
+    const auto& all = sandbox_.api().data().catalog().lines();
+    for (std::size_t i = from; i < from + n; ++i) {
+      lines.push_back(sandbox::lineJson(all[i], sandbox_.api().data().cipher(), sandbox_.api().data().forwardAddress()));
+    }
+    return lines;
+  }
+  void scriptLines(boost::json::array lines, std::chrono::milliseconds delay = {}) {
+    sandbox::ScriptedReply reply;
+    reply.code = 0;
+    reply.data = std::move(lines);
+    reply.delay = delay;
+    reply.times = 1;
+    sandbox_.api().script("/api/v2/get_line_list", reply);
+  }
+  std::size_t lineRequests() const { return sandbox_.recordsOf("/api/v2/get_line_list").size(); }
+  bool idle() const { return !controller_->isLineListLoading(); }
+
+  boost::json::object todayRow(const std::string& ip, std::int64_t boundAgo, const std::string& online = "1",
+                               std::optional<std::string> cate = std::string("isp"), const std::string& country = "US") {
+    const auto& first = sandbox_.api().data().catalog().lines().front();
+    boost::json::object row{{"sn", brindle(first.sn)},     {"server", brindle(first.server)},
+                            {"ip", brindle(ip)},           {"bind_time", std::to_string(now_ - boundAgo)},
+                            {"country", country},          {"code", "us"},
+                            {"state", "Texas"},            {"city", "Austin"},
+                            {"area", ""},                  {"isp", "AT&T"},
+                            {"postal", "73301"},           {"online", online},
+                            {"forward", brindle(sandbox_.api().data().forwardAddress())}};
+    if (cate) row["cate"] = *cate;
+    return row;
+  }
+  void scriptToday(boost::json::array rows) {
+    sandbox::ScriptedReply reply;
+    reply.code = 0;
+    reply.data = std::move(rows);
+    reply.times = 1;
+    sandbox_.api().script("/api/get_tl", reply);
+  }
+  void loadToday(boost::json::array rows) {
+    scriptToday(std::move(rows));
+    bool loaded = false;
+    controller().getTodayListRequest([&](const auto&) { loaded = true; });
+    ASSERT_TRUE(waitFor([&] { return loaded; }));
+  }
+
+  RecordingTodayDialogs dialogs_;
+  std::int64_t now_ = 1'800'000'000;
+};
+
+TEST_F(HomeListOperationsTest, FirstBatchesAndNextBatchesFollowTheBatchRule) {
+  struct Case {
+    std::size_t first;
+    std::optional<std::size_t> next;
+    std::size_t shown;
+    bool noMore;
+  };
+  for (const auto& c : std::vector<Case>{{99, {}, 99, true}, {100, {}, 100, false}, {100, 40, 140, true}, {100, 100, 200, false}}) {
+    SCOPED_TRACE(std::to_string(c.first) + (c.next ? " then " + std::to_string(*c.next) : ""));
+    controller().proxyListSortViewModel.columns[1].ascending.set(true);
+    scriptLines(catalogueLines(c.first));
+    std::optional<std::size_t> handed;
+    controller().getLineListRequest(false, 100, [&](const auto& rows) { handed = rows.size(); });
+    ASSERT_TRUE(waitFor([&] { return handed.has_value(); }));
+    EXPECT_FALSE(controller().proxyListSortViewModel.columns[1].ascending()) << "a first batch clears the sort";
+    if (c.next) {
+      controller().proxyListSortViewModel.columns[1].ascending.set(true);
+      scriptLines(catalogueLines(*c.next, 200));
+      std::optional<std::size_t> more;
+      controller().loadMoreLineListRequest([&](const auto& rows) { more = rows.size(); });
+      ASSERT_TRUE(waitFor([&] { return more.has_value(); }));
+      EXPECT_EQ(*more, *c.next);
+      EXPECT_TRUE(controller().proxyListSortViewModel.columns[1].ascending()) << "a next batch keeps the sort";
+    }
+    EXPECT_EQ(controller().lineList().size(), c.shown);
+    EXPECT_EQ(controller().lineListNoMore(), c.noMore);
+    for (const auto& line : controller().lineList()) {
+      const int ping = std::stoi(line.ping.value_or("0"));
+      EXPECT_TRUE(ping >= 30 && ping <= 98) << ping;
+    }
+  }
+  const auto next = sandbox_.recordsOf("/api/v2/get_line_list").back();
+  EXPECT_EQ(next.formValue("num"), "100");
+  EXPECT_EQ(testing::formKeys(next), (Texts{"user", "pwd", "country", "state", "city", "isp", "postal", "start_ip", "end_ip", "num"}))
+      << "a next batch carries no offset";
+}
+
+TEST_F(HomeListOperationsTest, TheCascadeChoicesAreWhatTheLineListAsksForAndGets) {
+  const LoginModel signedIn = storeSignIn();
+  auto& filter = controller().searchViewModel;
+  filter.getLocalJsonFile();
+  filter.selectCountry("US");
+  ASSERT_FALSE(filter.stateModels().empty());
+  filter.selectState("Ohio");
+  const auto& cities = filter.cityModels();
+  ASSERT_TRUE(std::any_of(cities.begin(), cities.end(), [](const CityModel& c) { return c.code == "Columbus"; }));
+  filter.selectCity("Columbus");
+  filter.selectIsp("AT&T");
+  bool loaded = false;
+  controller().getLineListRequest(false, 100, [&](const auto&) { loaded = true; });
+  ASSERT_TRUE(waitFor([&] { return loaded; }));
+  const auto sent = sandbox_.recordsOf("/api/v2/get_line_list").back();
+  EXPECT_EQ(CryptoUtils::brindleDecrypto(sent.formValue("user")), "demo");
+  EXPECT_EQ(sent.formValue("pwd"), signedIn.info->pwd) << "the stored password as it is stored";
+  EXPECT_EQ(sent.formValue("country"), "US");
+  EXPECT_EQ(sent.formValue("state"), "Ohio");
+  EXPECT_EQ(sent.formValue("city"), "Columbus");
+  EXPECT_EQ(sent.formValue("isp"), "AT&T");
+  EXPECT_EQ(sent.formValue("postal"), "");
+  EXPECT_EQ(sent.formValue("num"), "100");
+  ASSERT_FALSE(controller().lineList().empty());
+  for (const auto& line : controller().lineList()) {
+    EXPECT_EQ(line.code, "US");
+    EXPECT_EQ(line.state, "Ohio");
+    EXPECT_EQ(line.city, "Columbus");
+    EXPECT_EQ(line.isp, "AT&T");
+  }
+  EXPECT_FALSE(controller().searchIsEmpty());
+}
+
+TEST_F(HomeListOperationsTest, SignedOutTheLinesComeWithoutCredentials) {
+  bool loaded = false;
+  controller().getLineListRequest(false, 100, [&](const auto&) { loaded = true; });
+  ASSERT_TRUE(waitFor([&] { return loaded; }));
+  const auto sent = sandbox_.recordsOf("/api/v2/get_line_list").back();
+  EXPECT_EQ(sent.formValue("user"), "");
+  EXPECT_EQ(sent.formValue("pwd"), "");
+  EXPECT_EQ(controller().lineList().size(), 100u);
+  EXPECT_TRUE(controller().searchIsEmpty());
+}
+
+TEST_F(HomeListOperationsTest, OfOverlappingLoadsTheNewestWins) {
+  // A slow reload is overtaken by a newer one (a timer tick during a search).
+  scriptLines(catalogueLines(5), std::chrono::milliseconds(600));
+  controller().getLineListRequest();
+  ASSERT_TRUE(waitFor([&] { return lineRequests() == 1; }));
+  controller().getLineListRequest();
+  ASSERT_TRUE(waitFor([&] { return controller().lineList().size() == 100; }));
+  waitFor([] { return false; }, 800);
+  EXPECT_EQ(controller().lineList().size(), 100u) << "the older reply changed nothing";
+
+  // A next batch still on its way when a reload starts: its rows are stale.
+  scriptLines(catalogueLines(40, 300), std::chrono::milliseconds(600));
+  bool moreAnswered = false;
+  controller().loadMoreLineListRequest([&](const auto&) { moreAnswered = true; });
+  ASSERT_TRUE(waitFor([&] { return lineRequests() == 3; }));
+  controller().getLineListRequest();
+  ASSERT_TRUE(waitFor([&] { return lineRequests() == 4; }));
+  waitFor([] { return false; }, 900);
+  EXPECT_EQ(controller().lineList().size(), 100u);
+  EXPECT_FALSE(moreAnswered);
+
+  // A next batch asked for while a first batch is on its way is not sent.
+  scriptLines(catalogueLines(5), std::chrono::milliseconds(300));
+  controller().getLineListRequest();
+  bool none = false;
+  controller().loadMoreLineListRequest([&](const auto& rows) { none = rows.empty(); });
+  EXPECT_TRUE(none);
+  ASSERT_TRUE(waitFor([&] { return controller().lineList().size() == 5; }));
+  EXPECT_EQ(lineRequests(), 5u);
+}
+
+TEST_F(HomeListOperationsTest, TodayRowsAreUsableForSixHoursAndShownForADay) {
+  storeSignIn();
+  controller().setClock([this] { return now_; });
+  controller().todayListSortViewModel.columns[0].descending.set(true);
+  loadToday({todayRow("198.51.100.1", 21599), todayRow("198.51.100.2", 21600), todayRow("198.51.100.3", 100, "0"),
+             todayRow("198.51.100.4", 86400), todayRow("198.51.100.5", 86401)});
+  Texts shown;
+  std::vector<bool> usable;
+  for (const auto& row : controller().todayList()) {
+    shown.push_back(decipheredOrEmpty(row.ip));
+    usable.push_back(row.usable.value_or(false));
+  }
+  EXPECT_EQ(shown, (Texts{"198.51.100.1", "198.51.100.2", "198.51.100.3", "198.51.100.4"}));
+  EXPECT_EQ(usable, (std::vector<bool>{true, false, false, false}));
+  EXPECT_EQ(controller().allTodayList.size(), 4u);
+  const auto stored = sandbox_.stores_->preferences().textValue(prefs::kTodayListData).value_or("");
+  EXPECT_NE(stored.find(std::to_string(now_ - 86401)), std::string::npos) << "the store keeps the day-old row";
+  EXPECT_FALSE(controller().todayListSortViewModel.columns[0].descending()) << "a load clears the sort";
+  EXPECT_FALSE(controller().isTodayListCheckAll());
+
+  EXPECT_EQ(controller().getTodayListDisableIps(),
+            (HomePageController::IpSelection{"198.51.100.2,198.51.100.3,198.51.100.4",
+                                             {"198.51.100.2", "198.51.100.3", "198.51.100.4"}}));
+  controller().setTodayListIsCheckAll();
+  EXPECT_TRUE(controller().isTodayListCheckAll());
+  EXPECT_EQ(controller().getTodayListSelectedIps().second.size(), 4u);
+  controller().setTodayListIsCheckAll();
+  EXPECT_FALSE(controller().isTodayListCheckAll());
+  EXPECT_TRUE(controller().getTodayListSelectedIps().first.empty()) << "twice sets every row back";
+}
+
+TEST_F(HomeListOperationsTest, TodayAndFavouriteSearchesMatchKeywordAndType) {
+  auto today = [this](const std::string& ip, std::optional<std::string> cate, const std::string& country) {
+    TodayListModel row;
+    row.ip = CryptoUtils::brindleEncrypto(ip);
+    row.cate = std::move(cate);
+    row.country = country;
+    return row;
+  };
+  controller().allTodayList = {today("10.0.1.1", "api", "US"), today("10.0.2.2", "ISP", "Germany"),
+                               today("192.0.2.9", std::nullopt, "United Kingdom"), today("172.16.0.1", "isp", "US")};
+  struct Case {
+    std::string keyword;
+    int type;
+    Texts ips;
+  };
+  const std::vector<Case> cases = {
+      {"", 0, {"10.0.1.1", "10.0.2.2", "192.0.2.9", "172.16.0.1"}},
+      {"10.0", 0, {"10.0.1.1", "10.0.2.2"}},        // the deciphered IP, never the stored text
+      {"GERM", 0, {"10.0.2.2"}},                    // the country, ignoring case
+      {"", 1, {"10.0.1.1"}},                        // "api" only; a row without cate is hidden
+      {"", 2, {"10.0.2.2", "172.16.0.1"}},          // cate compared in lower case
+      {"us", 2, {"172.16.0.1"}},
+      {"nothing", 0, {}},
+      {"", 7, {"10.0.1.1", "10.0.2.2", "192.0.2.9", "172.16.0.1"}},  // an unknown type filters nothing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keyword + " / " + std::to_string(c.type));
+    controller().todayListSearchController.set(c.keyword);
+    controller().searchViewModel.todayTypeIndex = c.type;
+    controller().searchTodayList();
+    Texts ips;
+    for (const auto& row : controller().todayList()) ips.push_back(decipheredOrEmpty(row.ip));
+    EXPECT_EQ(ips, c.ips);
+  }
+  EXPECT_EQ(controller().allTodayList.size(), 4u) << "the full list is not changed";
+
+  auto favourite = [](const std::string& ip, const std::string& remark, std::optional<std::string> cate) {
+    FavoriteListModel row;
+    row.ip = ip;
+    row.remark = remark;
+    row.cate = std::move(cate);
+    row.country = "US";
+    return row;
+  };
+  controller().allFavoriteList = {favourite("10.0.0.1", "Shop Account", "isp"), favourite("10.9.0.2", "", "api")};
+  for (const auto& [keyword, type, count] : std::vector<std::tuple<std::string, int, std::size_t>>{
+           {"shop", 0, 1}, {"10.", 0, 2}, {"us", 1, 1}, {"shop", 1, 0}}) {
+    controller().favoriteListSearchController.set(keyword);
+    controller().searchViewModel.favoriteTypeIndex = type;
+    controller().searchFavoriteList();
+    EXPECT_EQ(controller().favoriteList().size(), count) << keyword << " / " << type;
+  }
+}
+
+TEST_F(HomeListOperationsTest, DeletingTodayIpsConfirmsWithTheCountAndSendsThemJoined) {
+  storeSignIn();
+  controller().setClock([this] { return now_; });
+  loadToday({todayRow("203.0.113.1", 100), todayRow("203.0.113.2", 100), todayRow("203.0.113.3", 100)});
+  controller().todayList.update([](auto& rows) { rows[0].isChecked = rows[2].isChecked = true; });
+  const auto [ips, list] = controller().getTodayListSelectedIps();
+  EXPECT_EQ(ips, "203.0.113.1,203.0.113.3");
+  controller().showDeleteTodayListAlert(ips, list);
+  ASSERT_EQ(dialogs_.confirmations.size(), 1u);
+  const auto& card = dialogs_.confirmations[0];
+  EXPECT_EQ(card.title, "Tips");
+  EXPECT_EQ(card.question, "Are you sure you want to delete the proxy IP:");
+  EXPECT_EQ(card.ips, "203.0.113.1、203.0.113.3");
+  EXPECT_EQ(card.countLine, "total 2 IPs?");
+  controller().showDeleteTodayListAlert("203.0.113.2", {"203.0.113.2"});
+  EXPECT_EQ(dialogs_.confirmations[1].countLine, "total 1 IP");
+
+  dialogs_.ok();  // the last card: one IP
+  ASSERT_TRUE(waitFor([&] { return sandbox_.recordsOf("/api/del_tl_ip").size() == 1; }));
+  const auto sent = sandbox_.recordsOf("/api/del_tl_ip")[0];
+  EXPECT_EQ(testing::formKeys(sent), (Texts{"username", "ip"}));
+  EXPECT_EQ(CryptoUtils::brindleDecrypto(sent.formValue("username")), "demo");
+  EXPECT_EQ(sent.formValue("ip"), "203.0.113.2");
+  ASSERT_TRUE(waitFor([&] { return sandbox_.recordsOf("/api/get_tl").size() == 2; })) << "a delete reloads the list";
+
+  controller().showDeleteTodayListEmptyAlert("No expired IPs");
+  EXPECT_EQ(dialogs_.emptyMessages, (Texts{"Tips|No expired IPs"}));
+}
+
+TEST_F(HomeListOperationsTest, FavouritesLoadAndTheirRequestsCarryTheAccount) {
+  storeSignIn();
+  sandbox::ScriptedReply list;
+  list.code = 0;
+  list.data = boost::json::array{boost::json::object{{"ip", "203.0.113.7"}, {"sn", brindle("US00001")},
+                                                     {"server", brindle("us.s5.1.sandbox.test")}, {"country", "US"},
+                                                     {"state", "Texas"}, {"city", "Austin"}, {"isp", "AT&T"},
+                                                     {"postal", "73301"}, {"online", "1"}, {"area", ""},
+                                                     {"forward", brindle("127.0.0.1:1080")}, {"remark", "main"}}};
+  list.times = 1;
+  sandbox_.api().script("/api/collect_list", list);
+  controller().favoriteListSortViewModel.columns[3].ascending.set(true);
+  bool loaded = false;
+  controller().getCollectListRequest([&](const auto&) { loaded = true; });
+  ASSERT_TRUE(waitFor([&] { return loaded; }));
+  ASSERT_EQ(controller().favoriteList().size(), 1u);
+  EXPECT_EQ(controller().allFavoriteList.size(), 1u);
+  EXPECT_TRUE(controller().favoriteList()[0].ping.has_value());
+  EXPECT_FALSE(controller().favoriteListSortViewModel.columns[3].ascending());
+
+  bool collected = false, remarked = false;
+  controller().collectRequest(1, "203.0.113.7", [&](const auto&) { collected = true; });
+  controller().addCollectRemarkRequest("203.0.113.7", "office & home", [&] { remarked = true; });
+  ASSERT_TRUE(waitFor([&] { return collected && remarked; })) << "the service's -1 on /api/collect counts as done";
+  const auto collect = sandbox_.recordsOf("/api/collect")[0];
+  EXPECT_EQ(testing::formKeys(collect), (Texts{"username", "collect", "ip"}));
+  EXPECT_EQ(collect.formValue("collect"), "1");
+  EXPECT_EQ(collect.formValue("ip"), "203.0.113.7");
+  const auto remark = sandbox_.recordsOf("/api/collect_remark")[0];
+  EXPECT_EQ(testing::formKeys(remark), (Texts{"username", "ip", "remark"}));
+  EXPECT_EQ(CryptoUtils::brindleDecrypto(remark.formValue("ip")), "203.0.113.7");
+  EXPECT_EQ(remark.formValue("remark"), "office & home");
+}
+
+TEST_F(HomeListOperationsTest, ASignInLoadsTheFavouritesWithTheOtherUserData) {
+  storeSignIn();
+  controller().updateUserData();
+  for (const char* path : {"/v3/user/get_ip", "/api/v2/get_line_list", "/api/collect_list", "/api/get_tl"}) {
+    EXPECT_TRUE(waitFor([&] { return !sandbox_.recordsOf(path).empty(); })) << path;
+  }
+}
+
+TEST_F(HomeListOperationsTest, SignedOutTheAccountsListsOpenTheLoginDialogAndSendNothing) {
+  controller().getTodayListRequest();
+  controller().getCollectListRequest();
+  controller().collectRequest(0, "203.0.113.7", {});
+  controller().addCollectRemarkRequest("203.0.113.7", "x", {});
+  controller().deleteTodayListIpsRequest("203.0.113.7");
+  EXPECT_EQ(signIn_.events, Texts(5, "signed-out"));
+  waitFor([] { return false; }, 300);
+  for (const char* path : {"/api/get_tl", "/api/collect_list", "/api/collect", "/api/collect_remark", "/api/del_tl_ip"}) {
+    EXPECT_TRUE(sandbox_.recordsOf(path).empty()) << path;
+  }
+}
+
+TEST_F(HomeListOperationsTest, RefreshTicksWhileSignedOutDoNothingVisible) {
+  sandbox::ScriptedReply config;
+  config.code = 0;
+  config.data = boost::json::object{{"flush_country", 1}, {"flush_today", 1}};
+  config.times = 1;
+  sandbox_.api().script("/v1/config", config);
+  controller().configRequest();
+  ASSERT_TRUE(waitFor([&] { return controller().lineListTimer().isActive(); }));
+  waitFor([] { return false; }, 2300);
+  EXPECT_TRUE(signIn_.events.empty()) << "no login dialog every period";
+  EXPECT_TRUE(sandbox_.recordsOf("/api/get_tl").empty());
+  EXPECT_EQ(lineRequests(), 0u);
+  EXPECT_TRUE(toaster_.events.empty());
+}
+
+}  // namespace
+}  // namespace app
