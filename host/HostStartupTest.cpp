@@ -73,6 +73,7 @@ class HostStartupTest : public WidgetTest {
     config().saveIsLogin(true);
     sandbox_.stores_->preferences().setText("BeginPort", std::to_string(beginPort));
     sandbox_.stores_->preferences().setText("EndPort", std::to_string(beginPort + 4));
+    sandbox_.stores_->preferences().flush();
   }
 
   void startShell() {

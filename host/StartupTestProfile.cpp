@@ -10,6 +10,8 @@ StartupTestProfile::StartupTestProfile() {
   for (const char* key : {"service/pc_host", "service/pc_host2"}) {
     preferences.setText(key, sandbox.base(sandbox::ApiServer::pc));
   }
+  // The start-up under test opens the same file with a store of its own.
+  preferences.flush();
   options.stores = {sandbox.home_.storeDirectory() + "/preferences.ini", sandbox.home_.path() + "/file_store.json"};
   options.autostartDir = sandbox.home_.path() + "/autostart";
   options.supportEmail = QStringLiteral("help@quenby.test");
