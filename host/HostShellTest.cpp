@@ -14,6 +14,7 @@
 #include "common/DialogHost.h"
 #include "common/OverlayLayer.h"
 #include "common/Toaster.h"
+#include "http/HttpTestSupport.h"
 #include "pages/home/viewModel/AlertViewModel.h"
 #include "plugin/S5ProxyPlugin.h"
 #include "utils/ClipboardUtil.h"
@@ -36,10 +37,21 @@ class HostShellTest : public WidgetTest {
     ASSERT_TRUE(shell_.start(options_, error)) << error.toStdString();
     ASSERT_NE(shell_.root(), nullptr);
   }
+  // The error of a start that must fail before anything is sent anywhere (no login form, no
+  // session header).
+  std::string refusedStart() {
+    QString error;
+    EXPECT_FALSE(shell_.start(options_, error));
+    EXPECT_EQ(shell_.root(), nullptr);
+    app::testing::waitFor([] { return false; }, 200);
+    EXPECT_TRUE(profile_.sandbox.api().records().empty());
+    return error.toStdString();
+  }
+  // Through the profile's own store, saved before the shell reads the file.
+  app::PreferencesStore& preferences() { return profile_.sandbox.stores_->preferences(); }
   void storeLanguage(const char* code) {
-    auto preferences = app::PreferencesStore::open(options_.stores.preferences);
-    ASSERT_TRUE(preferences);
-    preferences->setText("LanguageModel", std::string(R"({"img":"","name":"","code":")") + code + R"(","url":""})");
+    preferences().setText("LanguageModel", std::string(R"({"img":"","name":"","code":")") + code + R"(","url":""})");
+    preferences().flush();
   }
   // Saved beside the tests for review.
   void saveScreenshot(const QString& name) {
@@ -95,6 +107,26 @@ TEST_F(HostShellTest, AStoredVietnameseLanguageStartsInVietnamese) {
   shell_.root()->setLocale("en");
   EXPECT_EQ(changedTo, "en");
   EXPECT_EQ(shell_.root()->translated("Start Driver"), "Start Driver");
+}
+
+TEST_F(HostShellTest, APlainHttpServiceHostInThePreferencesIsRefusedAtStart) {
+  preferences().setText("service/pc_host", "http://pc.example.com");
+  preferences().flush();
+  EXPECT_EQ(refusedStart(),
+            "the service address \"http://pc.example.com\" (service/pc_host or QUENBY_PC_HOST) must be https; "
+            "plain http is accepted only for loopback");
+}
+
+TEST_F(HostShellTest, APlainHttpServiceHostInTheEnvironmentIsRefusedAtStart) {
+  // The environment counts where the preferences name no host.
+  preferences().remove("service/resource_host2");
+  preferences().flush();
+  qputenv("QUENBY_RESOURCE_HOST2", "http://203.0.113.7:8080");
+  const std::string error = refusedStart();
+  qunsetenv("QUENBY_RESOURCE_HOST2");
+  EXPECT_NE(error.find("\"http://203.0.113.7:8080\" (service/resource_host2 or QUENBY_RESOURCE_HOST2)"),
+            std::string::npos)
+      << error;
 }
 
 TEST_F(HostShellTest, TheOverlayCoversTheWindowAndTakesEveryClick) {

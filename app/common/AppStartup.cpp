@@ -56,13 +56,20 @@ bool openAppStores(ObjectRegistry& registry, StartupStores& startup, const AppSt
   return true;
 }
 
-// Where the service is and how every call introduces the application.
-void configureService(ObjectRegistry& registry, const StartupOptions& options) {
-  configureServiceClient(*registry.find<AppStores>(), QCoreApplication::applicationVersion().toStdString(),
-                         options.buildNumber.toStdString());
+// Where the service is and how every call introduces the application; false with the error
+// for a service address that would carry the sign-in in clear.
+bool configureService(ObjectRegistry& registry, const StartupOptions& options, QString& error) {
+  const std::string refusal = configureServiceClient(*registry.find<AppStores>(),
+                                                     QCoreApplication::applicationVersion().toStdString(),
+                                                     options.buildNumber.toStdString());
+  if (!refusal.empty()) {
+    error = QString::fromStdString(refusal);
+    return false;
+  }
   registry.put<ServiceBaseUrls>(std::make_shared<ServiceBaseUrls>(
       ServiceBaseUrls{[] { return QString::fromStdString(RequestApi::baseurl()); },
                       [] { return QString::fromStdString(RequestApi::baseurlLogin()); }}));
+  return true;
 }
 
 // The dialogs over the page and what the reply envelope and the sign-in flow do with them.
@@ -101,7 +108,7 @@ MyApp* AppStartup::run(QWidget& window, ObjectRegistry& registry, const StartupO
   const std::string locale = readStartLocale(*stores);
   auto translations = loadTranslations(options.supportEmail, error);
   if (!translations) return nullptr;
-  configureService(registry, options);
+  if (!configureService(registry, options, error)) return nullptr;
   auto* root = new MyApp(registry, std::move(translations), locale, &window);
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -7,13 +7,17 @@
 
 namespace app {
 
-void configureServiceClient(AppStores& stores, const std::string& versionName, const std::string& buildNumber) {
-  RequestApi::configure(ServiceHosts::load(&stores.preferences()));
+std::string configureServiceClient(AppStores& stores, const std::string& versionName,
+                                   const std::string& buildNumber) {
+  const ServiceHosts hosts = ServiceHosts::load(&stores.preferences());
+  if (std::string refusal = hosts.refusal(); !refusal.empty()) return refusal;
+  RequestApi::configure(hosts);
   HttpClientSettings settings;
   settings.config = &stores.config();
   settings.identity.versionName = versionName;
   settings.identity.buildNumber = buildNumber;
   HttpRequest::settings() = settings;
+  return {};
 }
 
 }  // namespace app

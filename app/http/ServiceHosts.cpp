@@ -1,5 +1,8 @@
 #include "http/ServiceHosts.h"
 
+#include <QHostAddress>
+#include <QUrl>
+
 #include <cstdlib>
 
 #include "utils/store/PreferencesStore.h"
@@ -15,6 +18,19 @@ std::string setting(const PreferencesStore* settings, const char* key, const cha
   return fallback;
 }
 
+bool isLoopbackHost(const QString& host) {
+  if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) return true;
+  const QHostAddress address(host);
+  return !address.isNull() && address.isLoopback();
+}
+
+bool isAllowedServiceUrl(const std::string& text) {
+  const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
+  if (!url.isValid() || url.host().isEmpty()) return false;
+  if (url.scheme() == QLatin1String("https")) return true;
+  return url.scheme() == QLatin1String("http") && isLoopbackHost(url.host());
+}
+
 }  // namespace
 
 ServiceHosts ServiceHosts::developmentDefaults() {
@@ -27,6 +43,23 @@ ServiceHosts ServiceHosts::load(const PreferencesStore* settings) {
           setting(settings, "service/resource_host2", "QUENBY_RESOURCE_HOST2", defaults.resourceSecond),
           setting(settings, "service/pc_host", "QUENBY_PC_HOST", defaults.pcFirst),
           setting(settings, "service/pc_host2", "QUENBY_PC_HOST2", defaults.pcSecond)};
+}
+
+std::string ServiceHosts::refusal() const {
+  const struct {
+    const char* key;
+    const char* variable;
+    const std::string& url;
+  } hosts[] = {{"resource_host", "QUENBY_RESOURCE_HOST", resourceFirst},
+               {"resource_host2", "QUENBY_RESOURCE_HOST2", resourceSecond},
+               {"pc_host", "QUENBY_PC_HOST", pcFirst},
+               {"pc_host2", "QUENBY_PC_HOST2", pcSecond}};
+  for (const auto& host : hosts) {
+    if (isAllowedServiceUrl(host.url)) continue;
+    return "the service address \"" + host.url + "\" (service/" + host.key + " or " + host.variable +
+           ") must be https; plain http is accepted only for loopback";
+  }
+  return {};
 }
 
 }  // namespace app

@@ -18,6 +18,11 @@ struct ServiceHosts {
   static ServiceHosts developmentDefaults();
   // settings may be null.
   static ServiceHosts load(const PreferencesStore* settings);
+
+  // Empty when every host is an https origin or a plain http one on loopback; otherwise why
+  // not, naming the setting: the login form and the session headers must never go out in
+  // clear.
+  std::string refusal() const;
 };
 
 }  // namespace app

@@ -128,7 +128,12 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "quenby-sign-in: the secret store cannot be opened: %s\n", why.c_str());
     return 1;
   }
-  app::configureServiceClient(*stores, QUENBY_APP_VERSION, app::ClientIdentity{}.buildNumber);
+  if (const std::string refusal = app::configureServiceClient(*stores, QUENBY_APP_VERSION,
+                                                               app::ClientIdentity{}.buildNumber);
+      !refusal.empty()) {
+    std::fprintf(stderr, "quenby-sign-in: %s\n", refusal.c_str());
+    return 1;
+  }
 
   CommandUi ui;
   CommandHooks hooks;
