@@ -13,6 +13,7 @@
 #include "StartupTestProfile.h"
 #include "common/DialogHost.h"
 #include "common/OverlayLayer.h"
+#include "common/StartupStores.h"
 #include "common/Toaster.h"
 #include "http/HttpTestSupport.h"
 #include "pages/home/viewModel/AlertViewModel.h"
@@ -107,6 +108,26 @@ TEST_F(HostShellTest, AStoredVietnameseLanguageStartsInVietnamese) {
   shell_.root()->setLocale("en");
   EXPECT_EQ(changedTo, "en");
   EXPECT_EQ(shell_.root()->translated("Start Driver"), "Start Driver");
+}
+
+TEST_F(HostShellTest, AChangeOfTheSystemLanguagesIsFollowedOnlyWhenNoLanguageWasChosen) {
+  const auto systemChanged = [] {
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+  };
+  storeLanguage("vi");
+  startShell();
+  int redraws = 0;
+  QObject::connect(shell_.root(), &app::MyApp::localeChanged, [&redraws](const QString&) { ++redraws; });
+  systemChanged();
+  EXPECT_EQ(shell_.root()->currentLocale(), "vi");
+  EXPECT_EQ(redraws, 0);
+
+  // Without a chosen language (the choice removed) the system's languages count again.
+  shell_.registry().find<app::StartupStores>()->preferences().remove("LanguageModel");
+  systemChanged();
+  EXPECT_EQ(redraws, 1);
+  EXPECT_NE(shell_.root()->currentLocale(), "vi");
 }
 
 TEST_F(HostShellTest, APlainHttpServiceHostInThePreferencesIsRefusedAtStart) {

@@ -5,6 +5,7 @@
 
 #include "common/DialogHost.h"
 #include "common/OverlayLayer.h"
+#include "common/SystemLocaleFollower.h"
 #include "common/WindowUtil.h"
 #include "http/RequestApi.h"
 #include "http/ServiceClientSetup.h"
@@ -109,7 +110,10 @@ MyApp* AppStartup::run(QWidget& window, ObjectRegistry& registry, const StartupO
   auto translations = loadTranslations(options.supportEmail, error);
   if (!translations) return nullptr;
   if (!configureService(registry, options, error)) return nullptr;
-  auto* root = new MyApp(registry, std::move(translations), locale, &window);
+  auto* root = new MyApp(registry, translations, locale, &window);
+  new SystemLocaleFollower(
+      *translations, [stores] { return stores->languageChosen(); }, SystemLocaleFollower::systemPreferredLanguage,
+      root);
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(root);

@@ -39,10 +39,11 @@ JsonResult<std::optional<SettingLanguageModel>> StartupStores::languageModel() c
   return std::optional<SettingLanguageModel>(std::move(*model));
 }
 
-std::string StartupStores::startLocale() const {
+std::string StartupStores::startLocale() const { return languageChosen() ? (**languageModel()).code : "en"; }
+
+bool StartupStores::languageChosen() const {
   const auto model = languageModel();
-  if (!model || !*model || (*model)->code.empty()) return "en";
-  return (**model).code;
+  return model && *model && !(*model)->code.empty();
 }
 
 }  // namespace app

@@ -32,6 +32,8 @@ class StartupStores {
   JsonResult<std::optional<SettingLanguageModel>> languageModel() const;
   // "en" when nothing is saved or the saved language has no code.
   std::string startLocale() const;
+  // A language the user chose in the application is saved and readable.
+  bool languageChosen() const;
 
   // Valid once open() succeeded for it.
   bool hasPreferences() const { return preferences_ != nullptr; }
