@@ -6,6 +6,7 @@
 #include <QNetworkRequest>
 
 #include "http/RequestApi.h"
+#include "http/TransportFailure.h"
 
 namespace app {
 namespace {
@@ -71,19 +72,10 @@ void HttpCall::onFinished() {
   reply_ = nullptr;
   reply->deleteLater();
   if (timedOut_) return finish(std::nullopt, NetError::timedOut());
-  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (status.isValid()) {
-    if (isRedirect(status.toInt()) && followRedirect(*reply, status.toInt())) return;
-    return finish(replyData(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toString()), {});
-  }
-  switch (reply->error()) {
-    case QNetworkReply::TimeoutError:
-      return finish(std::nullopt, NetError::timedOut());
-    case QNetworkReply::OperationCanceledError:
-      return finish(std::nullopt, NetError::cancelled());
-    default:
-      return finish(std::nullopt, NetError::unknown());
-  }
+  if (const auto failure = transportFailureOf(*reply)) return finish(std::nullopt, *failure);
+  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (isRedirect(status) && followRedirect(*reply, status)) return;
+  finish(replyData(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toString()), {});
 }
 
 // False when the reply is the answer after all: a redirect status without a Location.

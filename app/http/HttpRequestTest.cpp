@@ -241,6 +241,14 @@ TEST_F(HttpRequestTest, TransportFailuresBecomeNetErrors) {
   sandbox_.api().script("/v1/banner", dropped);
   const Outcome closed = postAndWait(request_, "/v1/banner", pc());
   EXPECT_EQ(closed.failure, (Failure{9999, "Unknown exception"}));
+
+  // The head announces the whole envelope, half of it arrives, then the connection closes.
+  sandbox::ScriptedReply cut = envelope(0, "", kObjectA);
+  cut.truncate = true;
+  sandbox_.api().script("/v2/support_la", cut);
+  const Outcome truncated = postAndWait(request_, "/v2/support_la", pc());
+  EXPECT_EQ(truncated.failure, (Failure{9999, "Unknown exception"}));
+  EXPECT_FALSE(truncated.success);
 }
 
 TEST_F(HttpRequestTest, RedirectsAreFollowedUpToFive) {

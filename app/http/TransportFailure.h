@@ -1,0 +1,16 @@
+#pragma once
+// Whether a finished reply failed as a connection, and which NetError that is. Errors that Qt
+// derives from an HTTP status (4xx, 5xx) are replies, not failures: every status is accepted.
+#include <QNetworkReply>
+
+#include <optional>
+
+#include "http/NetError.h"
+
+namespace app {
+
+// Nullopt for a reply that arrived whole; a connection dropped after the head (a body cut
+// short) is a failure although it has a status.
+std::optional<NetError> transportFailureOf(const QNetworkReply& reply);
+
+}  // namespace app
