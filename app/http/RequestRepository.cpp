@@ -89,11 +89,15 @@ void RequestRepository::post(ServiceServer server, const std::string& path, cons
   request_.post(path, form, RequestApi::baseUrlOf(server), std::move(callbacks));
 }
 
-RequestRepository::Fail RequestRepository::switching(ServiceServer server, Fail own, std::function<void()> repeat) {
-  return [server, own = std::move(own), repeat = std::move(repeat)](int code, const std::string& message) {
+RequestRepository::SwitchingFail RequestRepository::switching(ServiceServer server, Fail own,
+                                                              std::function<void()> repeat) {
+  // A failure step that is present, so the envelope toasts the failure either way.
+  Fail shape = own ? own : Fail(nothing);
+  Fail reply = [server, own = std::move(own), repeat = std::move(repeat)](int code, const std::string& message) {
     if (own) own(code, message);
     if (RequestApi::switchHost(server)) repeat();
   };
+  return {std::move(reply), std::move(shape)};
 }
 
 RequestRepository::Fail RequestRepository::signInFailure() {
@@ -227,63 +231,66 @@ void RequestRepository::exchangeCdkRequest(const std::string& cdkey, Give<boost:
 
 void RequestRepository::checkUpdateRequest(Give<std::optional<UpdateModel>> callback) {
   const std::string path = "/v2/check_version";
-  Fail fail = switching(kPc, logOnTimeout("checkupdate_timeout"), [this, callback] { checkUpdateRequest(callback); });
-  auto success = [this, path, fail, callback](const boost::json::value& payload) {
+  const auto fail =
+      switching(kPc, logOnTimeout("checkupdate_timeout"), [this, callback] { checkUpdateRequest(callback); });
+  auto success = [this, path, shape = fail.shape, callback](const boost::json::value& payload) {
     if (payload.is_null()) {
       if (callback) callback(std::nullopt);
       return;
     }
     auto model = objectModel<UpdateModel>(payload);
-    if (!model) return request_.reportParsingFailure(path, fail);
+    if (!model) return request_.reportParsingFailure(path, shape);
     if (callback) callback(model);
   };
-  post(kPc, path, std::nullopt, callbacks(fail, true, success));
+  post(kPc, path, std::nullopt, callbacks(fail.reply, true, success));
 }
 
 void RequestRepository::getIpsNumberRequest(bool isLoading, Give<std::int64_t> callback, Give<std::int64_t> done) {
   const std::string path = "/v3/user/get_ip";
-  Fail fail = switching(kPc, {}, [this, isLoading, callback] { getIpsNumberRequest(isLoading, callback); });
-  auto success = [this, path, fail, callback](const boost::json::value& payload) {
+  const auto fail = switching(kPc, {}, [this, isLoading, callback] { getIpsNumberRequest(isLoading, callback); });
+  auto success = [this, path, shape = fail.shape, callback](const boost::json::value& payload) {
     auto number = ipNumOf(payload);
-    if (!number) return request_.reportParsingFailure(path, fail);
+    if (!number) return request_.reportParsingFailure(path, shape);
     if (callback) callback(*number);
   };
   auto awaited = [done = std::move(done)](const boost::json::value& payload) {
     if (done) done(ipNumOf(payload).value_or(0));
   };
-  post(kPc, path, std::nullopt, callbacks(fail, isLoading, success, awaited));
+  post(kPc, path, std::nullopt, callbacks(fail.reply, isLoading, success, awaited));
 }
 
 void RequestRepository::checkIpRequest(Fail fail, bool isLoading, Give<std::string> success) {
   const std::string path = "/v1/checkip";
-  Fail step = switching(kPc, fail, [this, fail, isLoading, success] { checkIpRequest(fail, isLoading, success); });
-  auto onPayload = [this, path, step, success](const boost::json::value& payload) {
+  const auto step =
+      switching(kPc, fail, [this, fail, isLoading, success] { checkIpRequest(fail, isLoading, success); });
+  auto onPayload = [this, path, shape = step.shape, success](const boost::json::value& payload) {
     const auto* object = payload.if_object();
     const auto* ip = object ? object->if_contains("ip") : nullptr;
-    if (!ip || !ip->is_string()) return request_.reportParsingFailure(path, step);
+    if (!ip || !ip->is_string()) return request_.reportParsingFailure(path, shape);
     if (success) success(std::string(ip->as_string()));
   };
-  post(kPc, path, std::nullopt, callbacks(step, isLoading, onPayload));
+  post(kPc, path, std::nullopt, callbacks(step.reply, isLoading, onPayload));
 }
 
 void RequestRepository::configRequest(Give<ConfigModel> callback) {
   const std::string path = "/v1/config";
-  Fail fail = switching(kPc, {}, [this, callback] { configRequest(callback); });
-  post(kPc, path, std::nullopt, callbacks(fail, false, objectStep<ConfigModel>(request_, path, fail, callback)));
+  const auto fail = switching(kPc, {}, [this, callback] { configRequest(callback); });
+  post(kPc, path, std::nullopt,
+       callbacks(fail.reply, false, objectStep<ConfigModel>(request_, path, fail.shape, callback)));
 }
 
 void RequestRepository::bannerRequest(Give<std::vector<BannerModel>> callback) {
   const std::string path = "/v1/banner";
-  Fail fail = switching(kPc, {}, [this, callback] { bannerRequest(callback); });
+  const auto fail = switching(kPc, {}, [this, callback] { bannerRequest(callback); });
   post(kPc, path, FormData{{"place", "index"}},
-       callbacks(fail, false, listStep<BannerModel>(request_, path, fail, {}, callback)));
+       callbacks(fail.reply, false, listStep<BannerModel>(request_, path, fail.shape, {}, callback)));
 }
 
 void RequestRepository::supportLanguageRequest(Give<std::vector<SettingLanguageModel>> callback) {
   const std::string path = "/v2/support_la";
-  Fail fail = switching(kPc, {}, [this, callback] { supportLanguageRequest(callback); });
+  const auto fail = switching(kPc, {}, [this, callback] { supportLanguageRequest(callback); });
   post(kPc, path, std::nullopt,
-       callbacks(fail, false, listStep<SettingLanguageModel>(request_, path, fail, {}, callback)));
+       callbacks(fail.reply, false, listStep<SettingLanguageModel>(request_, path, fail.shape, {}, callback)));
 }
 
 void RequestRepository::popupRequest(Give<std::optional<PopupModel>> callback) {
@@ -306,11 +313,11 @@ void RequestRepository::getLineListRequest(const LineListQuery& query, Give<std:
   const std::string path = "/api/v2/get_line_list";
   hooks_.setLineListLoading(true);
   if (firstBatch) hooks_.clearLineList();
-  Fail fail = switching(
+  const auto fail = switching(
       kResource, [this](int, const std::string&) { hooks_.setLineListLoading(false); },
       [this, query, callback, firstBatch] { getLineListRequest(query, callback, firstBatch); });
   auto success =
-      listStep<LineModel>(request_, path, fail, [this] { hooks_.setLineListLoading(false); }, callback);
+      listStep<LineModel>(request_, path, fail.shape, [this] { hooks_.setLineListLoading(false); }, callback);
   auto awaited = [done = std::move(done)](const boost::json::value& payload) {
     if (!done) return;
     auto lines = arrayModels<LineModel>(payload);
@@ -328,7 +335,7 @@ void RequestRepository::getLineListRequest(const LineListQuery& query, Give<std:
                 {"start_ip", query.startIp},
                 {"end_ip", query.endIp},
                 {"num", std::to_string(query.num)}},
-       callbacks(fail, false, success, awaited));
+       callbacks(fail.reply, false, success, awaited));
 }
 
 void RequestRepository::getTodayListRequest(const std::string& username, Fail fail,
@@ -336,7 +343,7 @@ void RequestRepository::getTodayListRequest(const std::string& username, Fail fa
   const std::string path = "/api/get_tl";
   hooks_.clearTodayList();
   hooks_.setTodayListLoading(true);
-  Fail step = switching(
+  const auto step = switching(
       kResource,
       [this, fail](int code, const std::string& message) {
         hooks_.setTodayListLoading(false);
@@ -345,11 +352,11 @@ void RequestRepository::getTodayListRequest(const std::string& username, Fail fa
       },
       [this, username, fail, success] { getTodayListRequest(username, fail, success); });
   auto onPayload =
-      listStep<TodayListModel>(request_, path, step, [this] { hooks_.setTodayListLoading(false); }, success);
+      listStep<TodayListModel>(request_, path, step.shape, [this] { hooks_.setTodayListLoading(false); }, success);
   auto awaited = [done = std::move(done)](const boost::json::value&) {
     if (done) done();
   };
-  post(kResource, path, FormData{{"username", username}}, callbacks(step, false, onPayload, awaited));
+  post(kResource, path, FormData{{"username", username}}, callbacks(step.reply, false, onPayload, awaited));
 }
 
 void RequestRepository::putTodayListRequest(const TodayListPut& entry, Payload callback) {

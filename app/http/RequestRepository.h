@@ -100,9 +100,15 @@ class RequestRepository {
  private:
   void post(ServiceServer server, const std::string& path, const std::optional<FormData>& form,
             Request::Callbacks callbacks);
-  // A failure step that, after own, moves the server to its second host and repeats the call
-  // once; a call that failed on the second host stays failed.
-  Fail switching(ServiceServer server, Fail own, std::function<void()> repeat);
+  struct SwitchingFail {
+    // Transport failures and failure codes: own, then the server moves to its second host and
+    // the call repeats once; a call that failed on the second host stays failed.
+    Fail reply;
+    // A code-0 payload of the wrong shape: own only. The host answered; another host would
+    // not make the service's data any different.
+    Fail shape;
+  };
+  SwitchingFail switching(ServiceServer server, Fail own, std::function<void()> repeat);
   void onLoginPayload(const boost::json::value& payload, const RepositoryHooks::LoginCallback& callback,
                       const Fail& fail);
   void onSignedIn(const LoginModel& model, const RepositoryHooks::LoginCallback& callback);

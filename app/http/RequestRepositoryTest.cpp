@@ -238,6 +238,35 @@ TEST_F(RequestRepositoryTest, SecondFailureAfterTheSwitchIsFinal) {
   EXPECT_EQ(ui_.events, (std::vector<std::string>{"toast:Unknown exception", "toast:Unknown exception"}));
 }
 
+TEST_F(RequestRepositoryTest, WrongShapedPayloadFailsTheCallButKeepsTheFirstHost) {
+  // Both hosts are the sandbox's PC server; the Host header of each record tells them apart.
+  auto hosts = RequestApi::hosts();
+  hosts.pcSecond = "http://localhost:" + std::to_string(sandbox_.api().ports().pc);
+  RequestApi::configure(hosts);
+  const std::string firstHost = hosts.pcFirst.substr(std::string("http://").size());
+  sandbox::ScriptedReply list;
+  list.code = 0;
+  list.data = boost::json::array{};
+  list.times = 1;
+  sandbox_.api().script("/v1/config", list);
+  bool delivered = false;
+  repository_.configRequest([&](const ConfigModel&) { delivered = true; });
+  ASSERT_TRUE(waitFor([&] { return !ui_.events.empty(); }));
+  EXPECT_EQ(ui_.events, std::vector<std::string>{"toast:Data parsing error!"});
+  EXPECT_FALSE(delivered);
+  EXPECT_FALSE(RequestApi::pcHostSwitched());
+
+  std::vector<SettingLanguageModel> languages;
+  repository_.supportLanguageRequest([&](const auto& list) { languages = list; });
+  ASSERT_TRUE(waitFor([&] { return !languages.empty(); }));
+  waitFor([] { return false; }, 200);
+  // The failed call was not repeated, and the later call went to the first host.
+  ASSERT_EQ(sandbox_.recordsOf("/v1/config").size(), 1u);
+  const auto later = sandbox_.recordsOf("/v2/support_la");
+  ASSERT_EQ(later.size(), 1u);
+  EXPECT_EQ(later[0].header("Host"), firstHost);
+}
+
 TEST_F(RequestRepositoryTest, CheckIpMinusOneFailsQuietlyAndRepeatsOnTheSecondHost) {
   auto hosts = RequestApi::hosts();
   hosts.pcSecond = hosts.pcFirst;
