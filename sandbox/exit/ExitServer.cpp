@@ -25,6 +25,7 @@ struct ExitServer::Impl {
   ExitAccounts accounts;
   LoginLog log;
   const std::vector<std::string> probeHosts;
+  LoginDelay loginDelay{0};
   // One io_context per thread: each relay stays on one thread, connections are dealt round-robin.
   std::vector<std::unique_ptr<asio::io_context>> contexts;
   std::vector<WorkGuard> guards;
@@ -58,7 +59,8 @@ struct ExitServer::Impl {
         continue;
       }
       client.set_option(tcp::no_delay(true), ec);
-      asio::co_spawn(context, serveExitClient(std::move(client), accounts, log, probeHosts), asio::detached);
+      asio::co_spawn(context, serveExitClient(std::move(client), accounts, log, probeHosts, loginDelay),
+                     asio::detached);
     }
   }
 
@@ -117,5 +119,7 @@ std::string ExitServer::address() const {
 }
 
 LoginLog& ExitServer::log() { return impl_->log; }
+
+void ExitServer::delayLogins(std::chrono::milliseconds delay) { impl_->loginDelay = delay.count(); }
 
 }  // namespace sandbox

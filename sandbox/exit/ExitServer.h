@@ -2,6 +2,7 @@
 // The stand-in for the service's upstream SOCKS5 servers: a loopback SOCKS5 server with
 // RFC 1929 login that accepts the accounts' user-name forms, records each login and relays to
 // the real target. It owns its threads (one io_context each); the destructor stops it.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -39,6 +40,8 @@ class ExitServer {
   std::uint16_t port() const;
   std::string address() const;  // "127.0.0.1:PORT"
   LoginLog& log();
+  // Every later accepted login is answered this much later, as by a slow upstream (tests).
+  void delayLogins(std::chrono::milliseconds delay);
 
  private:
   struct Impl;

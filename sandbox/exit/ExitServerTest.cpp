@@ -128,6 +128,18 @@ TEST_F(ExitServerTest, AcceptsOnlyTheAccountsFormsAndPasswords) {
   }
 }
 
+TEST_F(ExitServerTest, DelayedLoginsAreAnsweredLateButStillRelay) {
+  exit->delayLogins(std::chrono::milliseconds(400));
+  const auto start = std::chrono::steady_clock::now();
+  const auto slow = fetch(kIspUser, "pw-a");
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+  EXPECT_EQ(slow.response, kResponse) << slow.error;
+  // A refused login is not held back.
+  const auto refusedStart = std::chrono::steady_clock::now();
+  EXPECT_NE(fetch(kIspUser, "wrong").error, "");
+  EXPECT_LT(std::chrono::steady_clock::now() - refusedStart, std::chrono::milliseconds(400));
+}
+
 TEST_F(ExitServerTest, RecordsEachLoginWithItsFieldsAndTarget) {
   ASSERT_EQ(fetch(kIspUser, "pw-a").error, "");
   EXPECT_EQ(fetch("alice-static-US-u42-86400-203.0.113.5-AUTH", "wrong").error, "upstream login refused");

@@ -12,6 +12,7 @@
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
@@ -88,8 +89,16 @@ asio::awaitable<bool> selectUserPass(tcp::socket& client, ClientBytes& bytes) {
 }
 
 // The login: accepted only for a known account's password and one of its user-name forms.
+asio::awaitable<void> holdBack(tcp::socket& client, const LoginDelay& loginDelay) {
+  const std::chrono::milliseconds delay{loginDelay.load()};
+  if (delay.count() <= 0) co_return;
+  asio::steady_timer timer(client.get_executor(), delay);
+  co_await timer.async_wait(kNoThrow);
+}
+
 asio::awaitable<std::optional<ExitLogin>> checkLogin(tcp::socket& client, ClientBytes& bytes,
-                                                     const ExitAccounts& accounts, LoginLog& log) {
+                                                     const ExitAccounts& accounts, LoginLog& log,
+                                                     const LoginDelay& loginDelay) {
   const auto login = co_await readMessage(client, bytes, sps::parseSocks5UserPass);
   if (!login || login->status != sps::ParseStatus::Complete) co_return std::nullopt;
   bytes.consume(login->consumed);
@@ -101,6 +110,7 @@ asio::awaitable<std::optional<ExitLogin>> checkLogin(tcp::socket& client, Client
     co_await send(client, sps::socks5UserPassStatus(false));
     co_return std::nullopt;
   }
+  co_await holdBack(client, loginDelay);
   const bool answered = co_await send(client, sps::socks5UserPassStatus(true));
   if (!answered) {
     log.add(seen);
@@ -134,11 +144,12 @@ struct OpenedTarget {
 };
 
 asio::awaitable<std::optional<OpenedTarget>> handshake(tcp::socket& client, const ExitAccounts& accounts,
-                                                       LoginLog& log, const std::vector<std::string>& probeHosts) {
+                                                       LoginLog& log, const std::vector<std::string>& probeHosts,
+                                                       const LoginDelay& loginDelay) {
   ClientBytes bytes;
   const bool methodAgreed = co_await selectUserPass(client, bytes);
   if (!methodAgreed) co_return std::nullopt;
-  auto login = co_await checkLogin(client, bytes, accounts, log);
+  auto login = co_await checkLogin(client, bytes, accounts, log, loginDelay);
   if (!login) co_return std::nullopt;
   const auto request = co_await readConnect(client, bytes);
   if (request) login->target = request->address();
@@ -166,10 +177,11 @@ asio::awaitable<std::optional<OpenedTarget>> handshake(tcp::socket& client, cons
 }  // namespace
 
 asio::awaitable<void> serveExitClient(tcp::socket client, const ExitAccounts& accounts, LoginLog& log,
-                                      const std::vector<std::string>& probeHosts) {
+                                      const std::vector<std::string>& probeHosts, const LoginDelay& loginDelay) {
   using namespace asio::experimental::awaitable_operators;
   // A client that stalls in the handshake (or a target that never answers) is dropped.
-  auto outcome = co_await (handshake(client, accounts, log, probeHosts) || sps::expireAfter(kHandshakeDeadline));
+  auto outcome =
+      co_await (handshake(client, accounts, log, probeHosts, loginDelay) || sps::expireAfter(kHandshakeDeadline));
   if (outcome.index() != 0) co_return;
   auto& opened = std::get<0>(outcome);
   if (!opened) co_return;

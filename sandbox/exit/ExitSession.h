@@ -5,6 +5,8 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,11 @@
 
 namespace sandbox {
 
+// How long an accepted login waits for its answer, as a slow upstream would make it (tests).
+using LoginDelay = std::atomic<std::chrono::milliseconds::rep>;
+
 boost::asio::awaitable<void> serveExitClient(boost::asio::ip::tcp::socket client, const ExitAccounts& accounts,
-                                             LoginLog& log, const std::vector<std::string>& probeHosts);
+                                             LoginLog& log, const std::vector<std::string>& probeHosts,
+                                             const LoginDelay& loginDelay);
 
 }  // namespace sandbox
