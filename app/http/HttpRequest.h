@@ -35,6 +35,10 @@ struct HttpClientSettings {
   Config* config = nullptr;  // the source of the account and device headers
   ClientIdentity identity;
   int timeoutMs = 20000;  // connect, send and receive limit each
+  // How long a binding waits for the local engine's answer: longer than the engine's slowest
+  // line check (an accurate one: 15 s direct request, 10 s upstream login, 15 s request
+  // through the line), so a check that is slow but succeeds is never taken for a failure.
+  int engineBindingTimeoutMs = 45000;
   int maxRedirects = 5;
   // The trusted certificates; verification is never turned off.
   QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();

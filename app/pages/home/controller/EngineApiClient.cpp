@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "http/HttpRequest.h"
+#include "http/TransportFailure.h"
 #include "plugin/EngineApiAccess.h"
 
 namespace app {
@@ -16,17 +17,7 @@ EngineApiClient::EngineApiClient(const EngineApiAccess* access, QObject* parent)
   manager_.setProxy(QNetworkProxy::NoProxy);
 }
 
-namespace {
-
-NetError transportError(const QNetworkReply& reply) {
-  if (reply.error() == QNetworkReply::TimeoutError) return NetError::timedOut();
-  if (reply.error() == QNetworkReply::OperationCanceledError) return NetError::cancelled();
-  return NetError::unknown();
-}
-
-}  // namespace
-
-void EngineApiClient::post(const std::string& path, const std::optional<FormData>& form, Done done) {
+void EngineApiClient::post(const std::string& path, const std::optional<FormData>& form, Done done, int timeoutMs) {
   const int port = access_ ? access_->apiPort() : 0;
   if (port <= 0) {
     QTimer::singleShot(0, this, [done = std::move(done)] { done(std::nullopt, NetError::unknown()); });
@@ -39,14 +30,20 @@ void EngineApiClient::post(const std::string& path, const std::optional<FormData
   }
   request.setRawHeader(kTokenHeader, access_->apiToken().toUtf8());
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-  request.setTransferTimeout(kTimeoutMs);
   QNetworkReply* reply = manager_.post(request, form ? encodeForm(*form) : QByteArray());
+  // The whole call is bounded, not each silence: the engine sends nothing while it checks a line.
+  auto* limit = new QTimer(reply);
+  limit->setSingleShot(true);
+  connect(limit, &QTimer::timeout, reply, [reply] {
+    reply->setProperty("timedOut", true);
+    reply->abort();
+  });
+  limit->start(timeoutMs);
   connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
     reply->deleteLater();
-    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
-      return done(reply->readAll().toStdString(), {});
-    }
-    done(std::nullopt, transportError(*reply));
+    if (reply->property("timedOut").toBool()) return done(std::nullopt, NetError::timedOut());
+    if (const auto failure = transportFailureOf(*reply)) return done(std::nullopt, *failure);
+    done(reply->readAll().toStdString(), {});
   });
 }
 

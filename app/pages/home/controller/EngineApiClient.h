@@ -25,8 +25,9 @@ class EngineApiClient : public QObject {
   // access may be null: every call then fails as with an engine that has not started.
   explicit EngineApiClient(const EngineApiAccess* access, QObject* parent = nullptr);
 
-  // form empty: a POST without a body.
-  void post(const std::string& path, const std::optional<FormData>& form, Done done);
+  // form empty: a POST without a body. A call without an answer after timeoutMs fails with
+  // the time-out (1004).
+  void post(const std::string& path, const std::optional<FormData>& form, Done done, int timeoutMs = kTimeoutMs);
 
   static constexpr const char* kTokenHeader = "X-Quenby-Token";
   static constexpr int kTimeoutMs = 20000;

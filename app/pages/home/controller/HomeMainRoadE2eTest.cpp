@@ -2,13 +2,16 @@
 // host, against the stand-in service and its upstream exit, with curl as the client program.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include "CryptoUtils.h"
 #include "Engine.h"
 #include "EntryPoints.h"
+#include "newProxy/client/LineCheck.h"
 #include "ExitServer.h"
 #include "ProcessEngineApiAccess.h"
 #include "S5ProxyPlugin.h"
@@ -28,18 +31,22 @@ namespace {
 
 using testing::waitFor;
 
-// A loopback HTTP target that names itself in every answer.
+// A loopback HTTP target that names itself in every answer, given after delay. Tests that run
+// side by side each take an address of their own on the port a line check dials.
 class TargetServer {
  public:
-  explicit TargetServer(quint16 port) {
-    server_.listen(QHostAddress::LocalHost, port);
-    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+  explicit TargetServer(quint16 port, const char* address = "127.0.0.1",
+                        std::chrono::milliseconds delay = std::chrono::milliseconds(0)) {
+    server_.listen(QHostAddress(QString::fromLatin1(address)), port);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this, delay] {
       while (QTcpSocket* socket = server_.nextPendingConnection()) {
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, delay] {
           if (!socket->readAll().contains("\r\n\r\n")) return;
-          socket->write("HTTP/1.1 200 OK\r\nContent-Length: 9\r\nConnection: close\r\n\r\nhello-e2e");
-          socket->disconnectFromHost();
+          QTimer::singleShot(delay, socket, [socket] {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 9\r\nConnection: close\r\n\r\nhello-e2e");
+            socket->disconnectFromHost();
+          });
         });
       }
     });
@@ -162,8 +169,8 @@ class HomeMainRoadTest : public ::testing::Test {
     RequestApi::restartRun();
   }
 
-  // A previous run's sign-in, port range and detection target.
-  void storePreviousRun(int beginPort, int targetPort) {
+  // A previous run's sign-in, port range and detection target (accurate checks by default).
+  void storePreviousRun(int beginPort, int targetPort, const char* detectionHost = "127.0.0.1", int extractType = 1) {
     std::optional<LoginModel> model;
     repository_->login("demo", "demo-pass-26", [&](const LoginModel& m) { model = m; });
     ASSERT_TRUE(waitFor([&] { return model.has_value(); }));
@@ -171,10 +178,27 @@ class HomeMainRoadTest : public ::testing::Test {
     stores_->config().saveIsLogin(true);
     stores_->preferences().setText("BeginPort", std::to_string(beginPort));
     stores_->preferences().setText("EndPort", std::to_string(beginPort + 4));
-    fileStore_->setValue("extract_type", 1);
+    fileStore_->setValue("extract_type", extractType);
     fileStore_->setValue("detect_HTTP", "http://");
     (void)targetPort;
-    fileStore_->setValue("detect_URL", "127.0.0.1");
+    fileStore_->setValue("detect_URL", detectionHost);
+  }
+
+  // The stored sign-in, and the engine serving on its range.
+  HomePageController& signedInApplication() {
+    auto& home = startApplication();
+    EXPECT_TRUE(waitFor([&] { return signIn_.signedIn == 1 && !home.lineList().empty(); }, 30000));
+    EXPECT_TRUE(waitFor([&] { return engine::processEngine().apiPort() == apiPort_; }, 30000));
+    return home;
+  }
+
+  // Binds the first line of the list to port; nullopt when no answer came within boundMs.
+  std::optional<bool> bindFirstLine(HomePageController& home, int port, int boundMs) {
+    std::optional<bool> bound;
+    home.setPortSession(std::to_string(port), SetPortType::formProxyList, {home.lineList().front(), {}, {}}, false,
+                        [&](bool ok) { bound = ok; });
+    waitFor([&] { return bound.has_value(); }, boundMs);
+    return bound;
   }
 
   HomePageController& startApplication() {
@@ -332,6 +356,65 @@ TEST_F(HomeMainRoadTest, UsedMovesTheRunningEngineToTheNewRangeAndABindingInside
   EXPECT_FALSE(engine::processEngine().session(kept).has_value());
   for (int port = begin + 20; port <= begin + 29; ++port) EXPECT_TRUE(accepts(port)) << port;
   EXPECT_EQ(stores_->config().getBeginPort(), std::to_string(begin + 20));
+}
+
+TEST_F(HomeMainRoadTest, ABindingWaitsForTheEnginesSlowestCheck) {
+  // The accurate check: the direct request, then the upstream login and the request through
+  // the line, each with its own limit in the engine.
+  const engine::LineCheckSettings checks;
+  const auto slowest = checks.httpTimeout + checks.connectDeadline + checks.httpTimeout;
+  EXPECT_GT(std::chrono::milliseconds(HttpRequest::settings().engineBindingTimeoutMs), slowest);
+}
+
+TEST_F(HomeMainRoadTest, ALineWhoseCheckTakesLongerThanAnyServiceCallIsBoundAndRecorded) {
+  // Every step of the accurate check is slow, each within the engine's limit for it: the
+  // whole check takes 26 s, more than the 20 s of a service call.
+  const auto targetDelay = std::chrono::seconds(7);
+  TargetServer target(80, "127.0.0.2", targetDelay);
+  if (!target.listening()) GTEST_SKIP() << "127.0.0.2:80 is taken: no detection target for the line check";
+  const int begin = freeRange(5, 23000);
+  ASSERT_GT(begin, 0);
+  storePreviousRun(begin, target.port(), "127.0.0.2");
+  auto& home = signedInApplication();
+  exit_->delayLogins(std::chrono::seconds(6));
+
+  QElapsedTimer clock;
+  clock.start();
+  const auto bound = bindFirstLine(home, begin, 60000);
+  ASSERT_TRUE(bound.has_value());
+  EXPECT_TRUE(*bound) << (records("/log/error").empty() ? "" : records("/log/error").front().formValue("reason"));
+  EXPECT_GT(clock.elapsed(), 20000);
+  EXPECT_EQ(entry(std::to_string(begin))->type.value_or(-1), 1);
+  EXPECT_TRUE(engine::processEngine().session(begin).has_value());
+}
+
+TEST_F(HomeMainRoadTest, ABindingTheApplicationGaveUpOnRelaysNothing) {
+  // A rapid check that the exit holds back for 4 s, against a limit of 1.5 s.
+  TargetServer target(80, "127.0.0.3");
+  if (!target.listening()) GTEST_SKIP() << "127.0.0.3:80 is taken: no detection target for the line check";
+  const int begin = freeRange(5, 25000);
+  ASSERT_GT(begin, 0);
+  storePreviousRun(begin, target.port(), "127.0.0.3", 0);
+  auto& home = signedInApplication();
+  HttpRequest::settings().engineBindingTimeoutMs = 1500;
+  exit_->delayLogins(std::chrono::seconds(4));
+  exit_->log().clear();
+
+  EXPECT_EQ(bindFirstLine(home, begin, 10000), false);
+  ASSERT_TRUE(waitFor([&] { return !records("/log/error").empty(); }));
+  EXPECT_EQ(records("/log/error").front().formValue("reason"), "Connection timed out!");
+  // The engine's check succeeds after all; the port must not relay it.
+  ASSERT_TRUE(waitFor([&] { return !exit_->log().logins().empty(); }, 10000));
+  waitFor([] { return false; }, 500);
+  const auto session = engine::processEngine().session(begin);
+  EXPECT_TRUE(!session || session->Sn.empty()) << "the engine still holds the session";
+  const auto recorded = entry(std::to_string(begin));
+  EXPECT_TRUE(!recorded || recorded->type.value_or(0) == 0);
+  exit_->delayLogins(std::chrono::milliseconds(0));
+  const std::string url = "http://127.0.0.3:80/";
+  EXPECT_EQ(curl({"-m", "5", "--socks5-hostname", QString::fromStdString("127.0.0.1:" + std::to_string(begin)),
+                  QString::fromStdString(url)}),
+            "");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "common/Toaster.h"
 #include "http/Request.h"
 #include "pages/home/controller/EngineApiClient.h"
+#include "pages/home/controller/EngineFreeLedger.h"
 #include "pages/home/controller/PortBindingForm.h"
 #include "pages/home/controller/PortForwardBook.h"
 #include "pages/home/controller/RefreshTimer.h"
@@ -271,14 +272,19 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
                      const PortBindingForm& binding, bool isLoading);
   void recordProxyListBinding(const std::string& port, const BindingSource& source, const PortBindingForm& binding,
                               const std::string& bindTime);
-  void freeRefusedPort(const std::string& port);
+  // A port whose session the engine may hold although the list does not show it bound.
+  void releaseInEngine(const std::string& port);
+  // How a free in the engine shows itself: the user's own (overlay, and a toast when it
+  // fails), a clean-up free (the same, but a failure is shown once and its retries are quiet)
+  // or one the user never asked for (nothing shown).
+  enum class FreeStyle { shown, cleanUp, quiet };
   // Frees the port in the engine; on code 0 the list records it free. done gets the outcome.
-  void freeInEngine(const std::string& port, bool withOverlay, BoolDone done);
+  void freeInEngine(const std::string& port, FreeStyle style, BoolDone done);
+  void retryOwedFrees();
   void waitForEngine(int attemptsLeft, BoolDone ready);
-  void restoreNext(std::shared_ptr<std::vector<PortForwardModel>> queue, std::function<void()> finished);
-  void restoreEntry(const PortForwardModel& entry, std::function<void()> next);
+  struct RestorePass;
+  void continueRestore(std::shared_ptr<RestorePass> pass);
   void storeApiRecords(const std::string& text);
-  void restoreStatic(const PortForwardModel& entry, const std::vector<UsedListModel>& usedList);
 
   // The signed-in account's user name as brindle text, "" when signed out.
   std::string brindleUserName() const;
@@ -313,6 +319,7 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   std::uint64_t todayListRequestId_ = 0;
   std::uint64_t favoriteListRequestId_ = 0;
   RefreshTimer lineListTimer_, todayListTimer_, staticRedrawTimer_, staticUsedTimer_;
+  EngineFreeLedger frees_;
 };
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "CryptoUtils.h"
+#include "http/HttpRequest.h"
 #include "http/RequestRepository.h"
 #include "pages/home/controller/EngineReply.h"
 #include "pages/home/controller/HomePageController.h"
@@ -57,15 +58,20 @@ void HomePageController::setPortSession(const std::string& port, SetPortType ori
   if (overlay) {
     if (const auto t = toaster()) t->showLoading();
   }
-  engine_.post("/api/set_port_session", binding.form,
-               [this, port, origin, source, binding, isLoading, done](const auto& body, const NetError& error) {
-                 if (isLoading && origin != SetPortType::formProxyList) {
-                   if (const auto t = toaster()) t->dismissLoading();
-                 }
-                 const bool bound = onBindingReply(port, origin, binding, isLoading, body, error);
-                 if (bound) recordBinding(port, origin, source, binding, isLoading);
-                 if (done) done(bound);
-               });
+  frees_.bindingStarted(port);
+  engine_.post(
+      "/api/set_port_session", binding.form,
+      [this, port, origin, source, binding, isLoading, done](const auto& body, const NetError& error) {
+        if (isLoading && origin != SetPortType::formProxyList) {
+          if (const auto t = toaster()) t->dismissLoading();
+        }
+        const bool bound = onBindingReply(port, origin, binding, isLoading, body, error);
+        frees_.bindingEnded(port, bound);
+        if (bound) recordBinding(port, origin, source, binding, isLoading);
+        if (!body) releaseInEngine(port);
+        if (done) done(bound);
+      },
+      HttpRequest::settings().engineBindingTimeoutMs);
 }
 
 bool HomePageController::onBindingReply(const std::string& port, SetPortType origin, const PortBindingForm& binding,
@@ -82,14 +88,16 @@ bool HomePageController::onBindingReply(const std::string& port, SetPortType ori
   if (reply->code == EngineReply::kBound) return true;
   if (isLoading && userStarted) toastInfo(reply->msg);
   logError(reply->msg, binding.form);
-  if (refusedAfterStoring(*reply)) freeRefusedPort(port);
+  // The engine kept the session of a line that failed its check: without this free the port
+  // would relay through a line the user was told does not work.
+  if (refusedAfterStoring(*reply)) releaseInEngine(port);
   return false;
 }
 
-void HomePageController::freeRefusedPort(const std::string& port) {
-  // The engine kept the session of a line that failed its check: without this free the port
-  // would relay through a line the user was told does not work.
-  freeInEngine(port, false, [](bool) {});
+// Also after a binding that got no answer (the engine may still be checking the line and bind
+// it after all): no port may relay a line the list does not show.
+void HomePageController::releaseInEngine(const std::string& port) {
+  freeInEngine(port, FreeStyle::quiet, [](bool) {});
 }
 
 void HomePageController::recordBinding(const std::string& port, SetPortType origin, const BindingSource& source,
@@ -162,26 +170,38 @@ void HomePageController::reportTodayListRequest(const PortBindingForm& binding, 
 
 // ---- freeing ----
 
-void HomePageController::freeInEngine(const std::string& port, bool withOverlay, BoolDone done) {
-  if (withOverlay) {
+void HomePageController::freeInEngine(const std::string& port, FreeStyle style, BoolDone done) {
+  // The user's own free goes out even while another one is under way.
+  if (!frees_.freeStarted(port) && style != FreeStyle::shown) return done(false);
+  const bool shown = style == FreeStyle::shown || (style == FreeStyle::cleanUp && !frees_.failureShown(port));
+  if (shown) {
     if (const auto t = toaster()) t->showLoading();
   }
   engine_.post("/api/del_port_session", FormData{{"port", port}},
-               [this, port, withOverlay, done](const auto& body, const NetError& error) {
-                 if (withOverlay) {
+               [this, port, style, shown, done](const auto& body, const NetError& error) {
+                 if (shown) {
                    if (const auto t = toaster()) t->dismissLoading();
                  }
                  const auto reply = body ? EngineReply::read(*body) : std::nullopt;
-                 if (!body) toast(ToastKind::error, error.message);
-                 else if (!reply || reply->code != 0) toast(ToastKind::error, reply ? reply->msg : NetError::badResponse().message);
                  const bool freed = reply && reply->code == 0;
+                 frees_.freeEnded(port, freed);
                  // Only a port the engine really let go of is recorded as free.
-                 if (freed) portForwards_.freeAndTrim(port);
-                 done(freed);
+                 if (freed) {
+                   portForwards_.freeAndTrim(port);
+                   return done(true);
+                 }
+                 const std::string why = !body ? error.message : reply ? reply->msg : NetError::badResponse().message;
+                 if (style == FreeStyle::quiet) frees_.owe(port);
+                 const bool toastIt = style == FreeStyle::shown || (shown && frees_.showFailureOnce(port));
+                 if (toastIt) toast(ToastKind::error, why);
+                 Logger::write(QStringLiteral("port %1 not freed in the engine: %2")
+                                   .arg(QString::fromStdString(port), QString::fromStdString(why)),
+                               false);
+                 done(false);
                });
 }
 
-void HomePageController::freePort(const std::string& port) { freeInEngine(port, true, [](bool) {}); }
+void HomePageController::freePort(const std::string& port) { freeInEngine(port, FreeStyle::shown, [](bool) {}); }
 
 void HomePageController::freeAllPort() {
   if (const auto t = toaster()) t->showLoading();
@@ -204,30 +224,52 @@ void HomePageController::updatePortForwardListBindIp(const std::vector<TodayList
   for (const auto& entry : portForwards_.list()) {
     if (entry.type == 4 || entry.type == 5 || !isBound(entry)) continue;
     if (std::find(usable.begin(), usable.end(), *entry.bindIP) != usable.end()) continue;
-    freeInEngine(entry.port, true, [](bool) {});
+    if (frees_.bindingUnderWay(entry.port)) continue;
+    // A free that failed before is tried again now, without the overlay or another toast.
+    freeInEngine(entry.port, FreeStyle::cleanUp, [](bool) {});
   }
+  retryOwedFrees();
+}
+
+void HomePageController::retryOwedFrees() {
+  const auto listShowsBound = [this](const std::string& port) {
+    const auto entry = portForwards_.entry(port);
+    return entry && isBound(*entry);
+  };
+  for (const auto& port : frees_.owedToRetry(listShowsBound)) freeInEngine(port, FreeStyle::quiet, [](bool) {});
 }
 
 // ---- restore after sign-in ----
 
+// One restore: the bound entries as they stood once the engine served, walked in list order;
+// the entries to free in the list only are gathered and written once at the end.
+struct HomePageController::RestorePass {
+  std::vector<PortForwardModel> entries;
+  std::size_t next = 0;
+  std::vector<PortForwardModel> toFree;
+  std::function<void()> finished;
+};
+
 void HomePageController::setLastPortsSession(std::function<void()> finished) {
-  auto queue = std::make_shared<std::vector<PortForwardModel>>();
-  for (const auto& entry : portForwards_.list()) {
-    if (isBound(entry)) queue->push_back(entry);
-  }
-  if (queue->empty()) {
+  const auto& list = portForwards_.list();
+  if (std::none_of(list.begin(), list.end(), isBound)) {
     if (finished) finished();
     return;
   }
   // A restore sent before the engine serves would be refused and lost.
-  waitForEngine(kEngineWaitAttempts, [this, queue, finished](bool ready) {
+  waitForEngine(kEngineWaitAttempts, [this, finished](bool ready) {
     if (!ready) {
       Logger::write(QStringLiteral("engine not answering: stored bindings left for the next sign-in"), false);
       if (finished) finished();
       return;
     }
-    std::reverse(queue->begin(), queue->end());
-    restoreNext(queue, finished);
+    // Taken now, not before the wait: what the user changed meanwhile is what gets restored.
+    auto pass = std::make_shared<RestorePass>();
+    for (const auto& entry : portForwards_.list()) {
+      if (isBound(entry)) pass->entries.push_back(entry);
+    }
+    pass->finished = finished;
+    continueRestore(pass);
   });
 }
 
@@ -240,49 +282,45 @@ void HomePageController::waitForEngine(int attemptsLeft, BoolDone ready) {
   });
 }
 
-void HomePageController::restoreNext(std::shared_ptr<std::vector<PortForwardModel>> queue,
-                                     std::function<void()> finished) {
-  if (queue->empty()) {
-    if (finished) finished();
+// A loop, not a chain of calls: only a re-binding through the engine leaves it, and its answer
+// comes back through the event loop, so no call depth grows with the number of entries.
+void HomePageController::continueRestore(std::shared_ptr<RestorePass> pass) {
+  const auto now = clock_();
+  while (pass->next < pass->entries.size()) {
+    const PortForwardModel entry = pass->entries[pass->next++];
+    // The user freed or bound this port again meanwhile: the old copy restores nothing.
+    if (!portForwards_.holds(entry)) continue;
+    const auto type = entry.type.value_or(0);
+    const auto bound = parseSeconds(entry.bindTime);
+    const bool extraction = entry.todayListModel && entry.todayListModel->cate == "api";
+    const bool stale = type >= 1 && type <= 3 && bound && *bound + kUsableSeconds < now;
+    if (extraction || stale) {
+      pass->toFree.push_back(entry);
+      continue;
+    }
+    if (type == 4 || type == 5) {
+      const auto pages = staticPages();
+      const auto expiry = staticExpiry(entry, pages ? pages->usedList() : std::vector<UsedListModel>{});
+      if (expiry && *expiry < now) {
+        pass->toFree.push_back(entry);
+      } else if (pages) {
+        const bool staticLine = type == 4;
+        pages->setPortSession(entry.port, staticLine ? 1 : 2,
+                              staticLine && entry.lineModel ? &*entry.lineModel : nullptr,
+                              !staticLine && entry.usedListModel ? &*entry.usedListModel : nullptr, true);
+      }
+      continue;
+    }
+    const BindingSource source{entry.lineModel, entry.todayListModel, entry.favoriteListModel};
+    setPortSession(entry.port, SetPortType::other, source, false, [this, pass, entry](bool rebound) {
+      // A binding the engine no longer takes is of no use on the list either.
+      if (!rebound) pass->toFree.push_back(entry);
+      continueRestore(pass);
+    });
     return;
   }
-  const PortForwardModel entry = queue->back();
-  queue->pop_back();
-  restoreEntry(entry, [this, queue, finished] { restoreNext(queue, finished); });
-}
-
-void HomePageController::restoreEntry(const PortForwardModel& entry, std::function<void()> next) {
-  if (entry.todayListModel && entry.todayListModel->cate == "api") {
-    portForwards_.free(entry.port);
-    return next();
-  }
-  const auto type = entry.type.value_or(0);
-  const auto bound = parseSeconds(entry.bindTime);
-  if (type >= 1 && type <= 3 && bound && *bound + kUsableSeconds < clock_()) {
-    portForwards_.free(entry.port);
-    return next();
-  }
-  if (type == 4 || type == 5) {
-    const auto pages = staticPages();
-    restoreStatic(entry, pages ? pages->usedList() : std::vector<UsedListModel>{});
-    return next();
-  }
-  const BindingSource source{entry.lineModel, entry.todayListModel, entry.favoriteListModel};
-  setPortSession(entry.port, SetPortType::other, source, false, [this, port = entry.port, next](bool bound) {
-    // A binding the engine no longer takes is of no use on the list either.
-    if (!bound) portForwards_.free(port);
-    next();
-  });
-}
-
-void HomePageController::restoreStatic(const PortForwardModel& entry, const std::vector<UsedListModel>& usedList) {
-  const auto expiry = staticExpiry(entry, usedList);
-  if (expiry && *expiry < clock_()) return portForwards_.free(entry.port);
-  const auto pages = staticPages();
-  if (!pages) return;
-  const bool staticLine = entry.type == 4;
-  pages->setPortSession(entry.port, staticLine ? 1 : 2, staticLine && entry.lineModel ? &*entry.lineModel : nullptr,
-                        !staticLine && entry.usedListModel ? &*entry.usedListModel : nullptr, true);
+  portForwards_.freeUnchanged(pass->toFree);
+  if (pass->finished) pass->finished();
 }
 
 void HomePageController::_handleExpiredStaticLine(const std::vector<UsedListModel>& fullUsedList) {
@@ -292,7 +330,7 @@ void HomePageController::_handleExpiredStaticLine(const std::vector<UsedListMode
     const auto expiry = staticExpiry(entry, fullUsedList);
     if (!expiry || *expiry >= now) continue;
     // The engine would otherwise keep relaying an IP the account no longer holds.
-    freeInEngine(entry.port, false, [this, port = entry.port](bool freed) {
+    freeInEngine(entry.port, FreeStyle::quiet, [this, port = entry.port](bool freed) {
       if (!freed) portForwards_.free(port);
     });
   }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "CryptoUtils.h"
+#include "common/JsonFields.h"
+#include "common/JsonText.h"
+#include "http/HttpRequest.h"
 #include "pages/home/controller/HomeControllerFixture.h"
 #include "pages/home/controller/StaticPagesHooks.h"
 #include "pages/home/controller/UnixTime.h"
@@ -8,6 +11,7 @@
 namespace app {
 namespace {
 
+using testing::EngineCall;
 using testing::FakeEngineApi;
 using testing::waitFor;
 
@@ -32,6 +36,20 @@ class PortBindingTest : public testing::HomeControllerFixture {
     });
   }
   std::optional<PortForwardModel> entry(const std::string& port) { return controller().portForwards().entry(port); }
+  std::size_t frees() const { return engine_.callsTo("/api/del_port_session").size(); }
+  // Today-list clean-ups, one per turn of the event loop, until done holds (bounded).
+  bool loadUntil(const std::function<bool()>& done) {
+    return waitFor([&] {
+      controller().updatePortForwardListBindIp({});
+      return done();
+    });
+  }
+  // The stored list, with the controller's clock standing at now.
+  PortForwardBook& bookAt(std::int64_t now) {
+    controller().setClock([now] { return now; });
+    controller().portForwards().load();
+    return controller().portForwards();
+  }
   TodayListModel todayRow(const std::string& ip) {
     TodayListModel row;
     const auto l = line(ip);
@@ -167,9 +185,30 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt, "", true},
         ReplyCase{"SnEmptyKeepsThePort", SetPortType::fromTodayList, false, std::pair{-1, "Sn Empty"}, false,
                   std::nullopt, "", false},
-        ReplyCase{"TransportFailureToasted", SetPortType::fromTodayList, true, std::nullopt, false, std::nullopt,
-                  "error:Unknown exception", false}),
+        // Without an answer the engine may hold the port's session all the same.
+        ReplyCase{"TransportFailureToastedAndFreed", SetPortType::fromTodayList, true, std::nullopt, false,
+                  std::nullopt, "error:Unknown exception", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PortBindingTest, ABindingTheEngineDoesNotAnswerInTimeIsFreedInTheEngine) {
+  // The engine may still be checking the line and bind it after all; the list will not show it.
+  HttpRequest::settings().engineBindingTimeoutMs = 300;
+  engine_.holdBack("/api/set_port_session");
+  controller().portForwards().load();
+  EXPECT_FALSE(bind("30002", SetPortType::fromTodayList, {{}, todayRow("203.0.113.9"), {}}, true));
+  EXPECT_TRUE(toaster_.has("error:Connection timed out!"));
+  EXPECT_EQ(entry("30002")->type.value_or(-1), 0);
+  ASSERT_TRUE(waitFor([&] { return !engine_.callsTo("/api/del_port_session").empty(); }));
+  EXPECT_EQ(engine_.callsTo("/api/del_port_session").front().formValue("port"), "30002");
+  ASSERT_TRUE(waitFor([&] { return !sandbox_.recordsOf("/log/error").empty(); }));
+  EXPECT_EQ(sandbox_.recordsOf("/log/error").front().formValue("reason"), "Connection timed out!");
+}
+
+TEST_F(PortBindingTest, ABindingWaitsForTheEngineLongerThanAnyServiceCall) {
+  // A slow but working accurate check: the service calls' 20-second limit does not apply.
+  EXPECT_GT(HttpRequest::settings().engineBindingTimeoutMs, (15 + 10 + 15) * 1000);
+  EXPECT_GT(HttpRequest::settings().engineBindingTimeoutMs, HttpRequest::settings().timeoutMs);
+}
 
 TEST_F(PortBindingTest, TheSameIpFromTheLineListTwiceAddsOneTodayRow) {
   ASSERT_TRUE(bind("30003", SetPortType::formProxyList, {line("203.0.113.5"), {}, {}}, false));
@@ -223,11 +262,83 @@ TEST_F(PortBindingTest, CleanUpKeepsStaticBindingsAndFreesStaleOnesOnlyAfterTheE
   EXPECT_EQ(entry("30009")->type.value_or(-1), 1);  // its free was refused
 }
 
+TEST_F(PortBindingTest, ACleanUpFreeThatFailsIsRetriedAtEachLoadAndShownOnce) {
+  controller().portForwards().load();
+  controller().portForwards().bind({1, "30008", "203.0.113.3", "1", "X", line("203.0.113.3"), {}, {}, {}});
+  bool engineFrees = false;
+  engine_.script("/api/del_port_session", [&](const auto&) {
+    return FakeEngineApi::reply(engineFrees ? 0 : -1, "Port busy", false);
+  });
+  // Today-list loads, one after another, until three frees reached the engine.
+  ASSERT_TRUE(loadUntil([&] { return frees() >= 3; }));
+  waitFor([] { return false; }, 100);
+  EXPECT_EQ(std::count(toaster_.events.begin(), toaster_.events.end(), "error:Port busy"), 1);
+  EXPECT_EQ(std::count(toaster_.events.begin(), toaster_.events.end(), "loading"), 1) << "retries stay quiet";
+  EXPECT_EQ(entry("30008")->type.value_or(-1), 1);
+
+  engineFrees = true;
+  ASSERT_TRUE(loadUntil([&] { return entry("30008")->type.value_or(-1) == 0; }));
+  const auto sent = frees();
+  for (int load = 0; load < 3; ++load) {
+    controller().updatePortForwardListBindIp({});
+    waitFor([] { return false; }, 50);
+  }
+  EXPECT_EQ(frees(), sent) << "a freed port is not freed again";
+}
+
+TEST_F(PortBindingTest, FreesTheUserDidNotAskForNeverToastAndAreRetriedUntilTheEngineLetsGo) {
+  controller().portForwards().load();
+  bool engineFrees = false;
+  std::map<std::string, int> freesWhileRefusing;
+  engine_.script("/api/del_port_session", [&](const EngineCall& call) {
+    if (!engineFrees) ++freesWhileRefusing[call.formValue("port")];
+    return FakeEngineApi::reply(engineFrees ? 0 : -1, "Port busy", false);
+  });
+  // A line refused after the engine stored it, and a static binding whose IP expired.
+  scriptBinding(kRefreshFailed);
+  EXPECT_FALSE(bind("30030", SetPortType::formProxyList, {line("203.0.113.30"), {}, {}}, false));
+  UsedListModel used;
+  used.ip = "198.51.100.31", used.expired = nowSeconds() - 1;
+  controller().portForwards().bind({5, "30031", "198.51.100.31", std::nullopt, "S", {}, {}, {}, used});
+  controller()._handleExpiredStaticLine({used});
+  ASSERT_TRUE(waitFor([&] { return entry("30031")->type == 0; })) << "the expired binding leaves the list";
+
+  // Both are owed to the engine: later loads free them again until it lets go.
+  ASSERT_TRUE(loadUntil([&] { return freesWhileRefusing["30030"] >= 2 && freesWhileRefusing["30031"] >= 2; }));
+  engineFrees = true;
+  const auto before = frees();
+  ASSERT_TRUE(loadUntil([&] { return frees() >= before + 2; }));
+  waitFor([] { return false; }, 100);
+  const auto sent = frees();
+  for (int load = 0; load < 3; ++load) {
+    controller().updatePortForwardListBindIp({});
+    waitFor([] { return false; }, 50);
+  }
+  EXPECT_EQ(frees(), sent) << "a port the engine let go of is not freed again";
+  for (const auto& e : toaster_.events) EXPECT_TRUE(e == "loading" || e == "dismiss") << e;
+}
+
+TEST_F(PortBindingTest, AnOwedFreeIsDroppedOnceThePortIsBoundAgain) {
+  controller().portForwards().load();
+  engine_.script("/api/del_port_session", [](const auto&) { return FakeEngineApi::reply(-1, "Port busy", false); });
+  scriptBinding(kRefreshFailed);
+  EXPECT_FALSE(bind("30032", SetPortType::formProxyList, {line("203.0.113.32"), {}, {}}, false));
+  ASSERT_TRUE(waitFor([&] { return engine_.callsTo("/api/del_port_session").size() == 1; }));
+  waitFor([] { return false; }, 50);
+  scriptBinding(std::pair{0, "OK"});
+  ASSERT_TRUE(bind("30032", SetPortType::formProxyList, {line("203.0.113.33"), {}, {}}, false));
+  controller().updatePortForwardListBindIp({todayRow("203.0.113.33")});
+  waitFor([] { return false; }, 150);
+  EXPECT_EQ(engine_.callsTo("/api/del_port_session").size(), 1u) << "the user's new binding was freed";
+  EXPECT_EQ(entry("30032")->type.value_or(-1), 1);
+}
+
 // ---- restore after sign-in ----
 
 struct StaticPagesDouble : StaticPagesHooks {
   UsedList used;
   std::vector<std::string> rebinds;
+  std::function<void()> onRebind;
   UsedList usedList() const override { return used; }
   void initialize(std::function<void(const UsedList&)> loaded) override { loaded(used); }
   void getStaticUsedListRequest(std::function<void(const UsedList&)> success) override { success(used); }
@@ -240,6 +351,7 @@ struct StaticPagesDouble : StaticPagesHooks {
   void leftNavigationClick(int) override {}
   void setPortSession(const std::string& port, int kind, const LineModel*, const UsedListModel*, bool isAuto) override {
     rebinds.push_back(port + ":" + std::to_string(kind) + (isAuto ? ":auto" : ""));
+    if (onRebind) onRebind();
   }
 };
 
@@ -247,9 +359,7 @@ TEST_F(PortBindingTest, RestoreTableWaitsForTheEngineThenRebindsWhatIsStillValid
   StaticPagesDouble pages;
   registry_.put<StaticPagesHooks>(testing::borrowed<StaticPagesHooks>(pages));
   const auto now = nowSeconds();
-  controller().setClock([now] { return now; });
-  auto& book = controller().portForwards();
-  book.load();
+  auto& book = bookAt(now);
   book.bind({1, "30010", "203.0.113.10", std::to_string(now - 21599), "A", line("203.0.113.10"), {}, {}, {}});
   book.bind({1, "30011", "203.0.113.11", std::to_string(now - 21600), "A", line("203.0.113.11"), {}, {}, {}});
   book.bind({1, "30012", "203.0.113.12", std::to_string(now - 21601), "A", line("203.0.113.12"), {}, {}, {}});
@@ -298,6 +408,106 @@ TEST_F(PortBindingTest, HourlyExpiryFreesExpiredStaticBindingsInTheEngineToo) {
   controller()._handleExpiredStaticLine({used});
   ASSERT_TRUE(waitFor([&] { return entry("30017")->type == 0; }));
   EXPECT_EQ(engine_.callsTo("/api/del_port_session").size(), 1u);
+}
+
+TEST_F(PortBindingTest, ARestoreOf500EntriesWalksWithoutDeepeningTheStackAndWritesTheListOnce) {
+  StaticPagesDouble pages;
+  registry_.put<StaticPagesHooks>(testing::borrowed<StaticPagesHooks>(pages));
+  const auto now = nowSeconds();
+  auto& book = bookAt(now);
+  // A long run of entries that need no engine call (stale lines, extraction bindings, static
+  // IPs), then live lines, half of which the engine refuses.
+  TodayListModel api;
+  api.cate = "api";
+  UsedListModel open;
+  PortForwardBook::PortList entries;
+  for (int i = 0; i < 500; ++i) {
+    const std::string port = std::to_string(31000 + i);
+    const std::string ip = "10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250);
+    PortForwardModel entry = freePortEntry(port);
+    PortBinding binding{1, port, ip, std::to_string(now - 30000), "A", line(ip), {}, {}, {}};
+    if (i >= 400) {
+      binding.bindTime = std::to_string(now - 60);
+    } else if (i % 4 == 1) {
+      binding.type = 2, binding.bindTime = std::nullopt, binding.lineModel = {}, binding.todayListModel = api;
+    } else if (i % 4 == 2) {
+      binding.type = 5, binding.bindTime = std::nullopt, binding.lineModel = {}, binding.usedListModel = open;
+      binding.usedListModel->ip = ip;
+    }
+    bindEntry(entry, binding);
+    entries.push_back(entry);
+  }
+  book.replace(entries);
+  engine_.script("/api/set_port_session", [](const auto& call) {
+    return FakeEngineApi::reply(std::stoi(call.formValue("port")) % 2 == 0 ? 0 : -1, "x", true);
+  });
+  std::vector<std::uintptr_t> depths;
+  pages.onRebind = [&] {
+    int here = 0;
+    depths.push_back(reinterpret_cast<std::uintptr_t>(&here));
+  };
+  int writes = 0;
+  const auto handle = controller().portForwardList.watch([&](const auto&) { ++writes; });
+  bool finished = false;
+  controller().setLastPortsSession([&] { finished = true; });
+  ASSERT_TRUE(waitFor([&] { return finished; }, 30000));
+  controller().portForwardList.unwatch(handle);
+
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(engine_.callsTo("/api/set_port_session").size(), 100u);
+  EXPECT_EQ(pages.rebinds.size(), 100u);
+  ASSERT_FALSE(depths.empty());
+  const auto [low, high] = std::minmax_element(depths.begin(), depths.end());
+  EXPECT_LT(*high - *low, 32u * 1024) << "the walk's call depth grew with the entries";
+  int bound = 0;
+  for (const auto& e : controller().portForwardList()) bound += isBound(e) ? 1 : 0;
+  EXPECT_EQ(bound, 50 + 100);  // the live lines the engine took, and the static IPs
+  EXPECT_EQ(config().preferences().textValue("PortForwardListData"), toJsonText(writeModelList(controller().portForwardList())));
+}
+
+TEST_F(PortBindingTest, TheRestoreTakesItsSnapshotOnceTheEngineServesAndLeavesWhatTheUserChanged) {
+  const auto now = nowSeconds();
+  auto& book = bookAt(now);
+  const auto live = [&](const std::string& port, const std::string& ip) {
+    book.bind({1, port, ip, std::to_string(now - 60), "A", line(ip), {}, {}, {}});
+  };
+  const auto stale = [&](const std::string& port, const std::string& ip) {
+    book.bind({1, port, ip, std::to_string(now - 30000), "A", line(ip), {}, {}, {}});
+  };
+  live("30040", "203.0.113.40");
+  live("30041", "203.0.113.41");
+  stale("30042", "203.0.113.42");
+  live("30043", "203.0.113.43");
+  stale("30044", "203.0.113.44");
+  // While the engine starts, the user frees 30040 and binds 30042 anew.
+  int statusCalls = 0;
+  engine_.script("/api/get_server_status", [&](const auto&) {
+    if (++statusCalls == 1) {
+      book.free("30040");
+      live("30042", "203.0.113.142");
+    }
+    return FakeEngineApi::reply(statusCalls >= 2 ? 0 : -1, "x", false);
+  });
+  // While the first port is re-bound, the user binds 30043 and 30044 anew.
+  engine_.script("/api/set_port_session", [&](const EngineCall& call) {
+    if (call.formValue("port") == "30041") {
+      live("30043", "203.0.113.143");
+      live("30044", "203.0.113.144");
+    }
+    return FakeEngineApi::reply(0, "OK", true);
+  });
+  bool finished = false;
+  controller().setLastPortsSession([&] { finished = true; });
+  ASSERT_TRUE(waitFor([&] { return finished; }));
+
+  std::vector<std::string> rebound;
+  for (const auto& call : engine_.callsTo("/api/set_port_session")) rebound.push_back(call.formValue("ip"));
+  EXPECT_EQ(rebound, (std::vector<std::string>{"203.0.113.41", "203.0.113.142"}));
+  EXPECT_EQ(entry("30040")->type.value_or(-1), 0);
+  for (const auto& [port, ip] : {std::pair{"30042", "203.0.113.142"}, std::pair{"30043", "203.0.113.143"},
+                                 std::pair{"30044", "203.0.113.144"}}) {
+    EXPECT_EQ(entry(port)->bindIP.value_or(""), ip) << port;
+  }
 }
 
 // ---- the ApiRecord loop ----

@@ -95,6 +95,7 @@ void FakeEngineApi::onConnection() {
       if (!call) return;
       buffer->clear();
       calls_.push_back(*call);
+      if (heldBack_.count(call->path)) return;
       const auto found = scripts_.find(call->path);
       std::optional<std::string> body = found != scripts_.end()
                                             ? found->second(*call)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ class FakeEngineApi : public EngineApiAccess {
   int apiPort() const override { return server_.serverPort(); }
 
   void script(const std::string& path, Script script) { scripts_[path] = std::move(script); }
+  // Calls of the path are recorded and never answered, as by an engine still checking a line.
+  void holdBack(const std::string& path) { heldBack_.insert(path); }
   // Plain JSON {code, data, msg}, enciphered for the binding route as the engine does.
   static std::string reply(int code, const std::string& msg, bool enciphered);
   std::vector<EngineCall> callsTo(const std::string& path) const;
@@ -41,6 +44,7 @@ class FakeEngineApi : public EngineApiAccess {
   void onConnection();
   QTcpServer server_;
   std::map<std::string, Script> scripts_;
+  std::set<std::string> heldBack_;
   std::vector<EngineCall> calls_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 
 #include "common/JsonFields.h"
 #include "common/JsonText.h"
@@ -40,6 +41,11 @@ std::optional<PortForwardModel> PortForwardBook::entry(const std::string& port) 
   return *found;
 }
 
+bool PortForwardBook::holds(const PortForwardModel& entry) const {
+  const auto current = this->entry(entry.port);
+  return current && current->toJson() == entry.toJson();
+}
+
 void PortForwardBook::bind(const PortBinding& binding) { put(binding, true); }
 
 void PortForwardBook::recordEngineBinding(const PortBinding& binding) { put(binding, false); }
@@ -69,6 +75,18 @@ void PortForwardBook::free(const std::string& port) {
   PortList next = list();
   for (auto& entry : next) {
     if (entry.port == port) makeFree(entry);
+  }
+  commit(std::move(next));
+}
+
+void PortForwardBook::freeUnchanged(const PortList& entries) {
+  if (entries.empty()) return;
+  std::map<std::string, boost::json::object> given;
+  for (const auto& entry : entries) given.emplace(entry.port, entry.toJson());
+  PortList next = list();
+  for (auto& entry : next) {
+    const auto found = given.find(entry.port);
+    if (found != given.end() && found->second == entry.toJson()) makeFree(entry);
   }
   commit(std::move(next));
 }

@@ -32,6 +32,9 @@ class PortForwardBook {
   void recordEngineBinding(const PortBinding& binding);
   // Frees the port in the list only.
   void free(const std::string& port);
+  // Frees, in one change, the ports whose entries are still exactly these; a port changed
+  // meanwhile keeps its new binding.
+  void freeUnchanged(const PortList& entries);
   // Frees the port, then drops free entries that lie outside the configured range.
   void freeAndTrim(const std::string& port);
   void freeAllAndTrim();
@@ -48,6 +51,8 @@ class PortForwardBook {
 
   const PortList& list() const { return published_.value(); }
   std::optional<PortForwardModel> entry(const std::string& port) const;
+  // True while the list holds this entry unchanged.
+  bool holds(const PortForwardModel& entry) const;
 
  private:
   void put(const PortBinding& binding, bool freeSameIp);
