@@ -104,7 +104,7 @@ std::optional<ApiReply> ClientRoutes::pc(const SandboxRecord& request) const {
     if (!account) return failure(1, "Account registration is closed in the sandbox");
     return signedInReply(*account);
   }
-  if (oneOf(path, {"/v3/user/logout", "/log/error", "/log/install", "/log/feedback", "/v2/user/send_code",
+  if (oneOf(path, {"/v3/user/logout", "/log/error", "/log/install", "/v2/user/send_code",
                    "/v2/user/send_check", "/v2/user/auth_email", "/v2/user/auth_login"})) {
     return success();
   }

@@ -647,6 +647,56 @@ TEST_F(SandboxWindowTest, NoticesCarryHtmlAndRememberWhatWasReadOrDeleted) {
   EXPECT_EQ(pc("/v2/msg/read_notice", {{"id", "x"}, {"type", "read"}}).at("code"), 1);
 }
 
+TEST_F(SandboxWindowTest, NoticesComeInEveryOfferedLanguageWithPicturesThisServerServes) {
+  signIn("demo", "demo-pass-26");
+  auto titleOf = [&](const std::string& lang) {
+    return std::string(pc("/v2/msg/notice_list", {{"lang", lang}}).at("data").at("notice").at(0).at("title").as_string());
+  };
+  std::set<std::string> titles;
+  const auto languages = pc("/v2/support_la").at("data").as_array();
+  for (const auto& language : languages) {
+    const std::string code(language.at("code").as_string());
+    SCOPED_TRACE(code);
+    EXPECT_TRUE(titles.insert(titleOf(code)).second) << "a title of its own";
+  }
+  EXPECT_EQ(titles.size(), 8u);
+  EXPECT_EQ(titleOf("xx"), titleOf("en")) << "a language the service does not offer reads English";
+
+  const auto list = pc("/v2/msg/notice_list", {{"lang", "ru"}}).at("data").as_object();
+  const std::string html(list.at("notice").at(0).at("content").as_string());
+  EXPECT_NE(html.find("<a href=\"https://"), std::string::npos);
+  EXPECT_NE(html.find("src=\"data:image/svg+xml;base64,"), std::string::npos) << "an inline SVG";
+  struct Picture {
+    std::string name, contentStart;
+  };
+  const std::string allHtml = html + std::string(list.at("notice").at(2).at("content").as_string());
+  for (const Picture& picture : {Picture{"notice-maintenance.png", std::string("\x89PNG", 4)},
+                                 Picture{"notice-hours.svg", "<svg"}}) {
+    const std::string address = api_->baseUrl(ApiServer::pc) + "/static/" + picture.name;
+    SCOPED_TRACE(address);
+    EXPECT_NE(allHtml.find("src=\"" + address + "\""), std::string::npos) << "addressed at the server itself";
+    const auto fetched = runCurl({address});
+    EXPECT_EQ(fetched.status, 200u);
+    EXPECT_TRUE(fetched.body.starts_with(picture.contentStart));
+  }
+  // The bodies a client must copy: HTML, plain text and nothing at all.
+  EXPECT_EQ(list.at("notice").at(1).at("content").as_string().find('<'), std::string::npos);
+  EXPECT_EQ(list.at("msg").at(2).at("content"), "");
+}
+
+TEST_F(SandboxWindowTest, FeedbackNeedsAnOfferedTypeAndADescription) {
+  struct Case {
+    const char* cate;
+    const char* content;
+    int code;
+  };
+  for (const Case& c : {Case{"Technical failure", "Port 30001 drops after an hour", 0}, Case{"Others", " ", 0},
+                        Case{"技术故障", "translated type", 1}, Case{"", "no type", 1}, Case{"Others", "", 1}}) {
+    SCOPED_TRACE(std::string(c.cate) + "/" + c.content);
+    EXPECT_EQ(pc("/log/feedback", {{"cate", c.cate}, {"content", c.content}, {"email", ""}}).at("code"), c.code);
+  }
+}
+
 TEST_F(SandboxWindowTest, TheGlobalBalanceRecordIsForAccountsWithABalance) {
   signIn("demo", "demo-pass-26");
   auto record = pc("/v2/msg/all_notice").at("data").as_object();

@@ -5,6 +5,7 @@
 
 #include <charconv>
 
+#include "NoticeCatalog.h"
 #include "SandboxImages.h"
 
 namespace sandbox {
@@ -21,45 +22,6 @@ std::string ownBase(const SandboxRecord& request) {
 }
 
 ApiReply signInAgain() { return failure(2000, "Please sign in again"); }
-
-struct Notice {
-  std::int64_t id;
-  const char* title;
-  const char* brief;
-  const char* content;
-  const char* createTime;
-  std::int64_t showType;
-  bool readAtStart;
-};
-
-// The service's news ("notice") and the account's own messages ("msg"), newest first.
-const std::vector<Notice>& news() {
-  static const std::vector<Notice> list = {
-      {301, "Scheduled maintenance of the US West exits on 14 June",
-       "US West lines pause for about 30 minutes; other regions are not affected.",
-       "<p>Dear customer,</p><p>On <b>14 June, 02:00&ndash;02:30 UTC</b> the US West exit servers are upgraded. "
-       "Lines of that region pause for about 30 minutes; bound ports reconnect by themselves afterwards.</p>"
-       "<p>Live status: <a href=\"https://sandbox.test/status\">sandbox.test/status</a>. Questions: "
-       "<a href=\"mailto:support@sandbox.test\">support@sandbox.test</a>.</p>",
-       "2024-06-10 09:30:00", 1, false},
-      {302, "New cities in Germany and Japan", "Munich, Hamburg and Osaka are now in the line list.",
-       "<p>Munich, Hamburg and Osaka join the ISP line list. Filter by city to find them.</p>",
-       "2024-05-28 14:00:00", 0, true},
-  };
-  return list;
-}
-
-const std::vector<Notice>& messages() {
-  static const std::vector<Notice> list = {
-      {501, "Balance return credited", "12 unavailable IPs were returned to your balance.",
-       "<p>12 IPs that failed their check on 9 June were returned to your balance.</p>"
-       "<p>See the <a href=\"https://sandbox.test/return-record\">return record</a>.</p>",
-       "2024-06-09 18:12:45", 1, false},
-      {502, "Welcome to the sandbox", "Your account is ready.", "<p>Your account is ready to use.</p>",
-       "2024-05-01 08:00:00", 0, true},
-  };
-  return list;
-}
 
 std::optional<std::int64_t> parseId(const std::string& text) {
   std::int64_t value = 0;
@@ -95,9 +57,10 @@ boost::json::object updateReply(SandboxScenario::Update update) {
 std::optional<ApiReply> WindowRoutes::handle(const SandboxRecord& request) const {
   const std::string& path = request.path;
   if (path.starts_with(kStaticPrefix)) {
-    auto png = SandboxImages::png(std::string_view(path).substr(kStaticPrefix.size()));
-    if (!png) return std::nullopt;
-    return ApiReply{200, "image/png", std::move(*png)};
+    const std::string_view name = std::string_view(path).substr(kStaticPrefix.size());
+    if (auto png = SandboxImages::png(name)) return ApiReply{200, "image/png", std::move(*png)};
+    if (auto svg = SandboxImages::svg(name)) return ApiReply{200, "image/svg+xml", std::move(*svg)};
+    return std::nullopt;
   }
   if (path == "/v1/popup") return popup(request);
   if (path == "/v2/check_version") return checkVersion();
@@ -106,6 +69,7 @@ std::optional<ApiReply> WindowRoutes::handle(const SandboxRecord& request) const
   if (path == "/v2/msg/notice_list") return noticeList(request);
   if (path == "/v2/msg/read_notice") return readNotice(request);
   if (path == "/v2/msg/all_notice") return allNotice(request);
+  if (path == "/log/feedback") return feedback(request);
   return std::nullopt;
 }
 
@@ -163,22 +127,25 @@ ApiReply WindowRoutes::noticeList(const SandboxRecord& request) const {
     read = state_->read[account->username];
     deleted = state_->deleted[account->username];
   }
-  auto listOf = [&](const std::vector<Notice>& notices) {
+  auto listOf = [&](const std::vector<CatalogNotice>& notices) {
     boost::json::array list;
-    for (const Notice& n : notices) {
+    for (const CatalogNotice& n : notices) {
       if (deleted.count(n.id)) continue;
       const bool isRead = n.readAtStart || read.count(n.id);
       list.push_back({{"id", n.id},
-                      {"title", n.title},
-                      {"brief", n.brief},
-                      {"content", n.content},
+                      {"title", n.text.title},
+                      {"brief", n.text.brief},
+                      {"content", n.text.content},
                       {"create_time", n.createTime},
                       {"show_type", n.showType},
                       {"is_read", isRead ? 1 : 0}});
     }
     return list;
   };
-  return success(boost::json::object{{"msg", listOf(messages())}, {"notice", listOf(news())}});
+  const std::string language = request.formValue("lang");
+  const std::string base = ownBase(request);
+  return success(boost::json::object{{"msg", listOf(NoticeCatalog::messages(language, base))},
+                                     {"notice", listOf(NoticeCatalog::news(language, base))}});
 }
 
 ApiReply WindowRoutes::readNotice(const SandboxRecord& request) const {
@@ -190,6 +157,16 @@ ApiReply WindowRoutes::readNotice(const SandboxRecord& request) const {
   std::lock_guard lock(state_->mutex);
   if (type == "read") state_->read[account->username].insert(*id);
   else state_->deleted[account->username].insert(*id);
+  return success();
+}
+
+// The form's type must be one of the four the client offers, sent as its English text; the
+// description may be anything but empty. The form itself is in the request records.
+ApiReply WindowRoutes::feedback(const SandboxRecord& request) const {
+  static const std::set<std::string> kTypes = {"Technical failure", "Consultation for use",
+                                               "Optimization recommendations", "Others"};
+  if (!kTypes.count(request.formValue("cate"))) return failure(1, "Unknown feedback type");
+  if (request.formValue("content").empty()) return failure(1, "The description is empty");
   return success();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The PC API paths behind the main window's screens: the activity pop-up and the artwork it
 // names, the check-ip address, the update check, redeem codes, the message centre's notices
-// and the global-balance record. What they answer follows the data's scenario; read and
-// deleted notices and first redemptions are remembered per account for the run.
+// in the language asked for, feedback and the global-balance record. What they answer follows
+// the data's scenario; read and deleted notices and first redemptions are remembered per
+// account for the run.
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,6 +44,7 @@ class WindowRoutes {
   ApiReply noticeList(const SandboxRecord& request) const;
   ApiReply readNotice(const SandboxRecord& request) const;
   ApiReply allNotice(const SandboxRecord& request) const;
+  ApiReply feedback(const SandboxRecord& request) const;
   std::optional<SandboxAccount> signedIn(const SandboxRecord& request) const;
 
   SandboxData& data_;

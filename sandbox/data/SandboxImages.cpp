@@ -18,12 +18,13 @@ struct Artwork {
   unsigned hue;  // the base colour, 0xRRGGBB
 };
 
-// 420 x 608 is the pop-up's frame, 170 x 182 its side entry, 180 x 180 a banner page.
+// 420 x 608 is the pop-up's frame, 170 x 182 its side entry, 180 x 180 a banner page, 520 x 160
+// the picture inside a notice.
 const std::map<std::string, Artwork, std::less<>>& artworks() {
   static const std::map<std::string, Artwork, std::less<>> all = {
       {"popup.png", {420, 608, 0x2F6BFF}},     {"popup-left.png", {170, 182, 0x2F6BFF}},
       {"banner-1.png", {180, 180, 0x12A37A}}, {"banner-2.png", {180, 180, 0xF08A24}},
-      {"banner-3.png", {180, 180, 0x7B4DE0}}};
+      {"banner-3.png", {180, 180, 0x7B4DE0}}, {"notice-maintenance.png", {520, 160, 0x0086FF}}};
   return all;
 }
 
@@ -159,6 +160,23 @@ std::optional<std::string> SandboxImages::png(std::string_view name) {
     cached = encoded.emplace(std::string(name), encodePng(art.width, art.height, promotion, art.hue)).first;
   }
   return cached->second;
+}
+
+// A bar chart of support hours per day: seven bars, the weekend ones lower.
+std::optional<std::string> SandboxImages::svg(std::string_view name) {
+  if (name != "notice-hours.svg") return std::nullopt;
+  std::string svg =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"480\" height=\"120\" viewBox=\"0 0 480 120\">"
+      "<rect width=\"480\" height=\"120\" rx=\"10\" fill=\"#F5F7FA\"/>";
+  const int heights[] = {84, 84, 84, 84, 84, 52, 52};
+  for (int day = 0; day < 7; ++day) {
+    const int x = 34 + day * 62;
+    svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(104 - heights[day]) +
+           "\" width=\"36\" height=\"" + std::to_string(heights[day]) + "\" rx=\"4\" fill=\"" +
+           (day < 5 ? "#0086FF" : "#7FC2FF") + "\"/>";
+  }
+  svg += "<rect x=\"24\" y=\"104\" width=\"432\" height=\"2\" fill=\"#C9CDD4\"/></svg>";
+  return svg;
 }
 
 }  // namespace sandbox
