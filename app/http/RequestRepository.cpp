@@ -210,9 +210,11 @@ void RequestRepository::logInstallRequest(Done callback) {
 }
 
 void RequestRepository::feedbackRequest(const std::string& cate, const std::string& content, const std::string& email,
-                                        Done callback) {
+                                        Done callback, Done finished) {
   post(kPc, "/log/feedback", FormData{{"cate", cate}, {"content", content}, {"email", email}},
-       callbacks(nothing, false, doneStep(std::move(callback))));
+       callbacks(nothing, false, doneStep(std::move(callback)), [finished = std::move(finished)](const auto&) {
+         if (finished) finished();
+       }));
 }
 
 void RequestRepository::logExtract(const std::string& checktype, const std::string& result,

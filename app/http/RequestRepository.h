@@ -67,7 +67,9 @@ class RequestRepository {
   void logOperateRequest(const std::string& operate, const std::optional<std::string>& param = std::nullopt);
   void logErrorRequest(const std::string& reason, const std::string& param);
   void logInstallRequest(Done callback);
-  void feedbackRequest(const std::string& cate, const std::string& content, const std::string& email, Done callback);
+  // finished runs after the reply or the failure, whichever comes.
+  void feedbackRequest(const std::string& cate, const std::string& content, const std::string& email, Done callback,
+                       Done finished = {});
   void logExtract(const std::string& checktype, const std::string& result, const std::string& domaintype,
                   const std::string& domainurl);
   void exchangeCdkRequest(const std::string& cdkey, Give<boost::json::object> callback);

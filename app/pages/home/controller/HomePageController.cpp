@@ -70,6 +70,7 @@ HomePageController::HomePageController(ObjectRegistry& registry, AppStores& stor
       leftNavigationViewModel([this](const std::string& event) { logOperate(event); }, [this] { openApiPage(); }),
       searchViewModel(stores.preferences(), stores.localStorage(), fileStore, [this] { return staticPages(); }),
       settingViewModel(registry, stores, fileStore, searchViewModel, portForwards_),
+      feedbackViewModel(registry),
       recommendUrlList(recommendedHosts()),
       stores_(stores),
       fileStore_(fileStore),
@@ -276,9 +277,12 @@ void HomePageController::msgReadNoticeRequest(std::int64_t id) {
   postPc("/v2/msg/read_notice", FormData{{"id", std::to_string(id)}, {"type", "read"}}, false, {});
 }
 
-void HomePageController::msgDelNoticeRequest(std::int64_t id) {
+void HomePageController::msgDelNoticeRequest(std::int64_t id, std::function<void()> done) {
   if (!signedInOrLogin()) return;
-  postPc("/v2/msg/read_notice", FormData{{"id", std::to_string(id)}, {"type", "delete"}}, true, {});
+  postPc("/v2/msg/read_notice", FormData{{"id", std::to_string(id)}, {"type", "delete"}}, true, {},
+         [done = std::move(done)](const boost::json::value&) {
+           if (done) done();
+         });
 }
 
 bool HomePageController::signedInOrLogin() {

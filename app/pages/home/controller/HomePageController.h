@@ -82,7 +82,8 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void checkIp(bool isLoading = false);
   void getMsgNoticeListRequest(bool isLoading = true, std::function<void(const NoticeListModel&)> success = {});
   void msgReadNoticeRequest(std::int64_t id);
-  void msgDelNoticeRequest(std::int64_t id);
+  // done runs after the reply or the failure; signed out nothing is sent and done never runs.
+  void msgDelNoticeRequest(std::int64_t id, std::function<void()> done = {});
   void importantNoticeShow() override;
   void checkUpdateRequest();
   // Closes the redeem-code dialog itself on success, whichever dialog is on top.

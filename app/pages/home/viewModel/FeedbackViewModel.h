@@ -1,25 +1,58 @@
 #pragma once
-// The feedback dialog's form. The launcher empties it before each opening; the selected tab
-// stays as it was.
+// The feedback dialog's state and its form: the question type, the description (capped, with
+// the count the dialog shows) and the contact. The launcher empties the form before each
+// opening; the selected tab stays as it was. A failed sending keeps everything as typed.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "common/Observable.h"
+#include "pages/home/model/ConfigModels.h"
 
 namespace app {
 
+class ObjectRegistry;
+
 class FeedbackViewModel {
  public:
-  void resetForm() {
-    questionType.set(0);
-    descriptionController.set({});
-    contactController.set({});
-  }
+  static constexpr int kQuestionTab = 1;
+  static constexpr int kConnectTab = 2;
+  static constexpr int kQuestionTypeCount = 4;
+  // Characters of the description; the field takes no more.
+  static constexpr std::size_t kMaxDescriptionLength = 1000;
 
+  // The key shown for question type 1 to 4, which is also the "cate" sent; "" otherwise.
+  static const char* questionTypeText(std::int64_t type);
+  // The support address of the "Connect us" tab: the configuration's, else builtIn.
+  static std::string contactEmail(const ConfigModel& config, const std::string& builtIn);
+  // Characters (code points) of UTF-8 text, and its first max characters.
+  static std::size_t characterCount(const std::string& text);
+  static std::string clipped(const std::string& text, std::size_t max);
+
+  explicit FeedbackViewModel(ObjectRegistry& registry);
+  ~FeedbackViewModel();
+
+  void resetForm();
+  // Checks and sends the form; closeDialog runs once the success toast shows. While one form
+  // is on its way a second Submit sends nothing.
+  void feedback(std::function<void()> closeDialog);
+  void copyEmail(const std::string& text);
+
+  Observable<bool> isHelpCenterHover{false};
+  Observable<bool> isTelegramHover{false};
+  Observable<int> feedbackTabIndex{kQuestionTab};
   // 0: no question type chosen.
   Observable<std::int64_t> questionType{0};
   Observable<std::string> descriptionController;
   Observable<std::string> contactController;
+  Observable<bool> isSending{false};
+
+ private:
+  ObjectRegistry& registry_;
+  // Replies check it before they touch this object.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace app
