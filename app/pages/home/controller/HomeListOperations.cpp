@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <utility>
 
 #include "CryptoUtils.h"
 #include "http/RequestRepository.h"
@@ -114,7 +115,11 @@ void HomePageController::getLineListRequest(bool isExtract, int num, LinesGiven 
   const LineListQuery query = lineQuery(searchViewModel, signedIn ? brindleUserName() : "",
                                         stored && stored->info ? stored->info->pwd : "", num);
   const auto id = isExtract ? lineListRequestId_ : ++lineListRequestId_;
-  if (!isExtract) lineListArrived_ = false;
+  if (!isExtract) {
+    lineListArrived_ = false;
+    // A next batch on its way belongs to the list this one replaces.
+    finishLoadMore({});
+  }
   request->getLineListRequest(
       query,
       [this, id, isExtract, successBlock](const LineRows& batch) {
@@ -138,6 +143,8 @@ void HomePageController::getLineListRequest(bool isExtract, int num, LinesGiven 
 
 void HomePageController::loadMoreLineListRequest(LinesGiven callback) {
   if (!request) return;
+  // A newer next batch replaces the one on its way.
+  finishLoadMore({});
   // A next batch continues the list that a first batch brought; while that is still on its
   // way there is nothing to continue, and its rows are what the user will see.
   if (!lineListArrived_) {
@@ -151,18 +158,29 @@ void HomePageController::loadMoreLineListRequest(LinesGiven callback) {
                                         stored && stored->info ? stored->info->pwd : "", kLineBatch);
   const auto generation = lineListRequestId_;
   const auto id = ++loadMoreRequestId_;
+  loadMoreDone_ = std::move(callback);
+  const auto current = [this, generation, id] { return generation == lineListRequestId_ && id == loadMoreRequestId_; };
   request->getLineListRequest(
       query,
-      [this, generation, id, callback](const LineRows& batch) {
-        // A reload since, or a newer next batch, makes these rows stale.
-        if (generation != lineListRequestId_ || id != loadMoreRequestId_) return;
+      [this, current](const LineRows& batch) {
+        // A reload since, or a newer next batch, makes these rows stale; whoever made them
+        // stale has already told the caller.
+        if (!current()) return;
         LineRows rows = batch;
         drawPings(rows);
         if (rows.size() < static_cast<std::size_t>(kLineBatch)) lineListNoMore.set(true);
         lineList.update([&](LineRows& shown) { shown.insert(shown.end(), rows.begin(), rows.end()); });
-        if (callback) callback(rows);
+        finishLoadMore(rows);
       },
-      false);
+      false,
+      [this, current](const JsonResult<LineRows>& result) {
+        // A failure (also one that the other host now retries) leaves the list as it was.
+        if (!result && current()) finishLoadMore({});
+      });
+}
+
+void HomePageController::finishLoadMore(const LineRows& rows) {
+  if (auto done = std::exchange(loadMoreDone_, {})) done(rows);
 }
 
 // ---- the today list ----
@@ -191,8 +209,10 @@ void HomePageController::getTodayListRequest(std::function<void(const std::vecto
                                  // The store keeps every row; the day-old ones leave the shown lists only.
                                  stores_.localStorage().updateTodayList(rows);
                                  removeMoreThan24(rows);
+                                 // Two copies: sorting the shown rows leaves the search source alone.
                                  todayList.set(rows);
                                  allTodayList = rows;
+                                 todayListIsAll_ = false;
                                  updateTodayListIsCheckAll();
                                  if (!isDetecting()) updatePortForwardListBindIp(rows);
                                  portForwards_.trim();
@@ -216,6 +236,7 @@ void HomePageController::setTodayListIsCheckAll() {
 }
 
 void HomePageController::searchTodayList() {
+  todayListIsAll_ = todayListSearchController().empty() && searchViewModel.todayTypeIndex == 0;
   todayList.set(searched(allTodayList, todayListSearchController(), searchViewModel.todayTypeIndex,
                          [](const TodayListModel& row, const std::string& k) {
                            return contains(decipheredOrEmpty(row.ip), k) || contains(row.country, k);
@@ -264,8 +285,10 @@ void HomePageController::getCollectListRequest(std::function<void(const std::vec
     if (id != favoriteListRequestId_) return;
     std::vector<FavoriteListModel> rows = received;
     drawPings(rows);
+    // One list: sorting the shown favourites sorts the search source with them.
     favoriteList.set(rows);
     allFavoriteList = rows;
+    favoriteListIsAll_ = true;
     favoriteListSortViewModel.clearSort();
     if (successBlock) successBlock(rows);
   });
@@ -286,7 +309,16 @@ void HomePageController::addCollectRemarkRequest(const std::string& ip, const st
                                    });
 }
 
+std::vector<TodayListModel>* HomePageController::unfilteredTodayListIfShown() {
+  return todayListIsAll_ ? &allTodayList : nullptr;
+}
+
+std::vector<FavoriteListModel>* HomePageController::unfilteredFavoriteListIfShown() {
+  return favoriteListIsAll_ ? &allFavoriteList : nullptr;
+}
+
 void HomePageController::searchFavoriteList() {
+  favoriteListIsAll_ = favoriteListSearchController().empty() && searchViewModel.favoriteTypeIndex == 0;
   favoriteList.set(searched(allFavoriteList, favoriteListSearchController(), searchViewModel.favoriteTypeIndex,
                             [](const FavoriteListModel& row, const std::string& k) {
                               return contains(row.ip, k) || contains(row.country, k) || contains(row.remark, k);

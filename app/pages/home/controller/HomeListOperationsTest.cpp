@@ -173,16 +173,20 @@ TEST_F(HomeListOperationsTest, OfOverlappingLoadsTheNewestWins) {
   waitFor([] { return false; }, 800);
   EXPECT_EQ(controller().lineList().size(), 100u) << "the older reply changed nothing";
 
-  // A next batch still on its way when a reload starts: its rows are stale.
+  // A next batch still on its way when a reload starts: its rows are stale, and its caller
+  // hears at once that none came (the list's loader must not wait for them).
   scriptLines(catalogueLines(40, 300), std::chrono::milliseconds(600));
-  bool moreAnswered = false;
-  controller().loadMoreLineListRequest([&](const auto&) { moreAnswered = true; });
+  int moreAnswers = 0;
+  std::size_t moreRows = 0;
+  controller().loadMoreLineListRequest([&](const auto& rows) { ++moreAnswers, moreRows += rows.size(); });
   ASSERT_TRUE(waitFor([&] { return lineRequests() == 3; }));
   controller().getLineListRequest();
+  EXPECT_EQ(moreAnswers, 1);
   ASSERT_TRUE(waitFor([&] { return lineRequests() == 4; }));
   waitFor([] { return false; }, 900);
   EXPECT_EQ(controller().lineList().size(), 100u);
-  EXPECT_FALSE(moreAnswered);
+  EXPECT_EQ(moreAnswers, 1) << "the stale rows arrive later and are dropped";
+  EXPECT_EQ(moreRows, 0u);
 
   // A next batch asked for while a first batch is on its way is not sent.
   scriptLines(catalogueLines(5), std::chrono::milliseconds(300));
@@ -192,6 +196,43 @@ TEST_F(HomeListOperationsTest, OfOverlappingLoadsTheNewestWins) {
   EXPECT_TRUE(none);
   ASSERT_TRUE(waitFor([&] { return controller().lineList().size() == 5; }));
   EXPECT_EQ(lineRequests(), 5u);
+}
+
+TEST_F(HomeListOperationsTest, AFailedNextBatchAnswersItsCallerOnceAndLeavesTheListToLoadAgain) {
+  bool loaded = false;
+  controller().getLineListRequest(false, 100, [&](const auto&) { loaded = true; });
+  ASSERT_TRUE(waitFor([&] { return loaded; }));
+
+  struct Case {
+    const char* what;
+    sandbox::ScriptedReply reply;
+  };
+  sandbox::ScriptedReply refused;
+  refused.code = 1, refused.msg = "Service busy", refused.times = 1;
+  sandbox::ScriptedReply broken;
+  broken.body = "<html>", broken.times = 1;
+  sandbox::ScriptedReply cut;
+  cut.code = 0, cut.data = catalogueLines(100, 100), cut.truncate = true, cut.times = 1;
+  for (const auto& c : {Case{"refused", refused}, Case{"not the envelope", broken}, Case{"cut short", cut}}) {
+    SCOPED_TRACE(c.what);
+    RequestApi::restartRun();
+    sandbox_.api().script("/api/v2/get_line_list", c.reply);
+    int answers = 0;
+    std::size_t rows = 1;
+    controller().loadMoreLineListRequest([&](const auto& more) { ++answers, rows = more.size(); });
+    ASSERT_TRUE(waitFor([&] { return answers > 0 && idle(); }));
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(rows, 0u);
+    EXPECT_EQ(controller().lineList().size(), 100u);
+    EXPECT_FALSE(controller().lineListNoMore()) << "the end of the list was not reached";
+  }
+  sandbox_.api().clearScripts();
+  RequestApi::restartRun();
+  std::size_t more = 0;
+  controller().loadMoreLineListRequest([&](const auto& rows) { more = rows.size(); });
+  ASSERT_TRUE(waitFor([&] { return more > 0; }));
+  EXPECT_EQ(controller().lineList().size(), 200u) << "a failed batch leaves the next one possible";
 }
 
 TEST_F(HomeListOperationsTest, TodayRowsAreUsableForSixHoursAndShownForADay) {
@@ -306,6 +347,48 @@ TEST_F(HomeListOperationsTest, DeletingTodayIpsConfirmsWithTheCountAndSendsThemJ
 
   controller().showDeleteTodayListEmptyAlert("No expired IPs");
   EXPECT_EQ(dialogs_.emptyMessages, (Texts{"Tips|No expired IPs"}));
+}
+
+// A search rebuilds the shown rows from the search source in its order: for favourites the
+// source is the list the sort reordered, for the today list a copy that keeps the load order.
+TEST_F(HomeListOperationsTest, ASortAfterALoadReachesTheFavouritesSearchSourceButNotTodays) {
+  storeSignIn();
+  controller().setClock([this] { return now_; });
+  boost::json::array favourites;
+  for (const char* ip : {"30.0.0.1", "10.0.0.1", "20.0.0.1"}) {
+    favourites.push_back(boost::json::object{{"ip", ip}, {"sn", brindle("US00001")}, {"server", brindle("us.s5.1.sandbox.test")},
+                                             {"country", "US"}, {"state", "Texas"}, {"city", "Austin"}, {"isp", "AT&T"},
+                                             {"postal", "73301"}, {"online", "1"}, {"area", ""},
+                                             {"forward", brindle("127.0.0.1:1080")}, {"remark", "shop"}});
+  }
+  sandbox::ScriptedReply list;
+  list.code = 0, list.data = favourites, list.times = 1;
+  sandbox_.api().script("/api/collect_list", list);
+  bool loaded = false;
+  controller().getCollectListRequest([&](const auto&) { loaded = true; });
+  ASSERT_TRUE(waitFor([&] { return loaded; }));
+  auto& favouriteSort = controller().favoriteListSortViewModel;
+  favouriteSort.favoriteListSort(controller().favoriteList, 1, true, controller().unfilteredFavoriteListIfShown());
+  controller().favoriteListSearchController.set("shop");
+  controller().searchFavoriteList();
+  Texts ips;
+  for (const auto& row : controller().favoriteList()) ips.push_back(row.ip);
+  EXPECT_EQ(ips, (Texts{"10.0.0.1", "20.0.0.1", "30.0.0.1"})) << "the source was sorted with the shown list";
+  EXPECT_EQ(controller().unfilteredFavoriteListIfShown(), nullptr) << "a keyword shows a list of its own";
+
+  loadToday({todayRow("30.0.0.1", 60), todayRow("10.0.0.1", 60), todayRow("20.0.0.1", 60)});
+  EXPECT_EQ(controller().unfilteredTodayListIfShown(), nullptr);
+  controller().todayListSortViewModel.todayListSort(controller().todayList, 1, true, controller().unfilteredTodayListIfShown());
+  controller().todayListSearchController.set("0.0");
+  controller().searchTodayList();
+  ips.clear();
+  for (const auto& row : controller().todayList()) ips.push_back(decipheredOrEmpty(row.ip));
+  EXPECT_EQ(ips, (Texts{"30.0.0.1", "10.0.0.1", "20.0.0.1"})) << "today's search source keeps the load order";
+  EXPECT_TRUE(controller().todayListSortViewModel.columns[0].ascending()) << "a search leaves the arrows";
+  controller().todayListSearchController.set("");
+  controller().searchTodayList();
+  EXPECT_EQ(controller().unfilteredTodayListIfShown(), &controller().allTodayList)
+      << "with neither keyword nor type the shown list is the source itself";
 }
 
 TEST_F(HomeListOperationsTest, FavouritesLoadAndTheirRequestsCarryTheAccount) {

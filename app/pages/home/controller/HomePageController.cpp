@@ -194,6 +194,7 @@ void HomePageController::loadStoredTodayList() {
   removeMoreThan24(kept);
   todayList.set(kept);
   allTodayList = std::move(kept);
+  todayListIsAll_ = true;
 }
 
 void HomePageController::applyStoredFormat() {

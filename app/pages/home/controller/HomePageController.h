@@ -111,8 +111,9 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   // nullopt when the request failed.
   void getLineListRequest(bool isExtract = false, int num = kLineBatch, LinesGiven successBlock = {},
                           std::function<void(const std::optional<LineRows>&)> done = {});
-  // Another batch for the same filters, appended; callback gets the new rows (none when a
-  // first batch is still on its way: that one brings the rows).
+  // Another batch for the same filters, appended. callback runs once: with the new rows, or
+  // with none when the batch failed, a reload or a newer next batch made it stale, or a first
+  // batch is still on its way (that one brings the rows).
   void loadMoreLineListRequest(LinesGiven callback = {});
   bool searchIsEmpty() const;
 
@@ -134,6 +135,11 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   // ip is plain; it travels enciphered.
   void addCollectRemarkRequest(const std::string& ip, const std::string& remark, std::function<void()> callback);
   void searchFavoriteList();
+  // The search source while the shown list holds exactly its rows (after a favourite load, a
+  // start-up with a stored today list, or a search with neither keyword nor type), else null:
+  // a sort of the shown rows then reorders the source too.
+  std::vector<TodayListModel>* unfilteredTodayListIfShown();
+  std::vector<FavoriteListModel>* unfilteredFavoriteListIfShown();
 
   // Navigation: the ISP page's entries (1 proxy list, 2 today list, 3 in-page API panel,
   // 4 favourites, 5 API page) and the static pages' entries (1 static list, 2 used list).
@@ -261,6 +267,7 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void loadStoredTodayList();
   void applyStoredFormat();
   void runApiRecordLoop();
+  void finishLoadMore(const LineRows& rows);
   void startTimers(const ConfigModel& config);
   void startStaticUsedTimer();
   void openOnly(Observable<bool>* flag);
@@ -317,6 +324,9 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   std::uint64_t lineListRequestId_ = 0;
   std::uint64_t loadMoreRequestId_ = 0;
   bool lineListArrived_ = false;  // the newest first batch has answered
+  LinesGiven loadMoreDone_;       // the caller of the next batch on its way, until told
+  bool todayListIsAll_ = false;
+  bool favoriteListIsAll_ = false;
   std::uint64_t todayListRequestId_ = 0;
   std::uint64_t favoriteListRequestId_ = 0;
   RefreshTimer lineListTimer_, todayListTimer_, staticRedrawTimer_, staticUsedTimer_;
