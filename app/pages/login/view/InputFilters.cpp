@@ -36,6 +36,10 @@ QString InputFilters::digitsOnly(const QString& text) {
   return keeping(text, [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; });
 }
 
+QString InputFilters::ipAddressCharacters(const QString& text) {
+  return keeping(text, [](QChar c) { return (c.unicode() >= u'0' && c.unicode() <= u'9') || c == u'.'; });
+}
+
 QValidator::State FilterValidator::validate(QString& input, int& pos) const {
   const QString filtered = filter_(input);
   if (filtered != input) {
@@ -57,6 +61,10 @@ void applyPasswordFilter(QLineEdit* edit) {
 
 void applyCodeFilter(QLineEdit* edit) {
   edit->setValidator(new FilterValidator(&InputFilters::digitsOnly, edit));
+}
+
+void applyIpAddressFilter(QLineEdit* edit) {
+  edit->setValidator(new FilterValidator(&InputFilters::ipAddressCharacters, edit));
 }
 
 }  // namespace app

@@ -15,6 +15,8 @@ struct InputFilters {
   // Keeps A to z of ASCII (with [ \ ] ^ _ `), the digits and the password specials.
   static QString passwordCharacters(const QString& text);
   static QString digitsOnly(const QString& text);
+  // Keeps the digits and ".", the characters of a dotted address.
+  static QString ipAddressCharacters(const QString& text);
   // The specials a password may hold; each counts for the special-character rule.
   static bool isPasswordSpecial(QChar c);
 };
@@ -35,5 +37,6 @@ void applyNoIdeographFilter(QLineEdit* edit);
 // The password fields also stop at 20 characters (a longer paste is cut there).
 void applyPasswordFilter(QLineEdit* edit);
 void applyCodeFilter(QLineEdit* edit);
+void applyIpAddressFilter(QLineEdit* edit);
 
 }  // namespace app

@@ -15,27 +15,14 @@
 #include "pages/login/view/RegisterPage.h"
 #include "pages/login/view/SignInRepositoryHooks.h"
 #include "utils/TestApplication.h"
+#include "utils/TestTyping.h"
 #include "utils/store/Config.h"
 
 namespace app {
 namespace {
 
+using testing::typeText;
 using testing::waitFor;
-
-// Types text key by key; characters without a key of their own arrive as key events that
-// carry only their text, as a keyboard layout sends them.
-void typeText(QWidget* widget, const QString& text) {
-  for (const QChar c : text) {
-    if (c.unicode() < 0x80) {
-      QTest::keyClick(widget, c.toLatin1());
-      continue;
-    }
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(widget, &release);
-  }
-}
 
 // Text committed by an input method, as ideographs usually arrive.
 void composeText(QWidget* widget, const QString& text) {

@@ -1,0 +1,216 @@
+#include "pages/home/view/ispProxy/HomeRightSearchView.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "pages/home/controller/HomePageController.h"
+#include "pages/home/view/ispProxy/HomeSearchCell.h"
+#include "pages/home/view/ispProxy/HomeSearchView.h"
+#include "pages/home/view/ispProxy/SearchDropDownField.h"
+#include "pages/login/view/InputFilters.h"
+#include "pages/login/view/SignInWidgets.h"
+#include "resources/AppImages.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kRowHeight = 30;
+constexpr int kRowGap = 10;
+constexpr int kSideMargin = 20;
+constexpr int kLabelGap = 8;
+constexpr int kGroupGap = 22;
+constexpr QSize kClearIconSize{12, 12};
+constexpr const char* kLabelColor = "#4E5969";
+
+// Each level's text, list, flags and operations in the filter model.
+struct LevelParts {
+  const char* labelKey;
+  Observable<std::string>& (*text)(HomeSearchViewModel&);
+  Observable<bool>& (*open)(HomeSearchViewModel&);
+  Observable<bool>& (*hover)(HomeSearchViewModel&);
+  void (HomeSearchViewModel::*search)(const std::string&);
+  void (HomePageController::*show)();
+};
+
+const std::array<LevelParts, HomeRightSearchView::kLevels>& levelParts() {
+  static const std::array<LevelParts, HomeRightSearchView::kLevels> parts{{
+      {"Country:", [](HomeSearchViewModel& m) -> auto& { return m.countryController; },
+       [](HomeSearchViewModel& m) -> auto& { return m.showCountrySearch; },
+       [](HomeSearchViewModel& m) -> auto& { return m.countryArrowHover; }, &HomeSearchViewModel::searchCountry,
+       &HomePageController::showCountrySearchView},
+      {"State:", [](HomeSearchViewModel& m) -> auto& { return m.stateController; },
+       [](HomeSearchViewModel& m) -> auto& { return m.showStateSearch; },
+       [](HomeSearchViewModel& m) -> auto& { return m.stateArrowHover; }, &HomeSearchViewModel::searchState,
+       &HomePageController::showStateSearchView},
+      {"City:", [](HomeSearchViewModel& m) -> auto& { return m.cityController; },
+       [](HomeSearchViewModel& m) -> auto& { return m.showCitySearch; },
+       [](HomeSearchViewModel& m) -> auto& { return m.cityArrowHover; }, &HomeSearchViewModel::searchCity,
+       &HomePageController::showCitySearchView},
+      {"Isp:", [](HomeSearchViewModel& m) -> auto& { return m.ispController; },
+       [](HomeSearchViewModel& m) -> auto& { return m.showIspSearch; },
+       [](HomeSearchViewModel& m) -> auto& { return m.ispArrowHover; }, &HomeSearchViewModel::searchIsp,
+       &HomePageController::showIspSearchView},
+      {"Zip:", [](HomeSearchViewModel& m) -> auto& { return m.zipController; },
+       [](HomeSearchViewModel& m) -> auto& { return m.showPostalSearch; },
+       [](HomeSearchViewModel& m) -> auto& { return m.zipArrowHover; }, &HomeSearchViewModel::searchPostal,
+       &HomePageController::showPostalSearchView},
+  }};
+  return parts;
+}
+
+QHBoxLayout* rowLayout(QWidget* row) {
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+  layout->setSpacing(kLabelGap);
+  return layout;
+}
+
+}  // namespace
+
+HomeRightSearchView::HomeRightSearchView(HomePageController& home, Translate tr, bool showSearchButton,
+                                         QWidget* parent)
+    : QWidget(parent), home_(home), tr_(std::move(tr)), showSearchButton_(showSearchButton) {
+  setFixedHeight(kHeight);
+  for (int level = 0; level < kLevels; ++level) fields_[level] = makeField(static_cast<Level>(level));
+  auto* rows = new QVBoxLayout(this);
+  rows->setContentsMargins(0, (kHeight - 2 * kRowHeight - kRowGap) / 2, 0, 0);
+  rows->setSpacing(kRowGap);
+  rows->addWidget(firstRow());
+  rows->addWidget(secondRow());
+  rows->addStretch();
+}
+
+QLabel* HomeRightSearchView::label(std::string_view key, bool translated) {
+  return textLabel(translated ? tr_(key) : QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), 10,
+                   kLabelColor, false, this);
+}
+
+SearchDropDownField* HomeRightSearchView::makeField(Level level) {
+  const LevelParts& parts = levelParts()[level];
+  HomeSearchViewModel& filter = home_.searchViewModel;
+  SearchDropDownField::Binding binding{
+      parts.text(filter), parts.open(filter), parts.hover(filter),
+      [&filter, search = parts.search](const std::string& text) {
+        (filter.*search)(text);
+        filter.updateApiURL();
+      },
+      [this, level, show = parts.show] {
+        (home_.*show)();
+        // Opening the empty country field applies the country limit.
+        if (level == country) home_.searchViewModel.searchCountry(home_.searchViewModel.countryController());
+      }};
+  return new SearchDropDownField(kFieldWidths[level], tr_("all"), std::move(binding), this);
+}
+
+QWidget* HomeRightSearchView::firstRow() {
+  auto* row = new QWidget(this);
+  row->setFixedHeight(kRowHeight);
+  auto* layout = rowLayout(row);
+  for (int level = country; level <= isp; ++level) {
+    if (level != country) layout->addSpacing(kGroupGap - kLabelGap);
+    layout->addWidget(label(levelParts()[level].labelKey));
+    layout->addWidget(fields_[level]);
+  }
+  layout->addStretch();
+  return row;
+}
+
+QWidget* HomeRightSearchView::secondRow() {
+  auto* row = new QWidget(this);
+  row->setFixedHeight(kRowHeight);
+  auto* layout = rowLayout(row);
+  layout->addWidget(label(levelParts()[zip].labelKey));
+  layout->addWidget(fields_[zip]);
+  layout->addSpacing(kGroupGap - kLabelGap);
+  layout->addWidget(label("IP:", false));
+  startIp_ = makeIpField("8.8.0.0", home_.searchViewModel.startIpController, startIpClear_);
+  layout->addWidget(startIp_);
+  layout->addWidget(label("-", false));
+  endIp_ = makeIpField("8.8.255.0", home_.searchViewModel.endIpController, endIpClear_);
+  layout->addWidget(endIp_);
+  layout->addSpacing(kGroupGap - kLabelGap);
+  clear_ = linkButton(tr_("Clear"), true, SignInStyle::kBlue, this);
+  connect(clear_, &QPushButton::clicked, this, [this] { clear(); });
+  layout->addWidget(clear_);
+  layout->addStretch();
+  if (!showSearchButton_) return row;
+  search_ = new QPushButton(AppImages::pixmap(QStringLiteral("images/search_icon.png")), tr_("Search"), this);
+  search_->setFixedSize(kSearchButtonWidth, kRowHeight);
+  search_->setCursor(Qt::PointingHandCursor);
+  search_->setFocusPolicy(Qt::NoFocus);
+  search_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 4px;"
+                                        " font-size: 10pt; }"
+                                        "QPushButton:pressed { background: #2457D6; }")
+                             .arg(QLatin1String(SignInStyle::kBlue)));
+  layout->addWidget(search_);
+  return row;
+}
+
+QLineEdit* HomeRightSearchView::makeIpField(std::string_view hint, Observable<std::string>& text,
+                                            QPushButton*& clearIcon) {
+  auto* edit = new QLineEdit(this);
+  edit->setFixedSize(kIpFieldWidth, kRowHeight);
+  edit->setPlaceholderText(QString::fromUtf8(hint.data(), static_cast<qsizetype>(hint.size())));
+  edit->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid %1; border-radius: 4px;"
+                                     " padding: 0 24px 0 10px; color: #1F2329; font-size: 10pt; }")
+                          .arg(QLatin1String(SignInStyle::kBorder)));
+  applyIpAddressFilter(edit);
+  clearIcon = iconButton(QStringLiteral("images/search_ic_delete.png"), kClearIconSize, edit);
+  clearIcon->move(kIpFieldWidth - kClearIconSize.width() - 8, (kRowHeight - kClearIconSize.height()) / 2);
+  QPushButton* icon = clearIcon;
+  watchWhileAlive<std::string>(edit, text, [edit, icon](const std::string& value) {
+    const QString shown = QString::fromStdString(value);
+    if (edit->text() != shown) edit->setText(shown);
+    icon->setVisible(!value.empty());
+  });
+  connect(edit, &QLineEdit::textEdited, this, [this, &text](const QString& value) {
+    text.set(value.toStdString());
+    home_.searchViewModel.updateApiURL();
+  });
+  connect(icon, &QPushButton::clicked, this, [this, &text] {
+    text.set("");
+    home_.searchViewModel.updateApiURL();
+  });
+  return edit;
+}
+
+std::array<HomeSearchView*, HomeRightSearchView::kLevels> HomeRightSearchView::addDropDowns(QWidget* area) {
+  HomeSearchViewModel& filter = home_.searchViewModel;
+  std::array<HomeSearchView*, kLevels> views{};
+  // Each handler takes the entry at the tapped position of the list as it stands then.
+  views[country] = new HomeSearchView(area, fields_[country], filter.showCountrySearch, [&filter](int i) {
+    if (i < static_cast<int>(filter.countryModels().size())) filter.selectCountry(filter.countryModels()[i].code);
+  });
+  views[country]->showItems(filter.countryModels, [](const CountryModel& item) { return searchCellText(item); });
+  views[state] = new HomeSearchView(area, fields_[state], filter.showStateSearch, [&filter](int i) {
+    if (i < static_cast<int>(filter.stateModels().size())) filter.selectState(filter.stateModels()[i].code);
+  });
+  views[state]->showItems(filter.stateModels, [](const StateModel& item) { return searchCellText(item); });
+  views[city] = new HomeSearchView(area, fields_[city], filter.showCitySearch, [&filter](int i) {
+    if (i < static_cast<int>(filter.cityModels().size())) filter.selectCity(filter.cityModels()[i].code);
+  });
+  views[city]->showItems(filter.cityModels, [](const CityModel& item) { return searchCellText(item); });
+  views[isp] = new HomeSearchView(area, fields_[isp], filter.showIspSearch, [&filter](int i) {
+    if (i < static_cast<int>(filter.ispModels().size())) filter.selectIsp(filter.ispModels()[i].name);
+  });
+  views[isp]->showItems(filter.ispModels, [](const IspModel& item) { return searchCellText(item); });
+  views[zip] = new HomeSearchView(area, fields_[zip], filter.showPostalSearch, [&filter](int i) {
+    if (i < static_cast<int>(filter.postalModels().size())) filter.selectPostal(filter.postalModels()[i].name);
+  });
+  views[zip]->showItems(filter.postalModels, [](const PostalModel& item) { return searchCellText(item); });
+  return views;
+}
+
+void HomeRightSearchView::clear() {
+  HomeSearchViewModel& filter = home_.searchViewModel;
+  for (const LevelParts& parts : levelParts()) {
+    parts.text(filter).set("");
+    (filter.*parts.search)("");
+  }
+  filter.startIpController.set("");
+  filter.endIpController.set("");
+  filter.updateApiURL();
+}
+
+}  // namespace app

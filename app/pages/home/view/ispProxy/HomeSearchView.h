@@ -1,0 +1,63 @@
+#pragma once
+// The drop-down list every filter of the main window uses: a white box with a thin border and
+// slightly rounded corners, one 30-point row per item, under the field it belongs to and as
+// wide as that field. It is a raised child of the page, not a pop-up window, so the home
+// controller's exclusive pop-up family opens and closes it through its open flag; it takes
+// no keyboard focus, so the field keeps the typed text.
+#include <QFrame>
+#include <QListView>
+#include <QStringList>
+#include <QStringListModel>
+
+#include <functional>
+#include <vector>
+
+#include "common/Observable.h"
+#include "pages/login/view/SignInWidgets.h"
+
+namespace app {
+
+class HomeSearchView : public QFrame {
+ public:
+  static constexpr int kHeight = 180;
+  // Between the field's lower edge and the box.
+  static constexpr int kGap = 3;
+  using Select = std::function<void(int index)>;
+
+  // Shown over page while open is on, below anchor; onSelect gets the index of a tapped row.
+  HomeSearchView(QWidget* page, QWidget* anchor, Observable<bool>& open, Select onSelect);
+
+  void setTexts(const QStringList& texts);
+  const QStringList& texts() const { return texts_; }
+  QListView* listView() const { return list_; }
+
+  // The items of list, each named by text(item); redrawn whenever list changes.
+  template <class Item, class Text>
+  void showItems(Observable<std::vector<Item>>& list, Text text) {
+    watchWhileAlive<std::vector<Item>>(this, list, [this, text](const std::vector<Item>& items) {
+      QStringList shown;
+      shown.reserve(static_cast<qsizetype>(items.size()));
+      for (const auto& item : items) shown.append(text(item));
+      setTexts(shown);
+    });
+  }
+
+  // Below the anchor wherever the anchor now stands in the page.
+  void place();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // A press inside the box is the box's own; it must not reach the page, which closes pop-ups.
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void showOpen(bool open);
+
+  QWidget* page_;
+  QWidget* anchor_;
+  QListView* list_;
+  QStringListModel model_;
+  QStringList texts_;
+};
+
+}  // namespace app

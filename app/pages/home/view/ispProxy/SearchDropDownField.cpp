@@ -1,0 +1,79 @@
+#include "pages/home/view/ispProxy/SearchDropDownField.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+
+#include "pages/login/view/InputFilters.h"
+#include "pages/login/view/SignInWidgets.h"
+#include "resources/AppImages.h"
+
+namespace app {
+
+SearchDropDownField::SearchDropDownField(int width, const QString& hint, Binding binding, QWidget* parent)
+    : QFrame(parent), binding_(std::move(binding)), edit_(new QLineEdit(this)), arrow_(new QLabel(this)) {
+  setObjectName(QStringLiteral("searchDropDownField"));
+  setFixedSize(width, kHeight);
+  setStyleSheet(QStringLiteral("#searchDropDownField { background: white; border: 1px solid #DCDFE6; border-radius: 4px; }"
+                               "QLineEdit { border: none; background: transparent; color: #1F2329; font-size: 10pt; }"));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(10, 0, 10, 0);
+  row->setSpacing(6);
+  row->addWidget(edit_, 1);
+  row->addWidget(arrow_);
+  edit_->setPlaceholderText(hint);
+  applyNoIdeographFilter(edit_);
+  arrow_->setFixedSize(kArrowSize.width() + 8, kHeight - 2);
+  arrow_->setAlignment(Qt::AlignCenter);
+  arrow_->setCursor(Qt::PointingHandCursor);
+  arrow_->installEventFilter(this);
+  edit_->installEventFilter(this);
+
+  watchWhileAlive<std::string>(this, binding_.text, [this](const std::string& text) {
+    const QString shown = QString::fromStdString(text);
+    if (edit_->text() != shown) edit_->setText(shown);
+  });
+  connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    const std::string value = text.toStdString();
+    binding_.text.set(value);
+    if (binding_.typed) binding_.typed(value);
+  });
+  watchWhileAlive<bool>(this, binding_.open, [this](bool) { showArrow(); });
+  watchWhileAlive<bool>(this, binding_.arrowHover, [this](bool) { showArrow(); });
+}
+
+void SearchDropDownField::showArrow() {
+  const bool open = binding_.open();
+  const bool hover = binding_.arrowHover();
+  arrowImage_ = QStringLiteral("images/%1_%2.png").arg(open ? QStringLiteral("up") : QStringLiteral("down"),
+                                                      hover ? QStringLiteral("blue") : QStringLiteral("gray"));
+  const QPixmap picture = AppImages::pixmap(arrowImage_);
+  arrow_->setPixmap(picture.isNull() ? picture
+                                     : picture.scaled(kArrowSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+bool SearchDropDownField::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == arrow_) {
+    switch (event->type()) {
+      case QEvent::Enter: binding_.arrowHover.set(true); break;
+      case QEvent::Leave: binding_.arrowHover.set(false); break;
+      case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) binding_.open.set(!binding_.open());
+        return true;
+      default: break;
+    }
+  }
+  if (watched == edit_ && event->type() == QEvent::MouseButtonPress && !binding_.open() && binding_.opened) {
+    binding_.opened();
+  }
+  return QFrame::eventFilter(watched, event);
+}
+
+// The frame around the input belongs to the field: a press there is a tap into it.
+void SearchDropDownField::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  edit_->setFocus(Qt::MouseFocusReason);
+  if (!binding_.open() && binding_.opened) binding_.opened();
+}
+
+}  // namespace app

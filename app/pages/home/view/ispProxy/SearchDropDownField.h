@@ -1,0 +1,53 @@
+#pragma once
+// The combined text-and-drop-down field of the filters: a one-line input whose text is the
+// filter value itself (typed or chosen), with an arrow at its right end. A tap into the field
+// while its drop-down is closed opens it through the owner's show operation, which closes the
+// rest of the pop-up family; a tap on the arrow only flips this drop-down's own flag. The
+// arrow points up while the drop-down is open, and is blue while the pointer is over it.
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <functional>
+#include <string>
+
+#include "common/Observable.h"
+
+namespace app {
+
+class SearchDropDownField : public QFrame {
+ public:
+  static constexpr int kHeight = 30;
+  static constexpr QSize kArrowSize{8, 5};
+
+  struct Binding {
+    Observable<std::string>& text;
+    Observable<bool>& open;
+    Observable<bool>& arrowHover;
+    // Each edit the user makes, with the new text.
+    std::function<void(const std::string&)> typed;
+    // A tap into the field while the drop-down is closed.
+    std::function<void()> opened;
+  };
+
+  SearchDropDownField(int width, const QString& hint, Binding binding, QWidget* parent = nullptr);
+
+  QLineEdit* edit() const { return edit_; }
+  QLabel* arrow() const { return arrow_; }
+  // The arrow's picture now: "images/up_blue.png" and its siblings.
+  const QString& arrowImage() const { return arrowImage_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void showArrow();
+
+  Binding binding_;
+  QLineEdit* edit_;
+  QLabel* arrow_;
+  QString arrowImage_;
+};
+
+}  // namespace app
