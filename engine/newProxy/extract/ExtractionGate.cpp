@@ -43,12 +43,23 @@ bool portMatches(std::string_view portText, std::uint16_t port) {
 }
 
 // A fetch() or form of a page on another site; "same-origin" and "none" (typed or bookmarked)
-// are the user's own.
+// are the user's own. Every Sec-Fetch-Site field and every value in it counts: one that says
+// another site is enough, wherever it stands.
 bool fromAnotherSite(const api::HttpApiRequest& request) {
   if (request.count(http::field::origin) != 0) return true;
-  const auto site = request["Sec-Fetch-Site"];
-  const std::string_view value(site.data(), site.size());
-  return equalsIgnoreCase(value, "cross-site") || equalsIgnoreCase(value, "same-site");
+  const auto [first, last] = request.equal_range("Sec-Fetch-Site");
+  for (auto field = first; field != last; ++field) {
+    std::string_view values(field->value().data(), field->value().size());
+    while (!values.empty()) {
+      const auto comma = std::min(values.find(','), values.size());
+      std::string_view value = values.substr(0, comma);
+      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+      while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+      if (equalsIgnoreCase(value, "cross-site") || equalsIgnoreCase(value, "same-site")) return true;
+      values.remove_prefix(std::min(comma + 1, values.size()));
+    }
+  }
+  return false;
 }
 
 }  // namespace
