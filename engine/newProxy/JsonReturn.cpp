@@ -19,7 +19,7 @@ ApiReply JsonReturn(int code, std::string_view msg, const std::optional<boost::j
 
 ApiReply JsonReturnBd(int code, std::string_view msg, const std::optional<boost::json::object>& data,
                       std::string_view cipherKey) {
-  return ApiReply{200, kApiContentType, brindle::BdEncode(jsonReturnBody(code, msg, data), cipherKey)};
+  return ApiReply{200, kBrindleContentType, brindle::BdEncode(jsonReturnBody(code, msg, data), cipherKey)};
 }
 
 }  // namespace engine

@@ -11,7 +11,9 @@
 
 namespace engine {
 
-inline constexpr const char* kApiContentType = "text/html; charset=utf-8";
+// A JSON answer, and one that is a brindle text (of JSON, but no JSON itself).
+inline constexpr const char* kApiContentType = "application/json; charset=utf-8";
+inline constexpr const char* kBrindleContentType = "text/plain; charset=utf-8";
 
 std::string jsonReturnBody(int code, std::string_view msg, const std::optional<boost::json::object>& data);
 ApiReply JsonReturn(int code, std::string_view msg, const std::optional<boost::json::object>& data = std::nullopt);

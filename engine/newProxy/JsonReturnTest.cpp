@@ -34,14 +34,14 @@ TEST(JsonReturn, BodiesAreByteExact) {
     const ApiReply reply = JsonReturn(c.code, c.msg, c.data);
     EXPECT_EQ(reply.body, c.expected) << c.msg;
     EXPECT_EQ(reply.status, 200u);
-    EXPECT_EQ(reply.contentType, "text/html; charset=utf-8");
+    EXPECT_EQ(reply.contentType, "application/json; charset=utf-8");
   }
 }
 
 TEST(JsonReturn, BdBodyIsTheBrindleTextOfThePlainBody) {
   const std::string key = brindle::CipherSettings::developmentDefaults().key;
   const ApiReply reply = JsonReturnBd(0, "OK", object({{"forward_ip", "10.0.0.1"}}), key);
-  EXPECT_EQ(reply.contentType, "text/html; charset=utf-8");
+  EXPECT_EQ(reply.contentType, "text/plain; charset=utf-8");
   EXPECT_NE(reply.body.find("forward_ip"), 0u);
   EXPECT_EQ(brindle::BdDecode(reply.body, key), R"({"code":0,"data":{"forward_ip":"10.0.0.1"},"msg":"OK"})");
 }

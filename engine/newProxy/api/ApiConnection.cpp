@@ -54,6 +54,7 @@ std::optional<ApiReply> replyForReadError(const boost::system::error_code& error
 http::response<http::string_body> toResponse(const ApiReply& reply, unsigned version, bool keepAlive) {
   http::response<http::string_body> response{static_cast<http::status>(reply.status), version};
   if (!reply.contentType.empty()) response.set(http::field::content_type, reply.contentType);
+  for (const auto& [name, value] : reply.fields) response.set(name, value);
   response.body() = reply.body;
   response.keep_alive(keepAlive);
   response.prepare_payload();

@@ -6,6 +6,10 @@ namespace engine::api {
 
 ApiReply pageNotFound() { return ApiReply{404, "text/plain", "404 page not found"}; }
 
+ApiReply methodNotAllowed(std::string allowed) {
+  return ApiReply{405, "text/plain", "405 method not allowed", {{"Allow", std::move(allowed)}}};
+}
+
 void ApiRouter::add(boost::beast::http::verb method, std::string path, RouteHandler handler) {
   routes_.push_back({method, std::move(path), std::move(handler)});
 }
@@ -18,6 +22,16 @@ const ApiRouter::Route* ApiRouter::find(boost::beast::http::verb method, std::st
   return it == routes_.end() ? nullptr : &*it;
 }
 
+std::string ApiRouter::methodsOf(std::string_view path) const {
+  std::string allowed;
+  for (const auto& route : routes_) {
+    if (route.path != path) continue;
+    if (!allowed.empty()) allowed += ", ";
+    allowed += boost::beast::http::to_string(route.method);
+  }
+  return allowed;
+}
+
 boost::asio::awaitable<ApiReply> ApiRouter::dispatch(const ApiCall& call) const {
   const auto path = call.path();
   for (const auto& gate : gates_) {
@@ -25,7 +39,11 @@ boost::asio::awaitable<ApiReply> ApiRouter::dispatch(const ApiCall& call) const 
     if (auto refusal = gate.check(call)) co_return std::move(*refusal);
   }
   const Route* route = find(call.request.method(), path);
-  if (!route) co_return pageNotFound();
+  if (!route) {
+    std::string allowed = methodsOf(path);
+    if (allowed.empty()) co_return pageNotFound();
+    co_return methodNotAllowed(std::move(allowed));
+  }
   co_return co_await route->handler(call);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The local API's route table: method and exact path to a handler, with gates that guard
-// every path under a prefix. A call a gate refuses reaches no handler; a call no route
-// matches gets 404 "404 page not found".
+// every path under a prefix. A call a gate refuses reaches no handler; a call to a path no
+// route has gets 404 "404 page not found", one to a known path with another method 405 with
+// the methods it takes.
 #include "ApiCall.h"
 #include "newProxy/ApiReply.h"
 
@@ -20,6 +21,7 @@ using RouteHandler = std::function<boost::asio::awaitable<ApiReply>(const ApiCal
 using RouteGate = std::function<std::optional<ApiReply>(const ApiCall&)>;
 
 ApiReply pageNotFound();
+ApiReply methodNotAllowed(std::string allowed);
 
 class ApiRouter {
  public:
@@ -41,6 +43,8 @@ class ApiRouter {
     RouteGate check;
   };
   const Route* find(boost::beast::http::verb method, std::string_view path) const;
+  // The methods routes take on path, as an Allow value ("GET, POST"); empty when none.
+  std::string methodsOf(std::string_view path) const;
 
   std::vector<Route> routes_;
   std::vector<Gate> gates_;

@@ -60,11 +60,15 @@ class ApiServerFixture : public ::testing::Test {
   std::vector<std::string> log;
 };
 
-TEST_F(ApiServerFixture, UnknownPathsAndMethodsGet404) {
-  for (const char* head : {"GET /nothing HTTP/1.1", "GET /echo HTTP/1.1", "PUT /echo HTTP/1.1"}) {
-    auto reply = send(std::string(head) + "\r\nHost: x\r\nConnection: close\r\n\r\n");
-    EXPECT_EQ(reply.status, 404u) << head;
-    EXPECT_EQ(reply.body, "404 page not found") << head;
+TEST_F(ApiServerFixture, UnknownPathsGet404AndOtherMethods405) {
+  auto reply = send("GET /nothing HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(reply.status, 404u);
+  EXPECT_EQ(reply.body, "404 page not found");
+  for (const char* head : {"GET /echo HTTP/1.1", "PUT /echo HTTP/1.1"}) {
+    reply = send(std::string(head) + "\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(reply.status, 405u) << head;
+    EXPECT_EQ(reply.body, "405 method not allowed") << head;
+    EXPECT_NE(reply.head.find("Allow: POST\r\n"), std::string::npos) << reply.head;
   }
 }
 

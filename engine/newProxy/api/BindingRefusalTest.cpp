@@ -136,21 +136,34 @@ TEST(PortRoutes, AnswerPlainJson) {
     auto reply = harness.post(c.path, c.fields);
     EXPECT_EQ(reply.status, 200u) << c.path;
     EXPECT_EQ(reply.body, c.body) << c.path;
-    EXPECT_NE(reply.head.find("Content-Type: text/html; charset=utf-8"), std::string::npos) << reply.head;
+    EXPECT_NE(reply.head.find("Content-Type: application/json; charset=utf-8"), std::string::npos) << reply.head;
   }
   // A port never known gets an empty entry.
   ASSERT_TRUE(harness.engine().session(4321).has_value());
   EXPECT_FALSE(harness.engine().session(4321)->isBound());
 }
 
-TEST(PortRoutes, AGetOfABindingRouteIsNotFound) {
+TEST(PortRoutes, AWrongMethodIsNotAllowedAndAnUnknownPathNotFound) {
   EngineHarness harness;
-  auto reply = engine::testing::rawExchange(
-      "127.0.0.1", harness.apiPort(),
-      "GET /api/set_port_session HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(harness.apiPort()) + "\r\n" +
-          harness.tokenHeader() + "Connection: close\r\n\r\n");
-  EXPECT_EQ(reply.status, 404u);
-  EXPECT_EQ(reply.body, "404 page not found");
+  const auto call = [&](const std::string& requestLine) {
+    return engine::testing::rawExchange(
+        "127.0.0.1", harness.apiPort(),
+        requestLine + "\r\nHost: 127.0.0.1:" + std::to_string(harness.apiPort()) + "\r\n" + harness.tokenHeader() +
+            "Connection: close\r\n\r\n");
+  };
+  const std::pair<const char*, const char*> wrongMethods[] = {
+      {"GET /api/set_port_session HTTP/1.1", "Allow: POST\r\n"},
+      {"PUT /api/get_server_status HTTP/1.1", "Allow: POST\r\n"},
+      {"POST /v1/ips HTTP/1.1", "Allow: GET\r\n"},
+  };
+  for (const auto& [line, allow] : wrongMethods) {
+    auto reply = call(line);
+    EXPECT_EQ(reply.status, 405u) << line;
+    EXPECT_NE(reply.head.find(allow), std::string::npos) << line << "\n" << reply.head;
+  }
+  auto unknown = call("GET /api/nothing HTTP/1.1");
+  EXPECT_EQ(unknown.status, 404u);
+  EXPECT_EQ(unknown.body, "404 page not found");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "LocalCallerGate.h"
 
+#include "newProxy/JsonReturn.h"
+
 #include <openssl/crypto.h>
 
 #include <algorithm>
@@ -52,7 +54,7 @@ std::optional<std::string> refusalReason(const ApiCall& call, const std::string&
 }  // namespace
 
 ApiReply forbidden(const std::string& reason) {
-  return ApiReply{403, "application/json", "{\"code\":403,\"data\":{},\"msg\":\"forbidden: " + reason + "\"}"};
+  return ApiReply{403, kApiContentType, "{\"code\":403,\"data\":{},\"msg\":\"forbidden: " + reason + "\"}"};
 }
 
 bool isLoopbackHost(std::string_view host, std::uint16_t port) {

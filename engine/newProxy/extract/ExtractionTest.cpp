@@ -211,11 +211,11 @@ TEST(ExtractionIps, AnswerFormFollowsT) {
     std::string body;
     std::string type;
   } cases[] = {
-      {"num=2&port=" + portText + "&t=json", jsonRows, "text/html; charset=utf-8"},
+      {"num=2&port=" + portText + "&t=json", jsonRows, "application/json; charset=utf-8"},
       {"num=2&port=" + portText + "&t=txt", twoLines, "text/plain;charset=UTF-8"},
       {"num=2&port=" + portText + "&t=abc", twoLines, "text/plain;charset=UTF-8"},
       {"num=2&port=" + portText, twoLines, "text/plain;charset=UTF-8"},
-      {"num=2&port=" + portText + "&country=ZZ&t=abc", jsonFailure, "text/html; charset=utf-8"},
+      {"num=2&port=" + portText + "&country=ZZ&t=abc", jsonFailure, "application/json; charset=utf-8"},
       {"num=2&port=" + portText + "&country=ZZ&t=txt", "Please change the parameters", "text/plain;charset=UTF-8"},
       {"port=" + portText + "&num=3&t=free", "success", "text/plain; charset=utf-8"},
   };
