@@ -196,7 +196,7 @@ TEST_F(ProxyPorts, PortAlreadyTakenLosesItsEntryAndOthersStillServe) {
 
 EngineSettings shortLinger() {
   EngineSettings settings;
-  settings.halfCloseLinger = std::chrono::milliseconds(300);
+  settings.halfCloseLinger = std::chrono::milliseconds(600);
   return settings;
 }
 
@@ -228,7 +228,7 @@ void answerSlowlyAfterUpload(int fd, int pieces) {
 
 TEST_F(ShortLingerPorts, HalfClosedUploadThenALongDownloadIsNotCut) {
   HalfCloseSocks5Upstream upstream;
-  constexpr int kPieces = 25;  // 2.5 s of download against a 0.3 s linger
+  constexpr int kPieces = 25;  // 2.5 s of download against a 0.6 s linger
   LoopbackServer slowTarget([](int fd) { answerSlowlyAfterUpload(fd, kPieces); });
   ASSERT_EQ(proxyEngine.setPortSession(ispPort(), ispSession(upstream.port())), "");
   RawClient client(ispPort());

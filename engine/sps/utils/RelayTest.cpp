@@ -141,14 +141,15 @@ asio::awaitable<std::size_t> answerInPiecesAfterEnd(tcp::socket& server, int pie
 
 TEST(Relay, LingerCountsSilenceNotTheRestOfTheTransfer) {
   RelayRig rig;
-  auto counts = rig.startRelay({}, std::chrono::milliseconds(100));
+  // 1.5 s of answer against a 0.4 s linger, pausing 25 ms at a time.
+  auto counts = rig.startRelay({}, std::chrono::milliseconds(400));
   auto client = rig.spawn(sendThenReadToEnd(rig.clientPeer, "request"));
-  auto server = rig.spawn(answerInPiecesAfterEnd(rig.upstreamPeer, 40, std::chrono::milliseconds(20)));
+  auto server = rig.spawn(answerInPiecesAfterEnd(rig.upstreamPeer, 60, std::chrono::milliseconds(25)));
   rig.io.run();
 
-  EXPECT_EQ(server.get(), 4000u);
-  EXPECT_EQ(client.get(), std::string(4000, 'p'));
-  EXPECT_EQ(counts.get().upstreamToClient, 4000u);
+  EXPECT_EQ(server.get(), 6000u);
+  EXPECT_EQ(client.get(), std::string(6000, 'p'));
+  EXPECT_EQ(counts.get().upstreamToClient, 6000u);
 }
 
 TEST(Relay, ResetOnOneSideEndsBothDirections) {
