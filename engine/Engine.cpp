@@ -36,8 +36,7 @@ int parseStartInteger(const std::string& text) {
   return value;
 }
 
-Engine::Engine(EngineSettings settings)
-    : settings_(std::move(settings)), connections_(settings_.maxClientConnections) {}
+Engine::Engine(EngineSettings settings) : settings_(std::move(settings)) {}
 
 Engine::~Engine() {
   cancelApiRecord();
@@ -66,18 +65,28 @@ std::optional<EngineError> Engine::startLocked(const StartParams& params) {
   raiseOpenFileLimit();
 
   pool_ = std::make_unique<IoPool>();
+  access_ = std::make_unique<AccessRule>(settings_, AccessRule::machineAddresses());
+  proxyAdmission_ = std::make_unique<CallerAdmission>(
+      "proxy ports", *access_,
+      AdmissionLimits{settings_.maxClientConnections, 0, settings_.proxyLoopbackReserve, settings_.descriptorReserve});
+  apiAdmission_ = std::make_unique<CallerAdmission>(
+      "local API", *access_,
+      AdmissionLimits{settings_.maxApiConnections, settings_.maxApiConnectionsPerAddress, settings_.apiLoopbackReserve,
+                      settings_.descriptorReserve});
   apiToken_ = newApiToken();
-  api_ = std::make_unique<api::EngineApi>(*this, *pool_, apiToken_);
+  api_ = std::make_unique<api::EngineApi>(*this, *pool_, apiToken_, *apiAdmission_);
   if (std::string error = api_->listen(apiPort); !error.empty()) {
     logLine("api listen :" + std::to_string(apiPort) + ": " + error);
     api_.reset();
     pool_.reset();
+    apiAdmission_.reset();
+    proxyAdmission_.reset();
+    access_.reset();
     apiToken_.clear();
     return EngineError{EngineErrorCode::ApiPortUnusable, "cannot listen on :" + std::to_string(apiPort) + ": " + error};
   }
   apiPort_ = apiPort;
-  access_ = std::make_unique<AccessRule>(settings_, AccessRule::machineAddresses());
-  context_ = std::make_unique<ProxyContext>(ProxyContext{state_, settings_, *access_, connections_, *pool_});
+  context_ = std::make_unique<ProxyContext>(ProxyContext{state_, settings_, *proxyAdmission_, *pool_});
   {
     std::lock_guard listenersLock(listenersMu_);
     listeners_ = std::make_unique<ProxyListeners>(*context_);
@@ -109,6 +118,8 @@ void Engine::shutdownLocked() {
   api_.reset();
   context_.reset();
   pool_.reset();
+  apiAdmission_.reset();
+  proxyAdmission_.reset();
   access_.reset();
   state_.listeningPorts.clear();
   running_ = false;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "newProxy/AccessRule.h"
-#include "newProxy/ConnectionLimit.h"
+#include "newProxy/CallerAdmission.h"
 #include "newProxy/EngineSettings.h"
 #include "newProxy/EngineState.h"
 #include "newProxy/HttpToSocks5.h"
@@ -93,8 +93,9 @@ class Engine {
 
   const EngineSettings settings_;
   EngineState state_;
-  ConnectionLimit connections_;
   std::unique_ptr<AccessRule> access_;
+  std::unique_ptr<CallerAdmission> proxyAdmission_;
+  std::unique_ptr<CallerAdmission> apiAdmission_;
   std::unique_ptr<IoPool> pool_;
   std::unique_ptr<ProxyContext> context_;
   std::mutex listenersMu_;

@@ -21,6 +21,16 @@ struct EngineSettings {
   // The password left in place of the account's after sign-out: six decimal digits.
   std::string placeholderPassword = "123456";
   std::size_t maxClientConnections = 9000;
+  // The local API's callers: a cap on open connections, a cap per address of callers that are
+  // not loopback, and the share of each cap left to loopback alone.
+  std::size_t maxApiConnections = 256;
+  std::size_t maxApiConnectionsPerAddress = 16;
+  std::size_t apiLoopbackReserve = 32;
+  std::size_t proxyLoopbackReserve = 256;
+  // Descriptors only loopback callers may take, so this machine keeps working near the limit.
+  std::size_t descriptorReserve = 512;
+  // How often the counts of accepted and refused connections are written to the log.
+  std::chrono::seconds logSummaryPeriod{60};
   std::size_t maxForwardRecords = 10000;
   // Other machines may use the proxy ports only when this is on, and then only from the
   // allow-list (an empty list admits every peer).

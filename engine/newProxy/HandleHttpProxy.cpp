@@ -35,8 +35,8 @@ boost::asio::awaitable<sps::ClientProtocol> detectClientProtocol(BufferedConn& c
 }  // namespace
 
 boost::asio::awaitable<void> handleHTTPProxy(boost::asio::ip::tcp::socket socket, int port, ProxyContext& context,
-                                             ConnectionLimit::Slot slot) {
-  (void)slot;  // held for the life of the connection
+                                             CallerAdmission::Ticket ticket) {
+  (void)ticket;  // held for the life of the connection
   enableKeepAlive(socket, context.settings.keepAlivePeriod);
   BufferedConn conn(std::move(socket));
   const auto protocol = co_await detectClientProtocol(conn, context.settings.handshakeDeadline);

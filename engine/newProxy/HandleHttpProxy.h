@@ -5,13 +5,13 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include "newProxy/BufferedConn.h"
-#include "newProxy/ConnectionLimit.h"
+#include "newProxy/CallerAdmission.h"
 #include "newProxy/ProxyContext.h"
 
 namespace engine {
 
 boost::asio::awaitable<void> handleHTTPProxy(boost::asio::ip::tcp::socket socket, int port, ProxyContext& context,
-                                             ConnectionLimit::Slot slot);
+                                             CallerAdmission::Ticket ticket);
 
 boost::asio::awaitable<void> handleSocks5(BufferedConn& conn, int port, ProxyContext& context);
 boost::asio::awaitable<void> handleHttp(BufferedConn& conn, int port, ProxyContext& context);

@@ -4,11 +4,12 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include "newProxy/AcceptLoop.h"
 #include "newProxy/HandleHttpProxy.h"
 #include "newProxy/Log.h"
+#include "newProxy/PrintInfo.h"
 #include "newProxy/SpawnLogged.h"
 
 #include <future>
@@ -43,36 +44,26 @@ tcp::acceptor openAcceptor(asio::io_context& context, int port, boost::system::e
 }
 
 void admit(tcp::socket socket, int port, ProxyContext& context) {
-  boost::system::error_code ec;
-  const auto peer = socket.remote_endpoint(ec);
-  if (ec) return;
-  if (!context.access.allows(peer.address())) {
-    logLine("refused " + peer.address().to_string() + " on port " + std::to_string(port) +
-            ": not this machine and LAN sharing is off or the address is not allowed");
+  const auto peer = peerAddress(socket);
+  if (!peer) return;
+  auto ticket = context.admission.admit(*peer, socket.native_handle());
+  if (!ticket) {
+    closeRefused(socket);
     return;
   }
-  auto slot = context.connections.tryAcquire();
-  if (!slot) return;
+  PrintInfo(context.state, {"listen.Accept", peer->to_string(), std::to_string(port)});
   const auto executor = socket.get_executor();
-  spawnLogged(executor, handleHTTPProxy(std::move(socket), port, context, std::move(*slot)), "handleHTTPProxy");
+  spawnLogged(executor, handleHTTPProxy(std::move(socket), port, context, std::move(*ticket)), "handleHTTPProxy");
 }
 
 // The loop owns the acceptor; the registry only reaches it to close it.
 asio::awaitable<void> acceptLoop(std::shared_ptr<tcp::acceptor> acceptor, int port, ProxyContext& context) {
-  for (;;) {
-    auto& target = context.pool.next();
-    auto [ec, socket] = co_await acceptor->async_accept(target, asio::as_tuple(asio::use_awaitable));
-    if (ec == asio::error::operation_aborted || !acceptor->is_open()) co_return;
-    if (ec) {
-      // Out of descriptors and similar faults repeat at once; a short pause keeps the loop
-      // from spinning while connections end.
-      asio::steady_timer pause(acceptor->get_executor(), std::chrono::milliseconds(20));
-      co_await pause.async_wait(asio::as_tuple(asio::use_awaitable));
-      continue;
-    }
-    logLine("listen.Accept");
-    admit(std::move(socket), port, context);
-  }
+  // Accepted straight onto the next thread's context: the connection then lives there.
+  const auto acceptOne = [&]() -> asio::awaitable<std::tuple<boost::system::error_code, tcp::socket>> {
+    auto [ec, socket] = co_await acceptor->async_accept(context.pool.next(), asio::as_tuple(asio::use_awaitable));
+    co_return std::tuple<boost::system::error_code, tcp::socket>(ec, tcp::socket(std::move(socket)));
+  };
+  co_await acceptUntilClosed(*acceptor, acceptOne, [&](tcp::socket socket) { admit(std::move(socket), port, context); });
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "newProxy/IoPool.h"
 
+#include <boost/asio/steady_timer.hpp>
+
+#include <chrono>
 #include <exception>
 
 #include "newProxy/Log.h"
@@ -7,6 +10,16 @@
 namespace engine {
 
 namespace {
+
+// Each context makes its poller and timer descriptors when it first waits for anything. They
+// are made up front: near the descriptor limit a thread could otherwise not take its first
+// connection.
+void openDescriptors(boost::asio::io_context& context) {
+  boost::asio::steady_timer timer(context);
+  timer.expires_after(std::chrono::hours(1));
+  timer.async_wait([](const boost::system::error_code&) {});
+}
+
 void runContext(boost::asio::io_context& context) {
   for (;;) {
     try {
@@ -28,6 +41,7 @@ IoPool::IoPool(std::size_t threads) {
   if (threads < 1) threads = 1;
   for (std::size_t i = 0; i < threads; ++i) {
     contexts_.push_back(std::make_unique<Context>());
+    openDescriptors(*contexts_.back());
     guards_.push_back(boost::asio::make_work_guard(*contexts_.back()));
   }
   for (auto& context : contexts_) threads_.emplace_back([c = context.get()] { runContext(*c); });

@@ -1,8 +1,7 @@
 #pragma once
 // What every listener and client connection of the engine works with. Owned by the Engine,
 // which outlives the I/O threads.
-#include "newProxy/AccessRule.h"
-#include "newProxy/ConnectionLimit.h"
+#include "newProxy/CallerAdmission.h"
 #include "newProxy/EngineSettings.h"
 #include "newProxy/EngineState.h"
 #include "newProxy/IoPool.h"
@@ -13,8 +12,7 @@ namespace engine {
 struct ProxyContext {
   EngineState& state;
   const EngineSettings& settings;
-  const AccessRule& access;
-  ConnectionLimit& connections;
+  CallerAdmission& admission;
   IoPool& pool;
 };
 

@@ -1,5 +1,7 @@
 #include "ApiServerShared.h"
 
+#include "newProxy/AcceptLoop.h"
+
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -30,14 +32,7 @@ struct Peer {
 
 Peer describePeer(const tcp::socket& socket) {
   boost::system::error_code ec;
-  Peer peer;
-  auto remote = socket.remote_endpoint(ec).address();
-  if (remote.is_v6() && remote.to_v6().is_v4_mapped()) {
-    remote = asio::ip::make_address_v4(asio::ip::v4_mapped, remote.to_v6());
-  }
-  peer.address = remote;
-  peer.localPort = socket.local_endpoint(ec).port();
-  return peer;
+  return Peer{peerAddress(socket).value_or(asio::ip::address()), socket.local_endpoint(ec).port()};
 }
 
 // A reply for a request that could not be read, or nothing when the peer simply went away.
@@ -94,7 +89,9 @@ std::string accessLine(unsigned status, std::chrono::steady_clock::duration took
          std::string(method) + " \"" + std::string(path) + "\"";
 }
 
-asio::awaitable<void> serveApiConnection(tcp::socket socket, std::shared_ptr<const ApiServer::Shared> shared) {
+asio::awaitable<void> serveApiConnection(tcp::socket socket, std::shared_ptr<const ApiServer::Shared> shared,
+                                         std::optional<CallerAdmission::Ticket> ticket) {
+  (void)ticket;  // held for the life of the connection
   const Peer peer = describePeer(socket);
   const std::string peerText = peer.address.to_string();
   beast::tcp_stream stream(std::move(socket));

@@ -2,17 +2,15 @@
 // changes neither a binding nor the engine's session.
 #include "LocalCallerGate.h"
 #include "testing/EngineHarness.h"
+#include "testing/ForeignNamespace.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 namespace engine::api {
 namespace {
 
 using engine::testing::EngineHarness;
 using engine::testing::rawExchange;
-using engine::testing::runCommand;
 
 constexpr const char* kBoundSession = "bound-session";
 
@@ -69,53 +67,21 @@ TEST(ApiSafety, RefusedCallsChangeNothing) {
   }
 }
 
-// A veth pair into a network namespace of its own: the namespace side is another machine as
-// far as the engine can tell.
-class ForeignNamespace {
- public:
-  ForeignNamespace() {
-    const auto pid = static_cast<unsigned>(getpid());
-    name_ = "qz" + std::to_string(pid);
-    hostSide_ = "qa" + std::to_string(pid % 1000000);
-    const std::string nsSide = "qb" + std::to_string(pid % 1000000);
-    const std::string net = "10." + std::to_string(100 + pid % 100) + "." + std::to_string(pid / 100 % 250) + ".";
-    hostAddress_ = net + "1";
-    ready_ = run("ip netns add " + name_) && run("ip link add " + hostSide_ + " type veth peer name " + nsSide) &&
-             run("ip link set " + nsSide + " netns " + name_) && run("ip addr add " + net + "1/30 dev " + hostSide_) &&
-             run("ip link set " + hostSide_ + " up") &&
-             run("ip netns exec " + name_ + " ip addr add " + net + "2/30 dev " + nsSide) &&
-             run("ip netns exec " + name_ + " ip link set " + nsSide + " up");
-  }
-  ~ForeignNamespace() {
-    run("ip link del " + hostSide_);
-    run("ip netns del " + name_);
-  }
-  bool ready() const { return ready_; }
-  const std::string& hostAddress() const { return hostAddress_; }
-  std::string exec(const std::string& command) const {
-    return runCommand("ip netns exec " + name_ + " " + command).output;
-  }
-
- private:
-  static bool run(const std::string& command) { return runCommand(command).status == 0; }
-
-  std::string name_, hostSide_, hostAddress_;
-  bool ready_ = false;
-};
-
+// With LAN sharing off another machine is not served at all: its connection is reset before a
+// byte of it is read.
 TEST(ApiSafety, RefusesACallerOnAnotherMachine) {
-  if (geteuid() != 0) GTEST_SKIP() << "making a network namespace needs root";
-  ForeignNamespace foreign;
-  if (!foreign.ready()) GTEST_SKIP() << "ip netns with a veth pair is not available here";
+  engine::testing::ForeignNamespace foreign;
+  if (const auto reason = foreignNamespaceSkipReason(foreign); !reason.empty()) GTEST_SKIP() << reason;
   EngineHarness harness;
   bindProxyPort(harness);
   const std::string api = std::to_string(harness.apiPort());
   const std::string token = harness.engine().apiToken();
   // Everything right but the caller's address.
-  auto body = foreign.exec("curl -s -m 10 -X POST -H 'Host: 127.0.0.1:" + api + "' -H 'X-Quenby-Token: " + token +
-                           "' --data 'port=" + std::to_string(harness.proxyPort()) + "' http://" +
-                           foreign.hostAddress() + ":" + api + "/api/del_port_session");
-  EXPECT_EQ(body, refusalBody(kRefusedPeer));
+  auto answer = foreign.exec("curl -s -m 10 -o /dev/null -w '%{http_code}' -X POST -H 'Host: 127.0.0.1:" + api +
+                             "' -H 'X-Quenby-Token: " + token + "' --data 'port=" +
+                             std::to_string(harness.proxyPort()) + "' http://" + foreign.hostAddress() + ":" + api +
+                             "/api/del_port_session");
+  EXPECT_EQ(answer, "000") << "no HTTP answer at all";
   expectUnchanged(harness, "foreign caller");
 }
 

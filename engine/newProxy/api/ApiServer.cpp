@@ -2,6 +2,8 @@
 
 #include "ApiServerShared.h"
 
+#include "newProxy/AcceptLoop.h"
+
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/ip/v6_only.hpp>
@@ -27,22 +29,35 @@ auto logFaultTo(LineSink log, const char* task) {
   };
 }
 
-asio::awaitable<void> acceptLoop(tcp::acceptor acceptor, ExecutorSource executors,
-                                 std::shared_ptr<const ApiServer::Shared> shared) {
-  for (;;) {
-    // Accepted on the acceptor's own context: a pending accept then never holds a socket of
-    // another context, which may be torn down first at shutdown.
-    auto [error, accepted] = co_await acceptor.async_accept(asio::as_tuple(asio::use_awaitable));
-    if (error == asio::error::operation_aborted || !acceptor.is_open()) co_return;
-    if (error) continue;  // a peer that reset before accept, or descriptors exhausted for a moment
-    boost::system::error_code ec;
-    const auto protocol = accepted.local_endpoint(ec).protocol();
-    const auto handle = ec ? tcp::socket::native_handle_type(-1) : accepted.release(ec);
-    if (ec) continue;
-    tcp::socket socket(executors(), protocol, handle);
-    const auto executor = socket.get_executor();
-    asio::co_spawn(executor, serveApiConnection(std::move(socket), shared), logFaultTo(shared->log, "api connection"));
+void serveAccepted(tcp::socket accepted, const ExecutorSource& executors,
+                   const std::shared_ptr<const ApiServer::Shared>& shared, CallerAdmission* admission) {
+  std::optional<CallerAdmission::Ticket> ticket;
+  if (admission != nullptr) {
+    const auto peer = peerAddress(accepted);
+    if (peer) ticket = admission->admit(*peer, accepted.native_handle());
+    if (!ticket) {
+      closeRefused(accepted);
+      return;
+    }
   }
+  // Accepted on the acceptor's own context: a pending accept then never holds a socket of
+  // another context, which may be torn down first at shutdown. The connection moves on here.
+  boost::system::error_code ec;
+  const auto protocol = accepted.local_endpoint(ec).protocol();
+  if (ec) return;
+  const auto handle = accepted.release(ec);
+  if (ec) return;
+  tcp::socket socket(executors(), protocol, handle);
+  const auto executor = socket.get_executor();
+  asio::co_spawn(executor, serveApiConnection(std::move(socket), shared, std::move(ticket)),
+                 logFaultTo(shared->log, "api connection"));
+}
+
+asio::awaitable<void> acceptLoop(tcp::acceptor acceptor, ExecutorSource executors,
+                                 std::shared_ptr<const ApiServer::Shared> shared, CallerAdmission* admission) {
+  co_await acceptUntilClosed(
+      acceptor, [&]() { return acceptor.async_accept(asio::as_tuple(asio::use_awaitable)); },
+      [&](tcp::socket socket) { serveAccepted(std::move(socket), executors, shared, admission); });
 }
 
 std::string openAcceptor(tcp::acceptor& acceptor, const tcp::endpoint& endpoint) {
@@ -60,9 +75,10 @@ std::string openAcceptor(tcp::acceptor& acceptor, const tcp::endpoint& endpoint)
 }  // namespace
 
 ApiServer::ApiServer(ExecutorSource executors, std::shared_ptr<const ApiRouter> router, LineSink log,
-                     ApiServerLimits limits)
+                     ApiServerLimits limits, CallerAdmission* admission)
     : shared_(std::make_shared<const Shared>(Shared{std::move(router), std::move(log), limits})),
-      executors_(std::move(executors)) {}
+      executors_(std::move(executors)),
+      admission_(admission) {}
 
 std::string ApiServer::listen(std::uint16_t port) {
   // Without IPv6 on the machine the dual-stack socket cannot open: fall back to IPv4 alone.
@@ -75,7 +91,8 @@ std::string ApiServer::listen(const asio::ip::address& address, std::uint16_t po
   tcp::acceptor acceptor(executor);
   if (auto error = openAcceptor(acceptor, tcp::endpoint(address, port)); !error.empty()) return error;
   port_ = acceptor.local_endpoint().port();
-  asio::co_spawn(executor, acceptLoop(std::move(acceptor), executors_, shared_), logFaultTo(shared_->log, "api listener"));
+  asio::co_spawn(executor, acceptLoop(std::move(acceptor), executors_, shared_, admission_),
+                 logFaultTo(shared_->log, "api listener"));
   return {};
 }
 

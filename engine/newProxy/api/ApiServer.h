@@ -4,6 +4,7 @@
 // address, method and path only: query strings and bodies may hold secrets). A handler that
 // throws gets 500 and the server goes on.
 #include "ApiRouter.h"
+#include "newProxy/CallerAdmission.h"
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/ip/address.hpp>
@@ -31,8 +32,10 @@ using LineSink = std::function<void(std::string_view)>;
 
 class ApiServer {
  public:
+  // admission (may be null: every caller is taken) decides at accept who is served at all;
+  // the routes then decide who may call them.
   ApiServer(ExecutorSource executors, std::shared_ptr<const ApiRouter> router, LineSink log,
-            ApiServerLimits limits = {});
+            ApiServerLimits limits = {}, CallerAdmission* admission = nullptr);
 
   // Every interface (IPv6 and IPv4 on one socket where the machine has IPv6); routes decide
   // who may call them. Empty on success, else the reason. Port 0 picks a free port.
@@ -46,6 +49,7 @@ class ApiServer {
  private:
   std::shared_ptr<const Shared> shared_;
   ExecutorSource executors_;
+  CallerAdmission* admission_;
   std::uint16_t port_ = 0;
 };
 

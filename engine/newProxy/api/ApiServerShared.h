@@ -13,8 +13,10 @@ struct ApiServer::Shared {
   ApiServerLimits limits;
 };
 
+// ticket: the caller's admission, held for the life of the connection.
 boost::asio::awaitable<void> serveApiConnection(boost::asio::ip::tcp::socket socket,
-                                                std::shared_ptr<const ApiServer::Shared> shared);
+                                                std::shared_ptr<const ApiServer::Shared> shared,
+                                                std::optional<CallerAdmission::Ticket> ticket);
 
 // "2026/01/31 - 13:04:05 | 200 | 1.204ms | 127.0.0.1 | POST \"/api/get_server_status\""
 std::string accessLine(unsigned status, std::chrono::steady_clock::duration took, const std::string& peer,

@@ -27,9 +27,10 @@ std::shared_ptr<ApiRouter> bindingRouter(Engine& engine, std::string token) {
 
 }  // namespace
 
-EngineApi::EngineApi(Engine& engine, IoPool& pool, std::string token)
+EngineApi::EngineApi(Engine& engine, IoPool& pool, std::string token, CallerAdmission& admission)
     : router_(bindingRouter(engine, std::move(token))),
-      server_([&pool] { return pool.next().get_executor(); }, router_, [](std::string_view line) { logLine(line); }) {}
+      server_([&pool] { return pool.next().get_executor(); }, router_, [](std::string_view line) { logLine(line); },
+              ApiServerLimits{}, &admission) {}
 
 std::string EngineApi::listen(int port) {
   if (port < 1 || port > 65535) return "invalid port " + std::to_string(port);

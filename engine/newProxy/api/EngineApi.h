@@ -8,6 +8,7 @@
 #include <string>
 
 namespace engine {
+class CallerAdmission;
 class Engine;
 class IoPool;
 }  // namespace engine
@@ -16,8 +17,9 @@ namespace engine::api {
 
 class EngineApi {
  public:
-  // token: the run's API token that callers of /api/* must present.
-  EngineApi(Engine& engine, IoPool& pool, std::string token);
+  // token: the run's API token that callers of /api/* must present; admission: who is served
+  // at all, decided at accept.
+  EngineApi(Engine& engine, IoPool& pool, std::string token, CallerAdmission& admission);
 
   // More routes (and their gates) join here before listen().
   ApiRouter& router() { return *router_; }

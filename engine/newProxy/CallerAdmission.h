@@ -1,0 +1,101 @@
+#pragma once
+// Who gets a connection on a listener, decided at accept before a byte is read: a caller the
+// access rule does not allow, one over the listener's cap, one over the cap per address of a
+// caller that is not loopback, and any caller but loopback while the process is short of
+// descriptors, is closed at once. The last share of the cap and of the descriptors is kept for
+// loopback, so this machine's own API calls and relays go on while other machines flood.
+#include <boost/asio/ip/address.hpp>
+
+#include <array>
+#include <chrono>
+#include <atomic>
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "newProxy/AccessRule.h"
+
+namespace engine {
+
+struct AdmissionLimits {
+  std::size_t connections = 0;         // the listener's cap on open connections
+  std::size_t perForeignAddress = 0;   // 0: no cap per address
+  std::size_t loopbackReserve = 0;     // of connections, only loopback callers may use
+  std::size_t descriptorReserve = 0;   // of the process's descriptors, only loopback may use
+};
+
+enum class Refusal { NotAllowed, Full, AddressFull, DescriptorsLow };
+inline constexpr std::size_t kRefusalKinds = 4;
+
+class CallerAdmission {
+ public:
+  class Ticket {
+   public:
+    Ticket(CallerAdmission* owner, std::optional<boost::asio::ip::address> foreign)
+        : owner_(owner), foreign_(std::move(foreign)) {}
+    Ticket(Ticket&& other) noexcept : owner_(other.owner_), foreign_(std::move(other.foreign_)) {
+      other.owner_ = nullptr;
+    }
+    Ticket(const Ticket&) = delete;
+    Ticket& operator=(const Ticket&) = delete;
+    Ticket& operator=(Ticket&& other) noexcept {
+      if (this != &other) {
+        if (owner_ != nullptr) owner_->release(foreign_);
+        owner_ = std::exchange(other.owner_, nullptr);
+        foreign_ = std::move(other.foreign_);
+      }
+      return *this;
+    }
+    ~Ticket() {
+      if (owner_ != nullptr) owner_->release(foreign_);
+    }
+
+   private:
+    CallerAdmission* owner_;
+    std::optional<boost::asio::ip::address> foreign_;  // counted per address
+  };
+
+  // name: what the log lines call the listener ("proxy ports", "local API").
+  CallerAdmission(std::string name, const AccessRule& access, AdmissionLimits limits);
+
+  // peer: IPv4 as such, not v4-mapped. descriptor: the accepted socket's number (new
+  // descriptors take the lowest free number, so one at or above the limit less the reserve
+  // means no more than the reserve is left).
+  std::optional<Ticket> admit(const boost::asio::ip::address& peer, int descriptor);
+  std::size_t active() const { return active_.load(); }
+
+  struct Counts {
+    std::size_t admitted = 0;
+    std::array<std::size_t, kRefusalKinds> refused{};
+  };
+  // What was admitted and refused since the last call.
+  Counts takeCounts();
+  const std::string& name() const { return name_; }
+
+ private:
+  std::optional<Ticket> refuse(Refusal why);
+  bool takeSlot(bool loopback);
+  bool takeAddressSlot(const boost::asio::ip::address& peer);
+  void release(const std::optional<boost::asio::ip::address>& foreign);
+
+  const std::string name_;
+  const AccessRule& access_;
+  const AdmissionLimits limits_;
+  const long descriptorLimit_;
+  std::atomic<std::size_t> active_{0};
+  std::atomic<bool> full_{false};
+  std::mutex addressesMu_;
+  std::map<boost::asio::ip::address, std::size_t> perAddress_;
+  std::atomic<std::size_t> admitted_{0};
+  std::array<std::atomic<std::size_t>, kRefusalKinds> refused_{};
+};
+
+// "local API: 5 connections accepted, 3 refused in the last 60 s: 2 from callers not allowed,
+// 1 over the cap".
+std::string admissionSummary(const std::string& listener, const CallerAdmission::Counts& counts,
+                             std::chrono::seconds period);
+
+}  // namespace engine
