@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "newProxy/ApiToken.h"
+#include "newProxy/ConnectionSummary.h"
 #include "newProxy/InitSocks.h"
 #include "newProxy/Log.h"
 #include "newProxy/PrintInfo.h"
@@ -57,6 +58,11 @@ std::optional<EngineError> Engine::startLocked(const StartParams& params) {
     logLine("Params error");
     return EngineError{EngineErrorCode::ParamsError, "Params error"};
   }
+  if (!settings_.logFile.empty()) {
+    if (std::string error = logToFile(settings_.logFile, settings_.logMaxBytes, settings_.logKeep); !error.empty()) {
+      logLine("log file " + error + "; logging to standard output");
+    }
+  }
   PrintInfo(state_, {"---StartProxy "});
 
   state_.storeAccount(EngineAccount{params.user, params.password, params.session, params.flavourCode, params.server,
@@ -87,6 +93,7 @@ std::optional<EngineError> Engine::startLocked(const StartParams& params) {
   }
   apiPort_ = apiPort;
   context_ = std::make_unique<ProxyContext>(ProxyContext{state_, settings_, *proxyAdmission_, *pool_});
+  startConnectionSummary(pool_->next(), {proxyAdmission_.get(), apiAdmission_.get()}, settings_.logSummaryPeriod);
   {
     std::lock_guard listenersLock(listenersMu_);
     listeners_ = std::make_unique<ProxyListeners>(*context_);

@@ -82,6 +82,12 @@ EngineSettings EngineSettings::fromEnvironment() {
   if (const char* value = env("QUENBY_ENGINE_MAX_RECORDS")) {
     if (!parseCount(value, settings.maxForwardRecords)) reportMalformed("QUENBY_ENGINE_MAX_RECORDS");
   }
+  if (const char* value = env("QUENBY_ENGINE_LOG_FILE")) settings.logFile = value;
+  if (const char* value = env("QUENBY_ENGINE_LOG_MAX_BYTES")) {
+    std::size_t bytes = 0;
+    if (parseCount(value, bytes)) settings.logMaxBytes = bytes;
+    else reportMalformed("QUENBY_ENGINE_LOG_MAX_BYTES");
+  }
   if (const char* value = env("QUENBY_ENGINE_LAN_SHARING")) {
     const std::string text(value);
     settings.lanSharing = text == "1" || text == "true";

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
@@ -31,6 +32,11 @@ struct EngineSettings {
   std::size_t descriptorReserve = 512;
   // How often the counts of accepted and refused connections are written to the log.
   std::chrono::seconds logSummaryPeriod{60};
+  // The log goes to standard output, or to this file, which rotates at logMaxBytes keeping
+  // logKeep older files beside it.
+  std::string logFile;
+  std::uint64_t logMaxBytes = 10 * 1024 * 1024;
+  int logKeep = 3;
   std::size_t maxForwardRecords = 10000;
   // Other machines may use the proxy ports only when this is on, and then only from the
   // allow-list (an empty list admits every peer).
@@ -45,7 +51,8 @@ struct EngineSettings {
   brindle::CipherSettings cipher = brindle::CipherSettings::developmentDefaults();
 
   // Defaults overridden by QUENBY_ENGINE_PLACEHOLDER_PASSWORD, QUENBY_ENGINE_MAX_CONNECTIONS,
-  // QUENBY_ENGINE_MAX_RECORDS, QUENBY_ENGINE_LAN_SHARING ("1"/"true"),
+  // QUENBY_ENGINE_MAX_RECORDS, QUENBY_ENGINE_LOG_FILE, QUENBY_ENGINE_LOG_MAX_BYTES,
+  // QUENBY_ENGINE_LAN_SHARING ("1"/"true"),
   // QUENBY_ENGINE_LAN_ALLOW (comma-separated addresses or CIDR networks) and the cipher's own
   // variables. A malformed value is reported on stderr and the default kept.
   static EngineSettings fromEnvironment();

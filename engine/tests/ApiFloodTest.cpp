@@ -4,10 +4,13 @@
 #include <dirent.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <thread>
 
 #include "EngineFixture.h"
+#include "newProxy/Log.h"
 #include "newProxy/api/LocalCallerGate.h"
 #include "newProxy/api/testing/RawHttp.h"
 #include "testing/ForeignNamespace.h"
@@ -68,15 +71,25 @@ long tallyOf(const std::string& output, const std::string& line, const std::stri
 struct FloodCase {
   const char* name;
   bool lanSharing;
-  int heldAtMost;  // connections the engine may keep for the flooding address
+  int heldAtMost;          // connections the engine may keep for the flooding address
+  const char* refusedAs;   // how the summary line counts the refused connections
 };
+
+std::string textOf(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class ApiFlood : public ::testing::TestWithParam<FloodCase> {};
 
 TEST_P(ApiFlood, LoopbackCallsAndRelaysKeepWorking) {
   ForeignNamespace foreign;
   if (const auto reason = foreignNamespaceSkipReason(foreign); !reason.empty()) GTEST_SKIP() << reason;
+  const std::filesystem::path log =
+      std::filesystem::temp_directory_path() / ("quenby-flood-" + std::to_string(::getpid()) + ".log");
   EngineSettings settings;
+  settings.logFile = log.string();
+  settings.logSummaryPeriod = std::chrono::seconds(1);
   settings.lanSharing = GetParam().lanSharing;
   ASSERT_TRUE(EngineSettings::parseAllowList(foreign.foreignAddress(), settings.lanAllowList));
   Engine engine(settings);
@@ -126,12 +139,22 @@ TEST_P(ApiFlood, LoopbackCallsAndRelaysKeepWorking) {
   floods.clear();
   EXPECT_TRUE(waitForDescriptors(before, std::chrono::seconds(10)))
       << openDescriptors() << " open, " << before << " before the flood: " << describeDescriptors();
+
+  // 20,000 refused connections made a few summary lines, not a line each.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  const std::string text = textOf(log);
+  logToStandardOutput();
+  std::filesystem::remove(log);
+  EXPECT_NE(text.find(GetParam().refusedAs), std::string::npos) << text;
+  EXPECT_LT(text.size(), 4096u) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LanSharing, ApiFlood,
-    ::testing::Values(FloodCase{"Off", false, 0},
-                      FloodCase{"OnForTheFloodingAddress", true, static_cast<int>(EngineSettings{}.maxApiConnectionsPerAddress)}),
+    ::testing::Values(FloodCase{"Off", false, 0, "from callers not allowed"},
+                      FloodCase{"OnForTheFloodingAddress", true,
+                                static_cast<int>(EngineSettings{}.maxApiConnectionsPerAddress),
+                                "over the cap per address"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

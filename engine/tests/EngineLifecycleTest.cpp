@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 
 #include "Engine.h"
 #include "EntryPoints.h"
+#include "newProxy/Log.h"
 #include "testing/EngineTestPeers.h"
 #include "utils/Protocol.h"
 
@@ -175,6 +178,33 @@ TEST_F(LimitedEngine, ConnectionsBeyondTheCapAreClosedWithALogLine) {
   const std::string log = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(answer, "");
   EXPECT_NE(log.find("connection limit reached: 2 client connections open"), std::string::npos) << log;
+}
+
+// Many connections make no line each: once a period one line tells how many came.
+TEST_F(LimitedEngine, ConnectionsAreCountedInASummaryNotLoggedEach) {
+  const std::filesystem::path log =
+      std::filesystem::temp_directory_path() / ("quenby-summary-" + std::to_string(::getpid()) + ".log");
+  EngineSettings settings;
+  settings.logFile = log.string();
+  settings.logSummaryPeriod = std::chrono::seconds(1);
+  startWith(settings);
+  for (int i = 0; i < 25; ++i) {
+    RawClient client(range);
+    client.send(fromHex("050100"));
+    ASSERT_EQ(hexBytes(client.receive(2)), "0500");
+  }
+  std::string text;
+  for (int i = 0; i < 50 && text.find("proxy ports: ") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::ifstream in(log);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  engine.reset();
+  logToStandardOutput();
+  std::filesystem::remove(log);
+  EXPECT_NE(text.find("proxy ports: 25 connections accepted, 0 refused in the last 1 s"), std::string::npos) << text;
+  EXPECT_EQ(text.find("listen.Accept"), std::string::npos) << text;
+  EXPECT_LT(text.size(), 2000u) << text;
 }
 
 TEST_F(LimitedEngine, SilentClientIsClosedAtTheHandshakeDeadline) {
