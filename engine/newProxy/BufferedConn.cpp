@@ -19,7 +19,8 @@ constexpr auto kAwaitTuple = boost::asio::as_tuple(boost::asio::use_awaitable);
 
 BufferedConn::BufferedConn(boost::asio::ip::tcp::socket socket, std::string_view initial)
     : socket_(std::move(socket)), data_(std::max(kReaderSize, initial.size())) {
-  std::memcpy(data_.data(), initial.data(), initial.size());
+  // An empty view may carry a null pointer, which memcpy must not be given even for no bytes.
+  if (!initial.empty()) std::memcpy(data_.data(), initial.data(), initial.size());
   end_ = initial.size();
 }
 
