@@ -2,6 +2,9 @@
 
 #include <sys/resource.h>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/use_future.hpp>
+
 #include <algorithm>
 #include <charconv>
 
@@ -11,6 +14,7 @@
 #include "newProxy/Log.h"
 #include "newProxy/PrintInfo.h"
 #include "newProxy/api/EngineApi.h"
+#include "newProxy/extract/ExtractionRoutes.h"
 
 namespace engine {
 
@@ -189,6 +193,17 @@ void Engine::cancelApiRecord() {
     recordsCancelled_ = true;
   }
   recordWaitCv_.notify_all();
+}
+
+service::AccountCheck Engine::checkAccountAtService() {
+  IoPool* pool = nullptr;
+  {
+    std::lock_guard lock(lifecycleMu_);
+    if (!running_) return {service::AccountVerdict::unanswered, "engine not started"};
+    pool = pool_.get();
+  }
+  const auto context = extract::serviceContextFor(*this);
+  return boost::asio::co_spawn(pool->next(), service::checkAccount(*context), boost::asio::use_future).get();
 }
 
 std::string Engine::ensureListening(int port) {

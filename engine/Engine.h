@@ -15,6 +15,7 @@
 #include "newProxy/HttpToSocks5.h"
 #include "newProxy/IoPool.h"
 #include "newProxy/ProxyContext.h"
+#include "newProxy/service/AccountCheck.h"
 
 namespace engine {
 
@@ -78,6 +79,10 @@ class Engine {
   void freePort(int port);
   std::optional<Session> session(int port) const { return state_.lookupSession(port); }
   std::string ensureListening(int port);
+
+  // Asks the service whether it takes the running engine's account; waits for the answer, so
+  // never call it on an I/O thread.
+  service::AccountCheck checkAccountAtService();
 
   // A fresh random token per start; the local API asks callers for it.
   std::string apiToken() const;

@@ -1,5 +1,5 @@
 #pragma once
-// Command-line values of the quenby-engine runner.
+// Command-line values of the quenby-engine runner, checked before anything listens.
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,20 +16,25 @@ struct PortBinding {
 struct RunnerOptions {
   StartParams start;
   std::string passwordFile;
+  std::string sessionFile;
   std::string tokenFile;
   std::vector<PortBinding> bindings;
   bool readStdin = true;
   bool printRecords = false;
+  bool help = false;
 };
 
 struct ParsedOptions {
   std::optional<RunnerOptions> options;
-  std::string error;
+  std::string error;  // names the flag and what it wants
 };
 
 // --bind PORT=FORWARD_HOST:FORWARD_PORT:SN:SERVER:AREA[:IP]; SN "static" makes a static binding.
 std::optional<PortBinding> parseBinding(const std::string& text, const std::string& sessionId);
+// Reads the flags, the password and the session id (each from its file, else the environment)
+// and checks them all, so that a start with bad values fails before any listener opens.
 ParsedOptions parseOptions(int argc, char** argv);
+std::string usageText();
 // From --password-file, else the QUENBY_PASSWORD environment variable; empty when neither.
 std::string readPassword(const RunnerOptions& options);
 std::string defaultTokenFile();

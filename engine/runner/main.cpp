@@ -1,5 +1,6 @@
 // quenby-engine: runs the local proxy engine without the application, for tests, benchmarks
-// and headless use. The password comes from a file or the environment, never the command line.
+// and headless use. The password and the session id come from a file or the environment,
+// never the command line.
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@ using engine::runner::RunnerOptions;
 constexpr int kExitParams = 2;
 constexpr int kExitApiPort = 3;
 constexpr int kExitOther = 1;
+constexpr int kExitAccountRefused = 4;
 
 std::atomic<bool> quitRequested{false};
 
@@ -61,17 +63,26 @@ std::string bindAll(engine::Engine& engine, const RunnerOptions& options) {
   return {};
 }
 
+// How many ports of the configured range listen (the engine logged those that cannot).
+int listeningInRange(engine::Engine& engine, int startPort, int portNum) {
+  int count = 0;
+  for (int port = startPort; port < startPort + portNum; ++port) count += engine.state().listeningPorts.contains(port);
+  return count;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   auto parsed = engine::runner::parseOptions(argc, argv);
   if (!parsed.options) {
-    std::cerr << parsed.error << "\n";
-    std::cout << "Params error" << std::endl;
+    std::cerr << "quenby-engine: " << parsed.error << "\n";
     return kExitParams;
   }
   RunnerOptions& options = *parsed.options;
-  options.start.password = engine::runner::readPassword(options);
+  if (options.help) {
+    std::cout << engine::runner::usageText();
+    return 0;
+  }
 
   // Signals go to one thread of ours, not to the engine's I/O threads.
   sigset_t signals;
@@ -83,20 +94,31 @@ int main(int argc, char** argv) {
 
   engine::Engine engine;
   if (const auto error = engine.start(options.start)) {
-    if (error->code == engine::EngineErrorCode::ApiPortUnusable) {
-      std::cerr << error->message << "\n";
-      return kExitApiPort;
-    }
+    std::cerr << "quenby-engine: " << error->message << "\n";
+    if (error->code == engine::EngineErrorCode::ApiPortUnusable) return kExitApiPort;
     return error->code == engine::EngineErrorCode::ParamsError ? kExitParams : kExitOther;
+  }
+  // Without a service there is nothing to ask (the ports still relay what --bind gave them).
+  if (!options.start.resDomain.empty()) {
+    const auto check = engine.checkAccountAtService();
+    if (check.verdict == engine::service::AccountVerdict::refused) {
+      std::cerr << "quenby-engine: the service refused the account \"" << options.start.user << "\": " << check.message
+                << "\n";
+      return kExitAccountRefused;
+    }
+    if (check.verdict == engine::service::AccountVerdict::unanswered) {
+      std::cerr << "quenby-engine: the service did not answer about the account (" << check.message
+                << "); going on\n";
+    }
   }
   if (std::string error = engine::runner::writeTokenFile(options.tokenFile, engine.apiToken(),
                                                          options.tokenFile == engine::runner::defaultTokenFile());
       !error.empty()) {
-    std::cerr << "token file: " << error << "\n";
+    std::cerr << "quenby-engine: token file: " << error << "\n";
     return kExitOther;
   }
   if (std::string error = bindAll(engine, options); !error.empty()) {
-    std::cerr << "bind: " << error << "\n";
+    std::cerr << "quenby-engine: --bind " << error << "\n";
     return kExitParams;
   }
   std::thread records;
@@ -109,7 +131,8 @@ int main(int argc, char** argv) {
   const int startPort = engine::parseStartInteger(options.start.startPort);
   const int portNum = engine::parseStartInteger(options.start.portNum);
   std::cout << "engine ready api=127.0.0.1:" << engine.apiPort() << " ports=" << startPort << "-"
-            << (startPort + portNum - 1) << std::endl;
+            << (startPort + portNum - 1) << " listening=" << listeningInRange(engine, startPort, portNum) << " of "
+            << portNum << std::endl;
 
   if (options.readStdin) {
     serveCommands(engine, options);

@@ -1,6 +1,9 @@
-// The quenby-engine runner end to end: flags, password file, --bind, token file, stdin
-// commands, exit codes; 100 MB each way and a half-closed upload through a bound port.
+// The quenby-engine runner end to end: flags and their checks, password and session files,
+// --bind, token file, stdin commands, exit codes; 100 MB each way and a half-closed upload
+// through a bound port.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,13 +26,15 @@ class Runner : public ::testing::Test {
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(directory);
     std::ofstream(directory / "password") << kPassword << "\n";
+    std::ofstream(directory / "session") << kSessionId << "\n";
     ASSERT_TRUE(waitUntilListening(ispUpstream.port));
     ASSERT_TRUE(waitUntilListening(staticUpstream.port));
   }
   void TearDown() override { fs::remove_all(directory); }
 
   std::vector<std::string> arguments(int rangeStart, int apiPort) const {
-    return {QUENBY_ENGINE_RUNNER, "--user", kUser, "--session", kSessionId, "--api-port", std::to_string(apiPort),
+    return {QUENBY_ENGINE_RUNNER, "--user", kUser, "--session-file", (directory / "session").string(),
+            "--api-port", std::to_string(apiPort),
             "--start-port", std::to_string(rangeStart), "--port-num", "2",
             "--password-file", (directory / "password").string(), "--token-file", (directory / "token").string(),
             "--bind", std::to_string(rangeStart) + "=127.0.0.1:" + std::to_string(ispUpstream.port) + ":a1b2:s9:US-Texas:" + kExitIp,
@@ -43,6 +48,27 @@ class Runner : public ::testing::Test {
 };
 
 std::string proxy(int port) { return "127.0.0.1:" + std::to_string(port); }
+
+// The same command with its standard error on standard output, where ChildProcess reads.
+std::vector<std::string> withStderr(std::vector<std::string> command) {
+  command.insert(command.begin(), {"sh", "-c", "exec \"$0\" \"$@\" 2>&1"});
+  return command;
+}
+
+// A listener of another program on 127.0.0.1:port; closed with the object.
+struct HeldPort {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  explicit HeldPort(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 1) != 0) {
+      ADD_FAILURE() << "cannot hold port " << port;
+    }
+  }
+  ~HeldPort() { ::close(fd); }
+};
 
 TEST_F(Runner, ServesBoundPortsAndFollowsStdinCommands) {
   const int range = freePortRange(2);
@@ -131,9 +157,9 @@ TEST_F(Runner, ExitCodesForBadParametersAndAnUnusableApiPort) {
     auto args = arguments(range, freePort());
     args.push_back("--port-num");
     args.push_back("0");
-    ChildProcess runner(args);
+    ChildProcess runner(withStderr(args));
     EXPECT_EQ(runner.wait(), 2);
-    EXPECT_NE(runner.output().find("Params error"), std::string::npos);
+    EXPECT_NE(runner.output().find("--port-num wants a count of at least 1"), std::string::npos) << runner.output();
   }
   {
     ChildProcess runner({QUENBY_ENGINE_RUNNER, "--user", kUser, "--password", kPassword});
@@ -145,6 +171,83 @@ TEST_F(Runner, ExitCodesForBadParametersAndAnUnusableApiPort) {
     ASSERT_TRUE(holder.waitForLine("engine ready"));
     ChildProcess second(arguments(freePortRange(2), apiPort));
     EXPECT_EQ(second.wait(), 3);
+  }
+}
+
+TEST_F(Runner, SessionIdFromTheEnvironment) {
+  // The upstream accepts only the user name that carries the session id.
+  const int range = freePortRange(2);
+  auto args = arguments(range, freePort());
+  const auto at = std::find(args.begin(), args.end(), "--session-file");
+  args.erase(at, at + 2);
+  ChildProcess runner(args, {std::string("QUENBY_SESSION=") + kSessionId});
+  ASSERT_TRUE(runner.waitForLine("engine ready")) << runner.output();
+  const std::string url = "http://127.0.0.1:" + std::to_string(target.port()) + "/hello";
+  EXPECT_EQ(runCurl({"--socks5", proxy(range), url}).body, "hello from target");
+  EXPECT_EQ(runCurl({"--socks5", proxy(range + 1), url}).body, "hello from target");
+}
+
+TEST_F(Runner, PortsThatCannotListenAreListedOnceAndTheReadyLineCountsTheOthers) {
+  const int range = freePortRange(3);
+  HeldPort first(range);
+  HeldPort second(range + 1);
+  std::vector<std::string> args = {QUENBY_ENGINE_RUNNER, "--user", kUser, "--api-port", std::to_string(freePort()),
+                                   "--start-port", std::to_string(range), "--port-num", "3", "--no-stdin",
+                                   "--token-file", (directory / "token").string()};
+  ChildProcess runner(args, {std::string("QUENBY_PASSWORD=") + kPassword});
+  const std::string ready = "ports=" + std::to_string(range) + "-" + std::to_string(range + 2) + " listening=1 of 3";
+  ASSERT_TRUE(runner.waitForLine(ready)) << runner.output();
+  const std::string summary = "ports that cannot listen: " + std::to_string(range) + "-" + std::to_string(range + 1) +
+                              " (Address already in use)";
+  const std::string& output = runner.output();
+  const auto at = output.find(summary);
+  EXPECT_NE(at, std::string::npos) << output;
+  EXPECT_EQ(output.find("ports that cannot listen", at + 1), std::string::npos) << output;
+}
+
+struct ArgumentCase {
+  const char* name;
+  std::vector<std::string> arguments;  // after a valid command line; a later flag wins
+  std::vector<std::string> environment;
+  int exitCode;
+  const char* says;
+};
+
+// Each row must end before anything listens, with the flag named and what it wants.
+TEST(RunnerArguments, EachBadFlagOrValueNamesItselfBeforeAnythingListens) {
+  const int range = freePortRange(1);
+  const std::string password = "QUENBY_PASSWORD=pw";
+  const std::vector<ArgumentCase> cases = {
+      {"help", {"--help"}, {}, 0, "usage: quenby-engine --user NAME --start-port PORT --port-num COUNT"},
+      {"unknown flag", {"--colour", "red"}, {password}, 2, "unknown flag --colour (quenby-engine --help lists them)"},
+      {"missing value", {"--api-port"}, {password}, 2, "--api-port wants PORT after it"},
+      {"password on the command line", {"--password", "pw"}, {password}, 2, "use --password-file or QUENBY_PASSWORD"},
+      {"session on the command line", {"--session", "s1"}, {password}, 2, "use --session-file or QUENBY_SESSION"},
+      {"no password", {}, {}, 2, "no password: put it in a file named by --password-file, or in QUENBY_PASSWORD"},
+      {"unreadable password file", {"--password-file", "/nonexistent/pw"}, {}, 2, "--password-file: cannot read /nonexistent/pw"},
+      {"unreadable session file", {"--session-file", "/nonexistent/s"}, {password}, 2, "--session-file: cannot read /nonexistent/s"},
+      {"empty user", {"--user", ""}, {password}, 2, "--user is required: the account's user name"},
+      {"api port not a number", {"--api-port", "http"}, {password}, 2, "--api-port wants a port number from 1 to 65535, not \"http\""},
+      {"start port 0", {"--start-port", "0"}, {password}, 2, "--start-port wants a port number from 1 to 65535, not \"0\""},
+      {"start port above 65535", {"--start-port", "65536"}, {password}, 2, "--start-port wants a port number from 1 to 65535"},
+      {"port count 0", {"--port-num", "0"}, {password}, 2, "--port-num wants a count of at least 1, not \"0\""},
+      {"negative port count", {"--port-num", "-3"}, {password}, 2, "--port-num wants a count of at least 1"},
+      {"range past 65535", {"--start-port", "65500", "--port-num", "100"}, {password}, 2,
+       "--start-port 65500 with --port-num 100 ends at 65599, above 65535"},
+      {"debug neither true nor false", {"--debug", "yes"}, {password}, 2, "--debug wants true or false, not \"yes\""},
+      {"plain http to another machine", {"--res-domain", "http://192.0.2.7:8080"}, {password}, 2,
+       "--res-domain wants an https address (plain http only for a service on this machine)"},
+      {"not an address", {"--login-domain", "pc.example.com"}, {password}, 2, "--login-domain wants an https address"},
+      {"malformed binding", {"--bind", "30000=host"}, {password}, 2, "--bind wants PORT=HOST:PORT:SN:SERVER:AREA[:IP], not \"30000=host\""},
+  };
+  for (const ArgumentCase& c : cases) {
+    std::vector<std::string> command = {QUENBY_ENGINE_RUNNER, "--user", "u", "--start-port", std::to_string(range),
+                                        "--port-num", "1", "--api-port", std::to_string(freePort()), "--no-stdin"};
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+    ChildProcess runner(withStderr(command), c.environment);
+    EXPECT_EQ(runner.wait(), c.exitCode) << c.name << ": " << runner.output();
+    EXPECT_NE(runner.output().find(c.says), std::string::npos) << c.name << ": " << runner.output();
+    EXPECT_EQ(runner.output().find("net.Listen"), std::string::npos) << c.name << ": nothing may listen";
   }
 }
 

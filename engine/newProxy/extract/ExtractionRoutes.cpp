@@ -18,8 +18,8 @@ void addExtractionRoutes(api::ApiRouter& router, std::shared_ptr<const ServiceCo
              [context](const api::ApiCall& call) { return GetTodayCustomIp(call, context); });
 }
 
-void registerExtractionRoutes(api::ApiRouter& router, Engine& engine) {
-  auto context = std::make_shared<const ServiceContext>(ServiceContext{
+std::shared_ptr<const ServiceContext> serviceContextFor(Engine& engine) {
+  return std::make_shared<const ServiceContext>(ServiceContext{
       engine.state(),
       [&engine](int port) { return engine.ensureListening(port); },
       engine.settings().cipher.key,
@@ -27,6 +27,10 @@ void registerExtractionRoutes(api::ApiRouter& router, Engine& engine) {
       service::ServiceOptions::fromEnvironment(),
       engine.settings().maxForwardRecords,
   });
+}
+
+void registerExtractionRoutes(api::ApiRouter& router, Engine& engine) {
+  auto context = serviceContextFor(engine);
   auto own = AccessRule::machineAddresses();
   auto access = std::make_shared<const AccessRule>(engine.settings(), own);
   addExtractionRoutes(router, std::move(context), extractionGate(std::move(access), std::move(own)));

@@ -27,6 +27,8 @@ boost::asio::awaitable<ApiReply> GetTodayCustomIp(const api::ApiCall& call,
 
 // The four routes under "/v1/" behind gate.
 void addExtractionRoutes(api::ApiRouter& router, std::shared_ptr<const ServiceContext> context, api::RouteGate gate);
+// What the engine's service calls work with: its state, listeners, cipher key and settings.
+std::shared_ptr<const ServiceContext> serviceContextFor(Engine& engine);
 // As the engine starts them: its state, listeners, cipher key and settings, and the gate for
 // this machine's callers.
 void registerExtractionRoutes(api::ApiRouter& router, Engine& engine);

@@ -504,13 +504,13 @@ TEST(ExtractionRunner, PrintsTheRecordOfAnExtractionBinding) {
   const std::string tokenFile = ::testing::TempDir() + "quenby-extract-token-" + std::to_string(getpid());
   const auto password = sandbox::SandboxAccountSettings::developmentDefaults().find("demo")->proxyPassword;
   ChildProcess runner(
-      {QUENBY_ENGINE_RUNNER, "--flavour", "Quenby", "--user", ExtractionHarness::kUser, "--session",
-       ExtractionHarness::kSessionId, "--api-port", std::to_string(apiPort), "--start-port", std::to_string(firstPort),
+      {QUENBY_ENGINE_RUNNER, "--flavour", "Quenby", "--user", ExtractionHarness::kUser, "--api-port", std::to_string(apiPort), "--start-port", std::to_string(firstPort),
        "--port-num", std::to_string(ExtractionHarness::rangeSize()), "--server", "127.0.0.1", "--res-domain",
        harness.service().baseUrl(sandbox::ApiServer::resource), "--login-domain",
        harness.service().baseUrl(sandbox::ApiServer::pc), "--debug", "false", "--token-file", tokenFile,
        "--print-records", "--no-stdin"},
-      {"QUENBY_PASSWORD=" + password, "QUENBY_ENGINE_PROBE_HOST=" + harness.probeHost()});
+      {"QUENBY_PASSWORD=" + password, std::string("QUENBY_SESSION=") + ExtractionHarness::kSessionId,
+       "QUENBY_ENGINE_PROBE_HOST=" + harness.probeHost()});
   ASSERT_TRUE(runner.waitForLine("engine ready")) << runner.output();
 
   const auto answer =
@@ -520,6 +520,44 @@ TEST(ExtractionRunner, PrintsTheRecordOfAnExtractionBinding) {
                              "\",\"country\":\"" + withoutBlanksText(lines[0].country) + "\",\"city\":\"" +
                              withoutBlanksText(lines[0].city) + "\",\"Isp\":\"" + jsonEscapedIsp(lines[0].isp) + "\"}]";
   EXPECT_TRUE(runner.waitForLine(record)) << runner.output();
+  std::remove(tokenFile.c_str());
+}
+
+// The runner asks the service about its account at start, so a wrong password or user name is
+// told at once instead of as a failed extraction later.
+TEST(ExtractionRunner, AnAccountTheServiceRefusesEndsTheStartWithItsReason) {
+  ExtractionOptions options;
+  options.startEngine = false;
+  ExtractionHarness harness(options);
+  const auto password = sandbox::SandboxAccountSettings::developmentDefaults().find("demo")->proxyPassword;
+  struct Case {
+    const char* name;
+    std::string user, password;
+    int exitCode;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"wrong password", ExtractionHarness::kUser, password + "x", 4,
+       "the service refused the account \"demo\": Incorrect user name or password"},
+      {"unknown user", "nobody", password, 4, "the service refused the account \"nobody\": User does not exist"},
+      {"the account as it is", ExtractionHarness::kUser, password, 0, "engine ready"},
+  };
+  const std::string tokenFile = ::testing::TempDir() + "quenby-refused-token-" + std::to_string(getpid());
+  for (const Case& c : cases) {
+    ChildProcess runner(
+        {"sh", "-c", "exec \"$0\" \"$@\" 2>&1", QUENBY_ENGINE_RUNNER, "--user", c.user, "--api-port",
+         std::to_string(freePort()), "--start-port", std::to_string(freePortRange(1)), "--port-num", "1",
+         "--res-domain", harness.service().baseUrl(sandbox::ApiServer::resource), "--login-domain",
+         harness.service().baseUrl(sandbox::ApiServer::pc), "--token-file", tokenFile, "--no-stdin"},
+        {"QUENBY_PASSWORD=" + c.password, std::string("QUENBY_SESSION=") + ExtractionHarness::kSessionId});
+    if (c.exitCode == 0) {
+      EXPECT_TRUE(runner.waitForLine(c.says)) << c.name << ": " << runner.output();
+      continue;
+    }
+    EXPECT_EQ(runner.wait(), c.exitCode) << c.name << ": " << runner.output();
+    EXPECT_NE(runner.output().find(c.says), std::string::npos) << c.name << ": " << runner.output();
+    EXPECT_EQ(runner.output().find("engine ready"), std::string::npos) << c.name;
+  }
   std::remove(tokenFile.c_str());
 }
 

@@ -102,6 +102,7 @@ IpListRes readIpListRes(std::string_view body) {
   const json::object root = parseObject(body);
   IpListRes reply;
   reply.code = integerOf(root, "code");
+  reply.msg = textOf(root, "msg");
   if (const json::array* lines = arrayMember(root, "data")) {
     for (const auto& line : *lines) {
       if (const json::object* object = line.if_object()) reply.data.push_back(readIpInfo(*object));

@@ -40,6 +40,7 @@ struct IpInfo {
 // The reply of "/api/v2/get_line_list" and "/api/get_tl".
 struct IpListRes {
   std::int64_t code = 0;
+  std::string msg;
   std::vector<IpInfo> data;
 };
 
