@@ -6,7 +6,9 @@
 //                                        password; the lines the API hands out name this exit.
 // In both forms the exit answers the engine's probe host itself (QUENBY_ENGINE_PROBE_HOST, else
 // the engine's default), so line checks pass on a machine without internet.
+#include <algorithm>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,45 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: sandbox [flags]        the resource and PC API servers and the upstream SOCKS5 exit\n"
+    "       sandbox exit [flags]   only the exit\n"
+    "\n"
+    "sandbox flags:\n"
+    "  --resource-listen [HOST:]PORT      plain HTTP resource API (default 127.0.0.1:0, the system picks)\n"
+    "  --pc-listen [HOST:]PORT            plain HTTP PC API (default 127.0.0.1:0)\n"
+    "  --resource-tls-listen [HOST:]PORT  also serve the resource API over HTTPS\n"
+    "  --pc-tls-listen [HOST:]PORT        also serve the PC API over HTTPS\n"
+    "  --tls-cert-out PATH                where the generated certificate's PEM goes\n"
+    "  --records-out PATH                 append every API request as a JSON line\n"
+    "  --exit-listen HOST:PORT            where the exit listens (default 127.0.0.1:0)\n"
+    "  --exit-record FILE                 append every exit login as a JSON line\n"
+    "  HOST must be a loopback address. The demo account's password is QUENBY_SANDBOX_PASSWORD\n"
+    "  (default demo-pass-26); the exit accepts it as the proxy password.\n"
+    "\n"
+    "sandbox exit flags:\n"
+    "  --listen HOST:PORT     where to listen (default 127.0.0.1:0)\n"
+    "  --account NAME         an account whose logins are accepted (repeatable, at least one)\n"
+    "  --password-file FILE   the accounts' proxy password: the file's first line (else SANDBOX_PASSWORD)\n"
+    "  --record FILE          append every login as a JSON line\n"
+    "\n"
+    "Both answer the engine's probe host (QUENBY_ENGINE_PROBE_HOST, default www.google.com) themselves.\n"
+    "They run until SIGINT or SIGTERM. Exit codes: 0 stopped, 1 could not start, 2 bad flags.\n";
+
+// What each flag of the full form wants after it.
+const std::map<std::string, std::string>& serveFlagValues() {
+  static const std::map<std::string, std::string> values = {
+      {"--resource-listen", "[HOST:]PORT"}, {"--pc-listen", "[HOST:]PORT"},
+      {"--resource-tls-listen", "[HOST:]PORT"}, {"--pc-tls-listen", "[HOST:]PORT"},
+      {"--tls-cert-out", "PATH"}, {"--records-out", "PATH"},
+      {"--exit-listen", "HOST:PORT"}, {"--exit-record", "FILE"}};
+  return values;
+}
+
+bool asksForHelp(const std::vector<std::string>& args) {
+  return std::any_of(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
+}
+
 struct ServeFlags {
   sandbox::SandboxApiOptions api;
   sandbox::ExitOptions exit;
@@ -28,8 +69,13 @@ struct ServeFlags {
 ServeFlags parseServeFlags(const std::vector<std::string>& args) {
   ServeFlags flags;
   for (std::size_t i = 0; i < args.size() && flags.error.empty(); i += 2) {
+    const auto wanted = serveFlagValues().find(args[i]);
+    if (wanted == serveFlagValues().end()) {
+      flags.error = "unknown flag " + args[i] + " (sandbox --help lists them)";
+      break;
+    }
     if (i + 1 >= args.size()) {
-      flags.error = "missing value for " + args[i];
+      flags.error = args[i] + " wants " + wanted->second + " after it";
       break;
     }
     if (args[i] == "--exit-listen") {
@@ -40,9 +86,7 @@ ServeFlags parseServeFlags(const std::vector<std::string>& args) {
       flags.exit.recordFile = args[i + 1];
       continue;
     }
-    if (sandbox::applySandboxApiFlag(flags.api, args[i], args[i + 1], flags.error) == sandbox::FlagResult::notMine) {
-      flags.error = "unknown flag " + args[i];
-    }
+    sandbox::applySandboxApiFlag(flags.api, args[i], args[i + 1], flags.error);
   }
   return flags;
 }
@@ -86,6 +130,10 @@ int serve(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (asksForHelp(args)) {
+    std::cout << kUsage;
+    return 0;
+  }
   if (!args.empty() && args.front() == "exit") return sandbox::runExitCommand({args.begin() + 1, args.end()});
   return serve(args);
 }
