@@ -13,6 +13,8 @@
 #include "pages/home/controller/HomeRepositoryHooks.h"
 #include "pages/home/controller/LoginControllerSignInFlow.h"
 #include "pages/home/controller/MainWindowRequestUi.h"
+#include "pages/home/view/HomeRouteStack.h"
+#include "pages/home/view/HomeViewContext.h"
 #include "pages/home/viewModel/AlertViewModel.h"
 #include "pages/login/controller/LoginPageController.h"
 #include "plugin/S5ProxyPlugin.h"
@@ -78,7 +80,9 @@ bool configureService(ObjectRegistry& registry, const StartupOptions& options, Q
 // (a refused login's message) draws above the dialog that caused it.
 void bindUserInterface(MyApp& root, ObjectRegistry& registry, const StartupOptions& options) {
   auto* dialogs = new DialogHost(&root, &root.overlay());
-  registry.put<AlertViewModel>(std::make_shared<AlertViewModel>(*dialogs, registry, options.supportEmail));
+  auto alerts = std::make_shared<AlertViewModel>(*dialogs, registry, options.supportEmail);
+  registry.put<AlertViewModel>(alerts);
+  registry.put<HomeAlerts>(std::shared_ptr<HomeAlerts>(alerts));
   registry.put<RequestUi>(std::make_shared<MainWindowRequestUi>(registry));
   registry.put<RepositoryHooks>(std::make_shared<HomeRepositoryHooks>(registry));
   registry.put<HomeSignInFlow>(std::make_shared<LoginControllerSignInFlow>(registry));
@@ -89,6 +93,15 @@ void bindUserInterface(MyApp& root, ObjectRegistry& registry, const StartupOptio
 void startControllers(ObjectRegistry& registry) {
   if (const auto home = registry.find<HomePageController>()) home->onInit();
   registry.find<LoginPageController>();
+}
+
+// The home page and the API route in the root, built again when the language changes.
+void showHomePage(MyApp& root, ObjectRegistry& registry) {
+  const auto alerts = registry.find<AlertViewModel>();
+  auto* routes = new HomeRouteStack(alerts->homeContext(), HomePageParts::standard());
+  root.setHomePage(routes);
+  registry.put<ApiPageRoute>(std::make_shared<HomeApiPageRoute>(routes));
+  QObject::connect(&root, &MyApp::localeChanged, routes, [routes] { routes->rebuild(); });
 }
 
 }  // namespace
@@ -119,6 +132,7 @@ MyApp* AppStartup::run(QWidget& window, ObjectRegistry& registry, const StartupO
   layout->addWidget(root);
   bindUserInterface(*root, registry, options);
   startControllers(registry);
+  showHomePage(*root, registry);
   return root;
 }
 

@@ -41,9 +41,11 @@ class DialogLayer : public QWidget {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0, 0, 0, 0x8A));
   }
-  // A press that reaches the layer itself missed the dialog's box.
+  // A press on the barrier, or one that a part of the dialog left to its parents: only the
+  // first closes the dialog.
   void mousePressEvent(QMouseEvent* event) override {
     event->accept();
+    if (content_->geometry().contains(event->position().toPoint())) return;
     if (options_.barrierDismissible && onBarrierClick) onBarrierClick();
   }
 

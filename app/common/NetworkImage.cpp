@@ -9,6 +9,7 @@
 #include <QThreadPool>
 
 #include "resources/AppImages.h"
+#include "utils/WebAddress.h"
 
 namespace app {
 namespace {
@@ -39,11 +40,6 @@ NetworkImageLoader& NetworkImageLoader::instance() {
   return *loader;
 }
 
-bool NetworkImageLoader::isWebAddress(const QUrl& url) {
-  const QString scheme = url.scheme().toLower();
-  return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
-}
-
 void NetworkImageLoader::load(const QUrl& url, QObject* receiver, std::function<void(const QImage&)> done) {
   QPointer<QObject> alive(receiver);
   auto deliver = [alive, done = std::move(done)](const QImage& image) {
@@ -65,7 +61,7 @@ void NetworkImageLoader::load(const QUrl& url, QObject* receiver, std::function<
   });
   connect(reply, &QNetworkReply::finished, this, [this, reply, key, deliver] {
     reply->deleteLater();
-    const bool ok = reply->error() == QNetworkReply::NoError && NetworkImageLoader::isWebAddress(reply->url());
+    const bool ok = reply->error() == QNetworkReply::NoError && isWebAddress(reply->url());
     if (!ok) return deliver({});
     const QByteArray bytes = reply->readAll();
     QPointer<NetworkImageLoader> self(this);

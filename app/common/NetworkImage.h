@@ -25,7 +25,6 @@ class NetworkImageLoader : public QObject {
 
   // The application's one loader; it goes with the application object.
   static NetworkImageLoader& instance();
-  static bool isWebAddress(const QUrl& url);
 
   // done gets the picture, or a null image when the address is not http or https, the
   // transfer fails or is too large, or the bytes are no picture. It runs later on this thread

@@ -6,6 +6,11 @@
 #include <QTimer>
 
 namespace app {
+namespace {
+
+const char* const kWindowButtonsHidden = "quenbyWindowButtonsHidden";
+
+}  // namespace
 
 void WindowUtil::setWindowSize(QWidget& window, QSize size, std::function<void()> shown) {
   // A window left in full screen, maximised or minimised comes back as a normal one first.
@@ -21,5 +26,11 @@ void WindowUtil::setWindowSize(QWidget& window, QSize size, std::function<void()
   window.activateWindow();
   if (shown) QTimer::singleShot(0, &window, std::move(shown));
 }
+
+void WindowUtil::setWindowButtonsVisible(QWidget& window, bool visible) {
+  window.setProperty(kWindowButtonsHidden, !visible);
+}
+
+bool WindowUtil::windowButtonsVisible(const QWidget& window) { return !window.property(kWindowButtonsHidden).toBool(); }
 
 }  // namespace app

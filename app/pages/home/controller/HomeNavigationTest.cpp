@@ -269,5 +269,28 @@ TEST_F(HomeNavigationTest, APopUpInTheReplyOpensTheActivityDialog) {
   EXPECT_TRUE(controller().popupModel().img.value_or("").ends_with("/static/popup.png"));
 }
 
+TEST(UpdatePolicyTest, AnUpdateIsForcedOnlyWhenItSaysSoAndCanBeDownloaded) {
+  struct Case {
+    std::optional<std::string> force;
+    std::optional<std::string> downUrl;
+    bool forced;
+  };
+  const std::string download = "https://sandbox.test/download/app.deb";
+  const Case cases[] = {
+      {"false", download, false},   {"true", download, true},         {"1", download, true},
+      {" TRUE ", download, true},   {std::nullopt, download, false},  {"", download, false},
+      {"yes", download, false},     {"0", download, false},           {"true", "", false},
+      {"true", std::nullopt, false}, {"true", "ftp://sandbox.test/app.deb", false},
+      {"1", "http://sandbox.test/app.deb", true},
+  };
+  for (const Case& c : cases) {
+    UpdateModel model;
+    model.force_update = c.force;
+    model.down_url = c.downUrl;
+    EXPECT_EQ(HomePageController::isForcedUpdate(model), c.forced)
+        << c.force.value_or("(absent)") << " / " << c.downUrl.value_or("(absent)");
+  }
+}
+
 }  // namespace
 }  // namespace app

@@ -337,6 +337,12 @@ void HomePageController::exchangeCdk() {
   });
 }
 
+bool HomePageController::isForcedUpdate(const UpdateModel& model) {
+  const QString force = QString::fromStdString(model.force_update.value_or("")).trimmed().toLower();
+  const bool saysForced = force == QLatin1String("true") || force == QLatin1String("1");
+  return saysForced && isWebAddress(QUrl(QString::fromStdString(model.down_url.value_or("")), QUrl::StrictMode));
+}
+
 void HomePageController::getGlobalBalance(std::function<void(bool)> done) {
   postPc("/v2/msg/all_notice", std::nullopt, false, {}, [this, done](const boost::json::value& payload) {
     bool hasRecord = false;
@@ -391,9 +397,20 @@ void HomePageController::jumpBrowser(const std::optional<std::string>& url) {
                           [](const MethodReply&) {});
 }
 
-void HomePageController::getIpsNumber() {
-  if (!request) return;
-  request->getIpsNumberRequest(false, [this](std::int64_t number) { ipsNumber.set(static_cast<int>(number)); });
+void HomePageController::getIpsNumber(bool isLoading, bool isShowSuccessLoading, std::function<void(int)> done) {
+  if (!signedInOrLogin() || !request) {
+    if (done) done(0);
+    return;
+  }
+  request->getIpsNumberRequest(
+      isLoading,
+      [this, isLoading, isShowSuccessLoading](std::int64_t number) {
+        ipsNumber.set(static_cast<int>(number));
+        if (isLoading && isShowSuccessLoading) toast(ToastKind::success, "The number of remaining IPs was successfully obtained");
+      },
+      [done](std::int64_t number) {
+        if (done) done(static_cast<int>(number));
+      });
 }
 
 // ---- navigation ----

@@ -86,6 +86,9 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void msgDelNoticeRequest(std::int64_t id, std::function<void()> done = {});
   void importantNoticeShow() override;
   void checkUpdateRequest();
+  // Forced only when "force_update" says so ("true" or "1") and there is an http or https
+  // address to update from; anything else lets the user close the overlay.
+  static bool isForcedUpdate(const UpdateModel& model);
   // Closes the redeem-code dialog itself on success, whichever dialog is on top.
   void exchangeCdk();
   // done receives whether the reply holds a record (an id).
@@ -97,7 +100,10 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   // http and https addresses only: addresses from the service never start other programs.
   void jumpBrowser(const std::optional<std::string>& url);
 
-  void getIpsNumber();
+  // Signed in: the IP balance into ipsNumber (with the overlay when isLoading, and its toast
+  // when both flags are on); done gets it, or 0 after a failure. Signed out: the login dialog
+  // and 0.
+  void getIpsNumber(bool isLoading = false, bool isShowSuccessLoading = true, std::function<void(int)> done = {});
 
   // ---- the ISP pages' three tables; of overlapping loads of one table the newest wins ----
   using LineRows = std::vector<LineModel>;

@@ -4,7 +4,6 @@
 #include "common/Toaster.h"
 #include "pages/home/viewModel/AlertViewModel.h"
 #include "pages/login/controller/LoginPageController.h"
-#include "utils/Logger.h"
 
 namespace app {
 
@@ -28,8 +27,7 @@ void MainWindowRequestUi::showLoginPage() {
 }
 
 void MainWindowRequestUi::showAccountException() {
-  // The account-exception dialog belongs to the home alerts, which this build does not have yet.
-  Logger::write(QStringLiteral("the service reports an account exception"), true);
+  if (const auto alerts = registry_.find<AlertViewModel>()) alerts->showAccountExceptionAlert();
 }
 
 bool MainWindowRequestUi::isSignedIn() const {

@@ -5,6 +5,17 @@
 #include "TranslationMgr.h"
 #include "common/DialogHost.h"
 #include "common/Toaster.h"
+#include "http/RequestRepository.h"
+#include "pages/home/controller/HomePageController.h"
+#include "pages/home/view/HomeCdkView.h"
+#include "pages/home/view/HomeViewContext.h"
+#include "pages/home/view/PlaceholderPanel.h"
+#include "pages/home/view/alert/AccountExceptionAlert.h"
+#include "pages/home/view/alert/ActivityPopupView.h"
+#include "pages/home/view/alert/OpenAllPortIpInsufficientAlert.h"
+#include "pages/home/view/alert/PromptRechargeAlert.h"
+#include "pages/home/view/alert/TransferGlobalBalanceTipAlert.h"
+#include "pages/home/view/alert/UnFavoriteAlert.h"
 #include "pages/login/controller/LoginPageController.h"
 #include "pages/login/view/ForgotPasswordPage.h"
 #include "pages/login/view/GoogleAuthenticatorPage.h"
@@ -21,6 +32,7 @@ constexpr DialogOptions kTrackedFrame{true, true, false};
 constexpr DialogOptions kTrackedLayer{true, true, true};
 constexpr DialogOptions kTrackedUnclosable{true, false, false};
 constexpr DialogOptions kPlain{false, true, false};
+constexpr DialogOptions kPlainUnclosable{false, false, false};
 
 }  // namespace
 
@@ -39,6 +51,19 @@ SignInContext AlertViewModel::context() {
   return SignInContext{*registry_.find<LoginPageController>(), *this, host_, registry_.find<Toaster>().get(),
                        [this](std::string_view key) { return translated(key); }, supportEmail_};
 }
+
+HomeViewContext AlertViewModel::homeContext() {
+  return HomeViewContext{*registry_.find<HomePageController>(), *registry_.find<LoginPageController>(), *this, host_,
+                         registry_.find<Toaster>().get(), [this](std::string_view key) { return translated(key); },
+                         supportEmail_};
+}
+
+bool AlertViewModel::isOpen(const QWidget* dialog) const {
+  const auto open = host_.dialogs();
+  return dialog && std::find(open.begin(), open.end(), dialog) != open.end();
+}
+
+// ---- the sign-in family ----
 
 void AlertViewModel::showLoginPage() {
   if (host_.isDialogOpen()) return;
@@ -73,24 +98,123 @@ void AlertViewModel::showMailboxAuthenticatorPage(const std::string& email, cons
   showAuthenticatorPage(email, model, std::move(callback), GoogleAuthenticatorPage::emailedCode);
 }
 
+bool AlertViewModel::closeLoginPage() { return loginPage_ && host_.close(loginPage_); }
+
+QWidget* AlertViewModel::loginPage() const { return isOpen(loginPage_) ? loginPage_.data() : nullptr; }
+
+// ---- account alerts ----
+
+void AlertViewModel::showAccountExceptionAlert() {
+  if (isOpen(accountException_)) return;
+  auto* alert = new AccountExceptionAlert(homeContext());
+  accountException_ = alert;
+  host_.push(alert, kPlainUnclosable);
+}
+
 void AlertViewModel::showGoogleAuthenticatorReminderAlert() {
   auto neverRemind = [this] {
     if (const auto config = registry_.find<Config>()) config->saveNoRemindGoogleAuthenticator();
   };
-  auto bindUrl = [this] {
-    const auto controller = registry_.find<LoginPageController>();
-    const auto& info = controller->loginModel().info;
-    return info ? QString::fromStdString(info->google_bind_url) : QString();
+  auto setUp = [this] {
+    const auto login = registry_.find<LoginPageController>();
+    const auto home = registry_.find<HomePageController>();
+    const auto& info = login->loginModel().info;
+    if (home && info) home->jumpBrowser(info->google_bind_url);
   };
-  host_.push(new GoogleAuthenticatorReminderAlert(context(), neverRemind, bindUrl), kPlain);
+  host_.push(new GoogleAuthenticatorReminderAlert(context(), neverRemind, setUp), kPlain);
 }
 
-bool AlertViewModel::closeLoginPage() { return loginPage_ && host_.close(loginPage_); }
+// ---- dialogs whose content belongs to later screens ----
 
-QWidget* AlertViewModel::loginPage() const {
-  // A closed dialog lingers until its deferred deletion; it no longer counts as open.
-  const auto open = host_.dialogs();
-  return std::find(open.begin(), open.end(), loginPage_.data()) != open.end() ? loginPage_.data() : nullptr;
+QWidget* AlertViewModel::placeholderDialog(std::string_view titleKey) {
+  auto card = std::make_shared<QWidget*>(nullptr);
+  *card = new PlaceholderCard(translated(titleKey), {440, 240}, [this, card] { host_.close(*card); });
+  return *card;
+}
+
+void AlertViewModel::showLanguageSelectViewAlert() { host_.push(placeholderDialog("Language"), kPlain); }
+
+void AlertViewModel::showFeedbackViewAlert() {
+  registry_.find<HomePageController>()->feedbackViewModel.resetForm();
+  host_.push(placeholderDialog("Feedback"), kPlain);
+}
+
+void AlertViewModel::showMessageCenterViewAlert() {
+  auto home = registry_.find<HomePageController>();
+  home->getMsgNoticeListRequest(true, [home](const NoticeListModel& list) {
+    NoticeListModel shown = list;
+    if (shown.notice && !shown.notice->empty()) {
+      NoticeModel& first = shown.notice->front();
+      first.is_read = 1;
+      home->msgReadNoticeRequest(first.id);
+    }
+    home->noticeListModel.set(std::move(shown));
+  });
+  host_.push(placeholderDialog("Message center"), kPlain);
+}
+
+void AlertViewModel::showIPExtractionDetection() {
+  auto home = registry_.find<HomePageController>();
+  home->isCancelDetection = false;
+  home->startEnabled.set(true);
+  home->detectPhase = 0;
+  if (const auto config = registry_.find<Config>(); config && !config->getTestFirstGuide()) {
+    home->showTestStartGuide.set(true);
+  }
+  home->stopEnabled.set(home->pendingLines().size() > 1);
+  host_.push(placeholderDialog("Start Extraction"), kPlain);
+}
+
+void AlertViewModel::showIPExtractionDetectionFinish() { host_.push(placeholderDialog("Test Records"), kPlain); }
+
+void AlertViewModel::showLongProxyEditAlert(std::int64_t, const std::string&, const std::string&, const std::string&) {
+  host_.push(placeholderDialog("Edit"), DialogOptions{true, true, false});
+}
+
+// ---- home alerts ----
+
+void AlertViewModel::showUnFavoriteAlert(const std::string& ip, std::function<void()> confirm) {
+  auto saveNoShow = [this](bool value) {
+    if (const auto config = registry_.find<Config>()) config->saveNoShowUnFavoriteAlert(value);
+  };
+  host_.push(new UnFavoriteAlert(homeContext(), ip, std::move(confirm), saveNoShow), kPlain);
+}
+
+void AlertViewModel::showPromptRechargeAlert(const std::string& payUrl) {
+  const auto config = registry_.find<Config>();
+  const auto stored = config ? config->getLoginModel() : std::nullopt;
+  const std::int64_t isChild = stored ? stored->is_child.value_or(0) : 0;
+  host_.push(new PromptRechargeAlert(homeContext(), payUrl, isChild), kPlain);
+}
+
+void AlertViewModel::showOpenAllPortIpInsufficientAlert(std::function<void()> extract, long long ipBalance,
+                                                        long long portCount) {
+  auto home = registry_.find<HomePageController>();
+  if (home->request) home->request->logOperateRequest("insufficient_stock_of_ip");
+  host_.push(new OpenAllPortIpInsufficientAlert(homeContext(), std::move(extract), ipBalance, portCount), kPlain);
+}
+
+void AlertViewModel::showCdkViewAlert() {
+  registry_.find<HomePageController>()->cdkController.set({});
+  auto* view = new HomeCdkView(homeContext());
+  cdkView_ = view;
+  host_.push(view, kPlain);
+}
+
+bool AlertViewModel::closeCdkView() { return isOpen(cdkView_) && host_.close(cdkView_); }
+
+void AlertViewModel::showPopupViewAlert() {
+  auto* popup = new ActivityPopupView(homeContext());
+  auto home = registry_.find<HomePageController>();
+  // However it closes, the ISP page shows the pop-up's small entry from then on.
+  QObject::connect(&host_, &DialogHost::closed, popup, [home, popup](QWidget* closed) {
+    if (closed == popup) home->leftNavigationViewModel.popupClosed.set(true);
+  });
+  host_.push(popup, kPlain);
+}
+
+void AlertViewModel::showTransferGlobalBalanceTipAlert() {
+  host_.push(new TransferGlobalBalanceTipAlert(homeContext()), kPlain);
 }
 
 }  // namespace app

@@ -10,19 +10,21 @@
 #include <string>
 
 #include "common/ObjectRegistry.h"
+#include "pages/home/controller/HomeAlerts.h"
 #include "pages/login/model/LoginModel.h"
 
 namespace app {
 
 class DialogHost;
 class LoginPageController;
+struct HomeViewContext;
 struct SignInContext;
 
-class AlertViewModel {
+class AlertViewModel : public HomeAlerts {
  public:
   using LoginCallback = std::function<void(const LoginModel&)>;
 
-  // The sign-in controller, the toasts and the translations are found in registry.
+  // The controllers, the toasts and the translations are found in registry.
   AlertViewModel(DialogHost& host, ObjectRegistry& registry, QString supportEmail);
 
   void showLoginPage();
@@ -30,7 +32,23 @@ class AlertViewModel {
   void showForgotPasswordPage();
   void showGoogleAuthenticatorPage(const std::string& email, const LoginModel& model, LoginCallback callback);
   void showMailboxAuthenticatorPage(const std::string& email, const LoginModel& model, LoginCallback callback);
-  void showGoogleAuthenticatorReminderAlert();
+  // One at a time: however many replies report the exception, one alert stays open.
+  void showAccountExceptionAlert();
+  void showGoogleAuthenticatorReminderAlert() override;
+  void showLanguageSelectViewAlert();
+  void showFeedbackViewAlert();
+  void showMessageCenterViewAlert();
+  void showUnFavoriteAlert(const std::string& ip, std::function<void()> confirm);
+  void showPromptRechargeAlert(const std::string& payUrl);
+  void showIPExtractionDetection();
+  void showIPExtractionDetectionFinish();
+  void showOpenAllPortIpInsufficientAlert(std::function<void()> extract, long long ipBalance, long long portCount);
+  void showLongProxyEditAlert(std::int64_t id, const std::string& ip, const std::string& password,
+                              const std::string& userName);
+  void showCdkViewAlert();
+  void showPopupViewAlert() override;
+  void showTransferGlobalBalanceTipAlert() override;
+  bool closeCdkView() override;
 
   // The login reply closes the login dialog itself, whichever dialog is on top; false when
   // it is not open.
@@ -39,16 +57,24 @@ class AlertViewModel {
   DialogHost& dialogHost() { return host_; }
   // The login dialog while it is open, else null.
   QWidget* loginPage() const;
+  // What the main window's views are built with.
+  HomeViewContext homeContext();
 
  private:
   SignInContext context();
   void showAuthenticatorPage(const std::string& email, const LoginModel& model, LoginCallback callback, int mode);
+  // A titled card standing for dialog content of a later step.
+  QWidget* placeholderDialog(std::string_view titleKey);
   QString translated(std::string_view key);
+  // Open and not closed (a closed dialog lingers until its deferred deletion).
+  bool isOpen(const QWidget* dialog) const;
 
   DialogHost& host_;
   ObjectRegistry& registry_;
   QString supportEmail_;
   QPointer<QWidget> loginPage_;
+  QPointer<QWidget> accountException_;
+  QPointer<QWidget> cdkView_;
 };
 
 }  // namespace app

@@ -1,26 +1,17 @@
 #include "pages/login/view/GoogleAuthenticatorReminderAlert.h"
 
-#include <QDesktopServices>
 #include <QLabel>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "common/DialogHost.h"
 #include "pages/login/view/SignInWidgets.h"
 #include "resources/AppImages.h"
-#include "utils/WebAddress.h"
 
 namespace app {
 
-bool openServiceAddress(const QString& address) {
-  const QUrl url(address, QUrl::StrictMode);
-  if (!isWebAddress(url)) return false;
-  return QDesktopServices::openUrl(url);
-}
-
 GoogleAuthenticatorReminderAlert::GoogleAuthenticatorReminderAlert(const SignInContext& context,
                                                                    std::function<void()> neverRemind,
-                                                                   std::function<QString()> bindUrl, QWidget* parent)
+                                                                   std::function<void()> setUp, QWidget* parent)
     : QFrame(parent),
       context_(context),
       close_(iconButton(QStringLiteral("images/googleAuthenticator/googleAuthenticator_close.png"), {24, 24})),
@@ -62,10 +53,9 @@ GoogleAuthenticatorReminderAlert::GoogleAuthenticatorReminderAlert(const SignInC
     if (neverRemind) neverRemind();
     closeAlert();
   });
-  connect(setUp_, &QPushButton::clicked, this, [this, bindUrl = std::move(bindUrl)] {
-    const QString address = bindUrl ? bindUrl() : QString();
+  connect(setUp_, &QPushButton::clicked, this, [this, setUp = std::move(setUp)] {
     closeAlert();
-    openServiceAddress(address);
+    if (setUp) setUp();
   });
 }
 

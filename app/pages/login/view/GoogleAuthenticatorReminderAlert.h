@@ -14,9 +14,10 @@ class GoogleAuthenticatorReminderAlert : public QFrame {
  public:
   static constexpr int kWidth = 460;
 
-  // neverRemind stores the preference; bindUrl is read when the button is clicked.
+  // neverRemind stores the preference; setUp opens the account's verification page, after the
+  // alert has closed.
   GoogleAuthenticatorReminderAlert(const SignInContext& context, std::function<void()> neverRemind,
-                                   std::function<QString()> bindUrl, QWidget* parent = nullptr);
+                                   std::function<void()> setUp, QWidget* parent = nullptr);
 
   QPushButton* dontRemindLink() const { return dontRemind_; }
   QPushButton* setUpButton() const { return setUp_; }
@@ -30,8 +31,5 @@ class GoogleAuthenticatorReminderAlert : public QFrame {
   QPushButton* dontRemind_;
   QPushButton* setUp_;
 };
-
-// Opens an address from the service in the default browser, only when it is http or https.
-bool openServiceAddress(const QString& address);
 
 }  // namespace app

@@ -1,0 +1,163 @@
+#include "pages/home/view/HomePage.h"
+
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include "pages/home/controller/HomePageController.h"
+#include "pages/home/view/HomeLayerSlot.h"
+#include "pages/home/view/HomeMainlandTip.h"
+#include "pages/home/view/HomeRightTopView.h"
+#include "pages/home/view/HomeTopBar.h"
+#include "pages/home/view/HomeUpdateView.h"
+#include "pages/home/view/HomeWidgets.h"
+#include "pages/home/view/ImportantNoticeView.h"
+#include "pages/home/view/PlaceholderPanel.h"
+#include "pages/login/view/SignInWidgets.h"
+
+namespace app {
+namespace {
+
+// A mode whose screens come later: the ISP lists' strip over an empty panel, or the panel.
+HomePageParts::Build modePlaceholder(const char* name, bool withIspStrip) {
+  return [name, withIspStrip](const HomeViewContext& context, QWidget* parent) -> QWidget* {
+    auto* panel = new QWidget(parent);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (withIspStrip) column->addWidget(new HomeRightTopView(context));
+    column->addWidget(new PlaceholderPanel(context.tr(name)), 1);
+    return panel;
+  };
+}
+
+// A layer whose screen comes later: a card with its name whose cross turns the flag off.
+HomePageParts::Build layerPlaceholder(const char* name, QSize size, Observable<bool> HomePageController::*flag) {
+  return [name, size, flag](const HomeViewContext& context, QWidget* parent) -> QWidget* {
+    auto& shown = context.home.*flag;
+    return new PlaceholderCard(context.tr(name), size, [&shown] { shown.set(false); }, parent);
+  };
+}
+
+}  // namespace
+
+HomePageParts HomePageParts::standard() {
+  HomePageParts parts;
+  parts.ispProxy = modePlaceholder("ISP Proxy", true);
+  parts.longProxy = modePlaceholder("Long-term Proxy", false);
+  parts.settings = modePlaceholder("Settings", false);
+  parts.portForwardList = layerPlaceholder("Port Forward List", {600, 400}, &HomePageController::showPortForwardList);
+  parts.personalCenter = layerPlaceholder("Personal Center", {260, 300}, &HomePageController::showPersonalCenter);
+  parts.update = [](const HomeViewContext& context, QWidget* parent) { return new HomeUpdateView(context, parent); };
+  parts.importantNotice = [](const HomeViewContext& context, QWidget* parent) {
+    return new ImportantNoticeView(context, parent);
+  };
+  parts.directConnectionGuide =
+      layerPlaceholder("Direct connection", {200, 90}, &HomePageController::isDirectConnectionGuideShown);
+  parts.portForwardGuide = layerPlaceholder("Tip", {400, 120}, &HomePageController::showPortForwardGuide);
+  parts.testRecordGuide = layerPlaceholder("Tip", {400, 120}, &HomePageController::showTestRecordGuide);
+  parts.apiPage = [](const HomeViewContext& context, std::function<void()> back, QWidget* parent) -> QWidget* {
+    auto* page = new QWidget(parent);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* ret = linkButton(context.tr("Return"), false, HomeStyle::kBlue);
+    ret->setContentsMargins(20, 12, 0, 0);
+    column->addWidget(ret, 0, Qt::AlignLeft);
+    column->addWidget(new PlaceholderPanel(QStringLiteral("API")), 1);
+    QObject::connect(ret, &QPushButton::clicked, page, [back = std::move(back)] { back(); });
+    return page;
+  };
+  return parts;
+}
+
+HomePage::HomePage(const HomeViewContext& context, const HomePageParts& parts, QWidget* parent)
+    : QWidget(parent), context_(context), parts_(parts), topBar_(new HomeTopBar(context)), modeArea_(new QWidget) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(topBar_);
+  auto* divider = new QWidget;
+  divider->setFixedHeight(kDividerHeight);
+  divider->setAttribute(Qt::WA_StyledBackground);
+  divider->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(HomeStyle::kBorder)));
+  column->addWidget(divider);
+  column->addWidget(modeArea_, 1);
+  auto* modeLayout = new QVBoxLayout(modeArea_);
+  modeLayout->setContentsMargins(0, 0, 0, 0);
+
+  // Over the top bar at its top edge.
+  mainlandTip_ = new HomeMainlandTip(context, topBar_);
+  watchWhileAlive<bool>(this, context.home.showMainlandTip, [this](bool on) { mainlandTip_->setVisible(on); });
+  watchWhileAlive<int>(this, context.home.homeType, [this](int homeType) { showMode(homeType); });
+  addLayers();
+}
+
+void HomePage::showMode(int homeType) {
+  const HomePageParts::Build* build = homeType == 2 ? &parts_.longProxy : homeType == 3 ? &parts_.settings : &parts_.ispProxy;
+  // Only the selected mode's panel exists; what it must keep lives in the controllers.
+  if (modePanel_) {
+    modePanel_->hide();
+    modeArea_->layout()->removeWidget(modePanel_);
+    modePanel_->deleteLater();
+  }
+  modePanel_ = (*build)(context_, modeArea_);
+  modeArea_->layout()->addWidget(modePanel_);
+}
+
+void HomePage::addLayers() {
+  auto& home = context_.home;
+  struct Definition {
+    Layer layer;
+    Observable<bool>* shown;
+    const HomePageParts::Build& build;
+    HomeLayerSlot::Place place;
+  };
+  using Slot = HomeLayerSlot;
+  const Definition definitions[] = {
+      {Layer::portForwardList, &home.showPortForwardList, parts_.portForwardList, Slot::centred()},
+      // The static pages own this flag; their step supplies it with the overlay.
+      {Layer::staticDetails, nullptr, parts_.staticDetails, Slot::fill()},
+      {Layer::personalCenter, &home.showPersonalCenter, parts_.personalCenter, Slot::fromTopRight(40, 60)},
+      {Layer::update, &home.showUpdate, parts_.update, Slot::fill()},
+      {Layer::importantNotice, &home.showImportantNotice, parts_.importantNotice,
+       Slot::fromTopRight(ImportantNoticeView::kTop, ImportantNoticeView::kRight)},
+      {Layer::directConnectionGuide, &home.isDirectConnectionGuideShown, parts_.directConnectionGuide,
+       [&home](QSize, QWidget* content) {
+         return QRect(QPoint(static_cast<int>(home.directConnectionGuideX()), static_cast<int>(home.directConnectionGuideY())),
+                      content->size());
+       }},
+      {Layer::portForwardGuide, &home.showPortForwardGuide, parts_.portForwardGuide,
+       [](QSize page, QWidget* content) {
+         return QRect(QPoint(page.width() - 520 - content->width(), page.height() - 70 - content->height()), content->size());
+       }},
+      {Layer::testRecordGuide, &home.showTestRecordGuide, parts_.testRecordGuide,
+       [](QSize page, QWidget* content) {
+         return QRect(QPoint(64, page.height() - 70 - content->height()), content->size());
+       }},
+  };
+  for (const auto& each : definitions) {
+    const auto build = each.build;
+    auto factory = [this, build](QWidget* page) { return build(context_, page); };
+    layers_[static_cast<std::size_t>(each.layer)] =
+        new HomeLayerSlot(this, build ? each.shown : nullptr, factory, each.place, [this] { restackLayers(); });
+  }
+}
+
+void HomePage::restackLayers() {
+  for (auto* slot : layers_) {
+    if (slot && slot->content()) slot->content()->raise();
+  }
+}
+
+QWidget* HomePage::layer(Layer which) const { return layers_[static_cast<std::size_t>(which)]->content(); }
+
+void HomePage::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  context_.home.closeAllPopupView();
+}
+
+void HomePage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  for (auto* slot : layers_) slot->place();
+}
+
+}  // namespace app

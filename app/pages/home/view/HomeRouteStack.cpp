@@ -1,0 +1,39 @@
+#include "pages/home/view/HomeRouteStack.h"
+
+#include "common/WindowUtil.h"
+
+namespace app {
+
+HomeRouteStack::HomeRouteStack(const HomeViewContext& context, HomePageParts parts, QWidget* parent)
+    : QStackedWidget(parent), context_(context), parts_(std::move(parts)) {
+  rebuild();
+}
+
+void HomeRouteStack::rebuild() {
+  if (home_) {
+    removeWidget(home_);
+    home_->deleteLater();
+  }
+  home_ = new HomePage(context_, parts_);
+  insertWidget(0, home_);
+  if (!api_) setCurrentWidget(home_);
+}
+
+void HomeRouteStack::pushApiPage() {
+  if (api_) return;
+  api_ = parts_.apiPage(context_, [this] { popApiPage(); }, this);
+  addWidget(api_);
+  setCurrentWidget(api_);
+  WindowUtil::setWindowButtonsVisible(*window(), false);
+}
+
+void HomeRouteStack::popApiPage() {
+  if (!api_) return;
+  setCurrentWidget(home_);
+  removeWidget(api_);
+  api_->deleteLater();
+  api_ = nullptr;
+  WindowUtil::setWindowButtonsVisible(*window(), true);
+}
+
+}  // namespace app

@@ -1,0 +1,95 @@
+#include "pages/home/view/HomeWidgets.h"
+
+#include <QTextDocument>
+
+#include "common/NetworkImage.h"
+#include "pages/login/view/SignInWidgets.h"
+#include "resources/AppImages.h"
+#include "utils/WebAddress.h"
+
+namespace app {
+
+void styleAlertCard(QFrame* frame, int width) {
+  frame->setObjectName(QStringLiteral("alertCard"));
+  frame->setFixedWidth(width);
+  frame->setStyleSheet(QStringLiteral("QFrame#alertCard { background: white; border-radius: 10px; }"));
+}
+
+QPushButton* secondaryButton(const QString& text, QSize size) {
+  auto* button = new QPushButton(text);
+  button->setFixedSize(size);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; color: %1;"
+                                       " background: white; font-size: 12pt; }")
+                            .arg(QLatin1String(HomeStyle::kBlue)));
+  return button;
+}
+
+HoverIconButton::HoverIconButton(const QString& normalImage, QSize size, Observable<bool>& hover, QWidget* parent)
+    : QPushButton(parent), hover_(hover) {
+  setIconSize(size);
+  setFixedSize(size);
+  setFlat(true);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::NoFocus);
+  setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
+  QString hoverImage = normalImage;
+  hoverImage.replace(QLatin1String("_nor.png"), QLatin1String("_hov.png"));
+  const QIcon normal(AppImages::pixmap(normalImage));
+  const QIcon hovered(AppImages::pixmap(hoverImage));
+  watchWhileAlive<bool>(this, hover_, [this, normal, hovered](bool on) { setIcon(on ? hovered : normal); });
+}
+
+void HoverIconButton::enterEvent(QEnterEvent* event) {
+  QPushButton::enterEvent(event);
+  hover_.set(true);
+}
+
+void HoverIconButton::leaveEvent(QEvent* event) {
+  QPushButton::leaveEvent(event);
+  hover_.set(false);
+}
+
+void bindLineEdit(QLineEdit* edit, Observable<std::string>& text) {
+  watchWhileAlive<std::string>(edit, text, [edit](const std::string& value) {
+    const QString shown = QString::fromStdString(value);
+    if (edit->text() != shown) edit->setText(shown);
+  });
+  QObject::connect(edit, &QLineEdit::textChanged, edit, [&text](const QString& typed) {
+    const std::string value = typed.toStdString();
+    if (text() != value) text.set(value);
+  });
+}
+
+ServiceHtmlView::ServiceHtmlView(std::function<void(const QUrl&)> onLink, QWidget* parent) : QTextBrowser(parent) {
+  setOpenLinks(false);
+  setOpenExternalLinks(false);
+  connect(this, &QTextBrowser::anchorClicked, this, [onLink = std::move(onLink)](const QUrl& url) {
+    if (onLink) onLink(url);
+  });
+}
+
+QVariant ServiceHtmlView::loadResource(int type, const QUrl& name) {
+  // An empty answer would let the document read local and relative addresses from the disk
+  // itself: answer an empty value instead.
+  if (type != QTextDocument::ImageResource) return QVariant(QByteArray());
+  if (!isWebAddress(name)) return QVariant(QImage());
+  NetworkImageLoader::instance().load(name, this, [this, name](const QImage& image) {
+    if (image.isNull()) return;
+    document()->addResource(QTextDocument::ImageResource, name, image);
+    // Lays the text out again around the picture that has arrived.
+    document()->markContentsDirty(0, document()->characterCount());
+  });
+  return QVariant(QImage());
+}
+
+QString plainTextOfHtml(const QString& html) {
+  QTextDocument once;
+  once.setHtml(html);
+  QTextDocument twice;
+  twice.setHtml(once.toPlainText());
+  return twice.toPlainText();
+}
+
+}  // namespace app

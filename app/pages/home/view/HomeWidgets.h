@@ -1,0 +1,63 @@
+#pragma once
+// Pieces the main window's views share: its colours, white cards, icons that swap to their
+// "_hov" picture while a hover flag is on, line edits bound to a controller's text, and the
+// view of HTML from the service.
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextBrowser>
+
+#include <functional>
+#include <string>
+
+#include "common/Observable.h"
+
+namespace app {
+
+namespace HomeStyle {
+inline constexpr const char* kBlue = "#0086FF";
+inline constexpr const char* kText = "#1F2329";
+inline constexpr const char* kGrey = "#8A8F99";
+inline constexpr const char* kRed = "#F5483B";
+inline constexpr const char* kBand = "#F5F7FA";
+inline constexpr const char* kBorder = "#E4E7ED";
+}  // namespace HomeStyle
+
+// Styles frame as an alert's white card of that width with 10-point corners.
+void styleAlertCard(QFrame* frame, int width);
+// A white button with a blue outline, beside a primary one.
+QPushButton* secondaryButton(const QString& text, QSize size);
+
+// A flat icon button drawn from "..._nor.png"; while hover is on it shows "..._hov.png".
+// The pointer entering and leaving the button sets hover.
+class HoverIconButton : public QPushButton {
+ public:
+  HoverIconButton(const QString& normalImage, QSize size, Observable<bool>& hover, QWidget* parent = nullptr);
+
+ protected:
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  Observable<bool>& hover_;
+};
+
+// Shows and edits text; the controller's text wins when both change.
+void bindLineEdit(QLineEdit* edit, Observable<std::string>& text);
+
+// HTML from the service, read-only. Links never open by themselves: onLink receives them
+// (the caller opens http and https only), and the only pictures are http and https ones,
+// fetched in the background; nothing is read from the disk.
+class ServiceHtmlView : public QTextBrowser {
+ public:
+  explicit ServiceHtmlView(std::function<void(const QUrl&)> onLink, QWidget* parent = nullptr);
+
+ protected:
+  QVariant loadResource(int type, const QUrl& name) override;
+};
+
+// The plain text of HTML from the service, parsed twice so that escaped markup becomes text
+// too; text without markup comes back unchanged.
+QString plainTextOfHtml(const QString& html);
+
+}  // namespace app

@@ -1,0 +1,151 @@
+#include "pages/home/view/HomeWindowFixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "Engine.h"
+#include "GlyphCoverage.h"
+#include "http/HttpTestSupport.h"
+#include "http/RequestRepository.h"
+
+namespace app::testing {
+namespace {
+
+using host::testing::portIsFree;
+using host::testing::spinUntil;
+
+// The first of count consecutive free ports below the ephemeral range.
+int freeLowRange(int count) {
+  for (int base = host::testing::freeLowPort(); base > 0 && base + count < 32000; base += count + 1) {
+    bool free = true;
+    for (int port = base; port < base + count && free; ++port) free = portIsFree(static_cast<quint16>(port));
+    if (free) return base;
+  }
+  return 0;
+}
+
+bool shownOnScreen(QWidget* widget) { return widget->isVisible() && !widget->visibleRegion().isEmpty(); }
+
+}  // namespace
+
+HomeWindowFixture::HomeWindowFixture() {
+  apiPort_ = host::testing::freeLoopbackPort();
+  auto& messenger = *shell_.window().messenger();
+  messenger.setMethodCallHandler(kS5ProxyChannel, [this](const MethodCall& call, const MethodResult& result) {
+    engineCalls_.push_back(call);
+    MethodCall changed = call;
+    // The engine's API on a free port instead of the fixed one of a desktop run.
+    if (call.method == QLatin1String("start")) changed.arguments[QStringLiteral("apiPort")] = QString::number(apiPort_);
+    engine_.handle(changed, result);
+  });
+  messenger.setMethodCallHandler(QStringLiteral("s5_openfile_plugin"),
+                                 [this](const MethodCall& call, const MethodResult& result) {
+                                   opened_.push_back(call.arguments.value(QStringLiteral("filePath")));
+                                   result.success(QString());
+                                 });
+  // The first-run guides and the reminder after each sign-in are their own steps' subjects.
+  config().saveFirstGuide();
+  config().saveNoRemindGoogleAuthenticator();
+  config().saveIsFirstInstallation();
+}
+
+void HomeWindowFixture::storeSignIn(const std::string& user, const std::string& password) {
+  RecordingUi ui;
+  RecordingHooks hooks;
+  RequestRepository repository(ui, hooks, config());
+  std::optional<LoginModel> model;
+  repository.login(user, password, [&](const LoginModel& m) { model = m; });
+  ASSERT_TRUE(waitFor([&] { return model.has_value(); }));
+  config().saveLoginModel(model);
+  config().saveIsLogin(true);
+  const int begin = freeLowRange(3);
+  ASSERT_GT(begin, 0);
+  sandbox_.stores_->preferences().setText("BeginPort", std::to_string(begin));
+  sandbox_.stores_->preferences().setText("EndPort", std::to_string(begin + 2));
+}
+
+void HomeWindowFixture::storeLanguage(const std::string& code) {
+  locale_ = code;
+  sandbox_.stores_->preferences().setText("LanguageModel", R"({"img":"","name":"","code":")" + code + R"(","url":""})");
+}
+
+void HomeWindowFixture::startShell() {
+  // The shell opens the same file with a store of its own.
+  sandbox_.stores_->preferences().flush();
+  QString error;
+  ASSERT_TRUE(shell_.start(profile_.options, error)) << error.toStdString();
+}
+
+void HomeWindowFixture::start() {
+  startShell();
+  if (!config().getIsLogin()) return;
+  ASSERT_TRUE(waitFor([&] {
+    const bool addressKnown = home().localIp() != "----" || home().showMainlandTip();
+    return login().isLogin() && home().ipsNumber() > 0 && addressKnown;
+  }, 30000)) << "signed in " << login().isLogin() << ", balance " << home().ipsNumber() << ", local IP "
+             << home().localIp();
+  // The notice card of the sandbox's unread notice arrives with the start-up too.
+  ASSERT_TRUE(waitFor([&] { return sent("/v2/msg/notice_list") > 0 && !overlay().loadingShown(); }));
+}
+
+HomeRouteStack& HomeWindowFixture::routes() {
+  auto* found = shell_.root()->findChild<HomeRouteStack*>();
+  EXPECT_NE(found, nullptr);
+  return *found;
+}
+
+void HomeWindowFixture::click(QWidget* widget) {
+  ASSERT_NE(widget, nullptr);
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+void HomeWindowFixture::clickOutside() {
+  QWidget* barrier = dialogs().childAt(5, 5);
+  ASSERT_NE(barrier, nullptr) << "no dialog open";
+  QTest::mouseClick(barrier, Qt::LeftButton, Qt::NoModifier, barrier->mapFrom(&dialogs(), QPoint(5, 5)));
+}
+
+std::size_t HomeWindowFixture::logged(const std::string& operate) const {
+  const auto records = sandbox_.recordsOf("/log/operate");
+  return static_cast<std::size_t>(
+      std::count_if(records.begin(), records.end(), [&](const auto& r) { return r.formValue("operate") == operate; }));
+}
+
+std::string HomeWindowFixture::tr(const std::string& key) { return shell_.root()->translated(key).toStdString(); }
+
+bool HomeWindowFixture::toastShown(const std::string& key) {
+  const QString text = shell_.root()->translated(key);
+  return waitFor([&] { return overlay().toastShown().has_value() && overlay().shownText() == text; }, 5000);
+}
+
+void HomeWindowFixture::shot(const std::string& screen) {
+  QApplication::processEvents();
+  QTest::qWait(50);
+  const QString directory = QStringLiteral(QUENBY_SHOTS_DIR);
+  ASSERT_TRUE(QDir().mkpath(directory));
+  const QString path = QStringLiteral("%1/%2-%3.png").arg(directory, QString::fromStdString(screen),
+                                                          QString::fromStdString(locale_));
+  EXPECT_TRUE(window().grab().save(path)) << path.toStdString();
+  const auto check = [&](QWidget* widget, const QString& text) {
+    if (text.isEmpty() || !shownOnScreen(widget)) return;
+    widget->ensurePolished();
+    const auto missing = GlyphCoverage::missingCharacters(text, widget->font());
+    EXPECT_TRUE(missing.empty()) << screen << ": \"" << text.toStdString() << "\" " << GlyphCoverage::describe(missing);
+  };
+  for (auto* label : window().findChildren<QLabel*>()) {
+    check(label, label->text());
+    if (shownOnScreen(label) && !label->wordWrap() && label->textFormat() != Qt::RichText && !label->text().isEmpty()) {
+      EXPECT_GE(label->width(), label->sizeHint().width())
+          << screen << ": \"" << label->text().toStdString() << "\" is cut short";
+    }
+  }
+  for (auto* button : window().findChildren<QAbstractButton*>()) check(button, button->text());
+  for (auto* edit : window().findChildren<QLineEdit*>()) check(edit, edit->placeholderText());
+}
+
+}  // namespace app::testing

@@ -1,0 +1,89 @@
+#pragma once
+// The main window as the executable runs it (host shell, stores, the two controllers, the
+// engine in-process on free ports), offscreen against the sandbox service. Addresses handed
+// to the browser are recorded instead of opened; pictures go to build/<preset>/shots.
+#include <QLabel>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+#include "HostShell.h"
+#include "HostTestSupport.h"
+#include "S5ProxyPlugin.h"
+#include "StartupTestProfile.h"
+#include "common/DialogHost.h"
+#include "common/OverlayLayer.h"
+#include "pages/home/controller/HomePageController.h"
+#include "pages/home/view/HomePage.h"
+#include "pages/home/view/HomeRouteStack.h"
+#include "pages/home/view/HomeTopBar.h"
+#include "pages/home/viewModel/AlertViewModel.h"
+#include "pages/login/controller/LoginPageController.h"
+#include "utils/store/Config.h"
+
+namespace app::testing {
+
+inline constexpr const char* kDemoUser = "demo";
+inline constexpr const char* kDemoPassword = "demo-pass-26";
+inline constexpr const char* kChildUser = "demo-child";
+inline constexpr const char* kChildPassword = "child-pass-26";
+
+class HomeWindowFixture : public host::testing::WidgetTest {
+ protected:
+  HomeWindowFixture();
+
+  // A previous run's sign-in of that account, on a free range of three ports.
+  void storeSignIn(const std::string& user = kDemoUser, const std::string& password = kDemoPassword);
+  void storeLanguage(const std::string& code);
+  void setScenario(const sandbox::SandboxScenario& scenario) { sandbox_.api().data().setScenario(scenario); }
+  // Starts the application; with a stored sign-in, waits until it is signed in with its
+  // balance and address shown.
+  void start();
+  void startShell();
+
+  HomeRouteStack& routes();
+  HomePage& page() { return *routes().homePage(); }
+  HomeTopBar& topBar() { return *page().topBar(); }
+  HomePageController& home() { return *shell_.registry().find<HomePageController>(); }
+  LoginPageController& login() { return *shell_.registry().find<LoginPageController>(); }
+  AlertViewModel& alerts() { return *shell_.registry().find<AlertViewModel>(); }
+  DialogHost& dialogs() { return alerts().dialogHost(); }
+  OverlayLayer& overlay() { return shell_.root()->overlay(); }
+  // The stores of the test, written before the start; once it runs, the application's own
+  // keep what it writes in memory first.
+  Config& config() { return sandbox_.stores_->config(); }
+  Config& appConfig() { return *shell_.registry().find<Config>(); }
+  QWidget& window() { return shell_.window(); }
+
+  template <class Dialog>
+  Dialog* top() {
+    return dynamic_cast<Dialog*>(dialogs().top());
+  }
+  // A left click in the middle of the widget, as the user makes it.
+  static void click(QWidget* widget);
+  // A press on the dialog barrier, away from every dialog box.
+  void clickOutside();
+  // Waits for a toast with the text of key in the current locale.
+  bool toastShown(const std::string& key);
+  std::size_t sent(const std::string& path) const { return sandbox_.recordsOf(path).size(); }
+  // How many usage events of that name reached the service.
+  std::size_t logged(const std::string& operate) const;
+  std::string tr(const std::string& key);
+
+  // Saves the window as <screen>-<locale>.png and checks every text shown: a glyph for each
+  // character, and no one-line label cut short.
+  void shot(const std::string& screen);
+  std::string locale_ = "en";
+
+  host::testing::StartupTestProfile profile_;
+  SandboxFixture& sandbox_ = profile_.sandbox;
+  host::S5ProxyPlugin engine_;
+  int apiPort_ = 0;
+  std::vector<QString> opened_;  // addresses the browser was asked to open
+  std::vector<MethodCall> engineCalls_;
+  // Last: the window and the controllers go before the engine plug-in and the stand-in.
+  host::HostShell shell_;
+};
+
+}  // namespace app::testing

@@ -1,0 +1,252 @@
+// The main window's shell and navigation as a user meets it.
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "Engine.h"
+#include "EntryPoints.h"
+#include "common/WindowUtil.h"
+#include "pages/home/view/HomeMainlandTip.h"
+#include "pages/home/view/HomeRightTopView.h"
+#include "pages/home/view/HomeWidgets.h"
+#include "pages/home/view/HomeWindowFixture.h"
+#include "pages/login/view/LoginPage.h"
+
+namespace app {
+namespace {
+
+using testing::waitFor;
+
+class HomeWindowTest : public testing::HomeWindowFixture, public ::testing::WithParamInterface<const char*> {};
+
+// Every text of a widget tree, to find what a panel shows.
+bool shows(QWidget* root, const std::string& text) {
+  for (auto* label : root->findChildren<QLabel*>()) {
+    if (label->isVisible() && label->text().toStdString() == text) return true;
+  }
+  return false;
+}
+
+TEST_P(HomeWindowTest, AStoredSignInOpensTheFullWindowAndEachTabSwitchesTheMode) {
+  storeLanguage(GetParam());
+  storeSignIn();
+  start();
+  EXPECT_EQ(alerts().loginPage(), nullptr) << "no login dialog with a stored sign-in";
+  EXPECT_EQ(dialogs().count(), 0);
+  EXPECT_TRUE(std::any_of(engineCalls_.begin(), engineCalls_.end(), [](const auto& c) { return c.method == "start"; }));
+  ASSERT_TRUE(waitFor([&] { return ::engine::processEngine().apiPort() == apiPort_; }, 30000));
+
+  // The top bar: three tabs from x 244, 40 apart; the account's name; the strip's figures.
+  auto& bar = topBar();
+  EXPECT_EQ(bar.height(), HomeTopBar::kHeight);
+  EXPECT_EQ(bar.tab(1)->x(), HomeTopBar::kTabsLeft);
+  EXPECT_EQ(bar.tab(2)->x(), bar.tab(1)->geometry().right() + 1 + HomeTopBar::kTabSpacing);
+  EXPECT_EQ(bar.accountLabel()->textLabel()->text(), "demo");
+  auto* strip = page().modePanel()->findChild<HomeRightTopView*>();
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->ipsNumberLabel()->text(), "1000");
+  EXPECT_EQ(strip->localIpLabel()->text(), "203.0.113.45");
+  EXPECT_FALSE(strip->returnIpLabel()->isVisible()) << "no returned IPs";
+  ASSERT_TRUE(waitFor([&] { return page().layer(HomePage::Layer::importantNotice) != nullptr; }));
+  shot("main-window-isp");
+
+  struct Mode {
+    int type;
+    const char* name;
+    const char* screen;
+  };
+  for (const Mode& mode : {Mode{2, "Long-term Proxy", "main-window-static"}, Mode{3, "Settings", "main-window-settings"},
+                           Mode{1, "ISP Proxy", "main-window-isp-again"}}) {
+    SCOPED_TRACE(mode.name);
+    click(bar.tab(mode.type));
+    EXPECT_EQ(home().homeType(), mode.type);
+    for (int other = 1; other <= 3; ++other) EXPECT_EQ(bar.tab(other)->selected(), other == mode.type);
+    QApplication::processEvents();
+    EXPECT_TRUE(shows(page().modePanel(), tr(mode.name))) << "the panel of the chosen mode only";
+    if (mode.type == 2) {
+      // An account with a global balance is told once per run about its transfer.
+      ASSERT_TRUE(waitFor([&] { return dialogs().count() == 1; }));
+      shot("transfer-tip");
+      clickOutside();
+      EXPECT_EQ(dialogs().count(), 0);
+      continue;
+    }
+    if (mode.type == 3) shot(mode.screen);
+  }
+  click(bar.tab(2));
+  waitFor([] { return false; }, 300);
+  EXPECT_EQ(dialogs().count(), 0) << "the tip is considered once per run";
+  EXPECT_EQ(sent("/v2/msg/all_notice"), 1u);
+  home().showImportantNotice.set(false);
+  shot("main-window-static");
+}
+
+TEST_P(HomeWindowTest, TheMainlandBannerComesWithTheIpCheckAndItsCrossHidesItUntilTheNext) {
+  storeLanguage(GetParam());
+  auto scenario = sandbox_.api().data().scenario();
+  scenario.mainlandAddress = true;
+  setScenario(scenario);
+  storeSignIn();
+  start();
+  ASSERT_TRUE(waitFor([&] { return home().showMainlandTip(); }));
+  auto* banner = page().mainlandTip();
+  EXPECT_TRUE(banner->isVisible());
+  EXPECT_EQ(banner->geometry(), HomeMainlandTip::kGeometry);
+  EXPECT_EQ(home().localIp(), "----");
+  home().showImportantNotice.set(false);
+  shot("mainland-banner");
+  click(static_cast<HomeMainlandTip*>(banner)->closeButton());
+  EXPECT_FALSE(banner->isVisible());
+
+  auto* strip = page().modePanel()->findChild<HomeRightTopView*>();
+  click(strip->checkLink());
+  ASSERT_TRUE(waitFor([&] { return banner->isVisible(); }));
+  scenario.mainlandAddress = false;
+  setScenario(scenario);
+  click(strip->checkLink());
+  ASSERT_TRUE(waitFor([&] { return !banner->isVisible(); }));
+  EXPECT_EQ(home().localIp(), "203.0.113.45");
+  EXPECT_TRUE(toastShown("The local IP address is refreshed successfully"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, HomeWindowTest, ::testing::Values("en", "zh-tw"));
+
+class HomeShellTest : public testing::HomeWindowFixture {};
+
+TEST_F(HomeShellTest, ASubAccountSeesTwoTabsAndCannotRedeemCodes) {
+  storeSignIn(testing::kChildUser, testing::kChildPassword);
+  start();
+  EXPECT_TRUE(topBar().tab(1)->isVisible());
+  EXPECT_FALSE(topBar().tab(2)->isVisible()) << "no Long-term Proxy for a sub-account";
+  EXPECT_TRUE(topBar().tab(3)->isVisible());
+  click(topBar().cdkButton());
+  EXPECT_TRUE(toastShown("No exchange support"));
+  EXPECT_EQ(dialogs().count(), 0);
+  EXPECT_EQ(sent("/v1/ex_cdk"), 0u);
+}
+
+TEST_F(HomeShellTest, TheAccountLabelOpensThePersonalCentreOnHoverAndSignedOutAlsoTheLoginDialog) {
+  storeSignIn();
+  start();
+  home().showImportantNotice.set(false);
+  auto* label = topBar().accountLabel();
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(label, &enter);
+  EXPECT_TRUE(home().showPersonalCenter()) << "hovering opens it, no click";
+  ASSERT_NE(page().layer(HomePage::Layer::personalCenter), nullptr);
+  const QRect card = page().layer(HomePage::Layer::personalCenter)->geometry();
+  EXPECT_EQ(card.top(), 40);
+  EXPECT_EQ(page().width() - card.right() - 1, 60);
+  EXPECT_EQ(dialogs().count(), 0) << "signed in: no login dialog";
+  shot("personal-centre-open");
+
+  // A click on the window's background closes the family.
+  QTest::mouseClick(&page(), Qt::LeftButton, Qt::NoModifier, QPoint(600, 500));
+  EXPECT_FALSE(home().showPersonalCenter());
+  QApplication::processEvents();
+  EXPECT_EQ(page().layer(HomePage::Layer::personalCenter), nullptr);
+
+  login().logout();
+  ASSERT_TRUE(waitFor([&] { return !login().isLogin(); }));
+  EXPECT_EQ(label->textLabel()->text().toStdString(), tr("Log In"));
+  click(label);
+  EXPECT_TRUE(home().showPersonalCenter());
+  ASSERT_NE(top<LoginPage>(), nullptr) << "signed out, the click opens the login dialog too";
+}
+
+TEST_F(HomeShellTest, TheStripOpensOnlyTheAccountsWebAddressesAndRefreshesTheBalance) {
+  storeSignIn();
+  auto model = *config().getLoginModel();
+  model.info->return_ip = 12;
+  model.info->return_ip_detail = "https://sandbox.test/return-record";
+  config().saveLoginModel(model);
+  start();
+  auto* strip = page().modePanel()->findChild<HomeRightTopView*>();
+  // The sign-in of this run answers return_ip 0; the stored one is what the strip showed first.
+  login().loginModel.set(model);
+  EXPECT_TRUE(strip->returnIpLabel()->isVisible());
+  EXPECT_EQ(strip->returnIpLabel()->text(), "+12");
+  EXPECT_EQ(strip->returnRecordButton()->toolTip().toStdString(), tr("Click to view the unavailable balance return record."));
+  click(strip->returnRecordButton());
+  click(strip->rechargeLink());
+  ASSERT_TRUE(waitFor([&] { return opened_.size() == 2; }));
+  EXPECT_EQ(opened_, (std::vector<QString>{"https://sandbox.test/return-record", "https://sandbox.test/pay/isp"}));
+
+  const auto before = sent("/v3/user/get_ip");
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(strip->refreshButton(), &enter);
+  EXPECT_TRUE(home().isIpsRefreshHover());
+  click(strip->refreshButton());
+  EXPECT_TRUE(toastShown("The number of remaining IPs was successfully obtained"));
+  EXPECT_EQ(sent("/v3/user/get_ip"), before + 1);
+}
+
+TEST_F(HomeShellTest, TheApiEntryShowsTheApiPageWithoutWindowButtonsAndReturnComesBack) {
+  storeSignIn();
+  start();
+  home().clickLeftButton(5);
+  ASSERT_NE(routes().apiPage(), nullptr);
+  EXPECT_EQ(routes().currentWidget(), routes().apiPage());
+  EXPECT_FALSE(WindowUtil::windowButtonsVisible(window()));
+  home().clickLeftButton(5);
+  EXPECT_EQ(routes().count(), 2) << "pushed once";
+  auto* back = routes().apiPage()->findChild<QPushButton*>();
+  click(back);
+  EXPECT_EQ(routes().apiPage(), nullptr);
+  EXPECT_EQ(routes().currentWidget(), &page());
+  EXPECT_TRUE(WindowUtil::windowButtonsVisible(window()));
+}
+
+TEST_F(HomeShellTest, AddressesFromTheServiceOpenOnlyWhenTheyAreHttpOrHttps) {
+  storeSignIn();
+  start();
+  struct Case {
+    std::optional<std::string> address;
+    bool opens;
+  };
+  const Case cases[] = {{"https://sandbox.test/offer", true},
+                        {"http://sandbox.test/offer", true},
+                        {"HTTPS://sandbox.test/upper", true},
+                        {"mailto:support@sandbox.test", false},
+                        {"file:///etc/passwd", false},
+                        {"javascript:alert(1)", false},
+                        {"/usr/bin/xterm", false},
+                        {"https://", false},
+                        {"", false},
+                        {std::nullopt, false}};
+  for (const Case& each : cases) home().jumpBrowser(each.address);
+  waitFor([&] { return opened_.size() >= 3; });
+  waitFor([] { return false; }, 200);
+  EXPECT_EQ(opened_, (std::vector<QString>{"https://sandbox.test/offer", "http://sandbox.test/offer",
+                                           "https://sandbox.test/upper"}));
+
+  // Links inside HTML from the service take the same road.
+  opened_.clear();
+  const QString picture = sandbox_.home_.path() + "/local.png";
+  ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(picture));
+  ServiceHtmlView view([&](const QUrl& url) { home().jumpBrowser(url.toString().toStdString()); });
+  view.setHtml("<a href=\"mailto:a@b.c\">mail</a> <a href=\"https://sandbox.test/status\">status</a>"
+               "<img src=\"file://" + picture + "\"><img src=\"local.png\">");
+  emit view.anchorClicked(QUrl("mailto:a@b.c"));
+  emit view.anchorClicked(QUrl("https://sandbox.test/status"));
+  ASSERT_TRUE(waitFor([&] { return opened_.size() == 1; }));
+  EXPECT_EQ(opened_.front(), "https://sandbox.test/status");
+  for (const QUrl& address : {QUrl::fromLocalFile(picture), QUrl("local.png")}) {
+    EXPECT_TRUE(qvariant_cast<QImage>(view.document()->resource(QTextDocument::ImageResource, address)).isNull())
+        << "no picture is read from the disk: " << address.toString().toStdString();
+  }
+}
+
+TEST_F(HomeShellTest, TheWindowSpeaksTheNewLanguageAtOnce) {
+  storeSignIn();
+  start();
+  EXPECT_EQ(topBar().tab(1)->textLabel()->text().toStdString(), tr("ISP Proxy"));
+  shell_.root()->setLocale("zh-tw");
+  QApplication::processEvents();
+  EXPECT_EQ(topBar().tab(1)->textLabel()->text().toStdString(), tr("ISP Proxy"));
+  EXPECT_NE(tr("ISP Proxy"), "ISP Proxies");
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,65 @@
+#include "pages/home/view/alert/UnFavoriteAlert.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "common/DialogHost.h"
+#include "pages/home/view/HomeWidgets.h"
+#include "pages/login/view/SignInWidgets.h"
+#include "resources/AppImages.h"
+
+namespace app {
+
+UnFavoriteAlert::UnFavoriteAlert(const HomeViewContext& context, const std::string& ip, std::function<void()> confirm,
+                                 std::function<void(bool)> saveNoShow, QWidget* parent)
+    : QFrame(parent), context_(context) {
+  styleAlertCard(this, kWidth);
+  check_ = linkButton(context.tr("Do not remind again"), false, HomeStyle::kGrey);
+  check_->setIconSize({16, 16});
+  unfavorite_ = primaryButton(context.tr("Unfavorite"));
+  unfavorite_->setFixedSize(120, 36);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(28, 24, 28, 24);
+  layout->setSpacing(16);
+  layout->addWidget(textLabel(context.tr("Tips"), 15, HomeStyle::kText, true), 0, Qt::AlignHCenter);
+  auto* body = new QHBoxLayout;
+  body->setSpacing(14);
+  body->addWidget(imageLabel(QStringLiteral("images/tip_left.png")), 0, Qt::AlignTop);
+  auto* message = new QLabel;
+  message->setTextFormat(Qt::RichText);
+  message->setWordWrap(true);
+  message->setText(QStringLiteral("<p style=\"color:%1; font-size:11pt;\">%2 <span style=\"color:%3; font-weight:600;\">"
+                                  "%4</span><br>%5</p>")
+                       .arg(QLatin1String(HomeStyle::kText),
+                            context.tr("Are you sure you want to cancel favorite IP:").toHtmlEscaped(),
+                            QLatin1String(HomeStyle::kBlue), QString::fromStdString(ip).toHtmlEscaped(),
+                            context.tr("Once canceled, this IP cannot be retrieved.").toHtmlEscaped()));
+  body->addWidget(message, 1);
+  layout->addLayout(body);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(check_);
+  bottom->addStretch();
+  bottom->addWidget(unfavorite_);
+  layout->addLayout(bottom);
+  setFixedHeight(sizeHint().height());
+  showChecked();
+
+  connect(check_, &QPushButton::clicked, this, [this, saveNoShow = std::move(saveNoShow)] {
+    checked_ = !checked_;
+    showChecked();
+    if (saveNoShow) saveNoShow(checked_);
+  });
+  connect(unfavorite_, &QPushButton::clicked, this, [this, confirm = std::move(confirm)] {
+    if (confirm) confirm();
+    context_.host.close(this);
+  });
+}
+
+void UnFavoriteAlert::showChecked() {
+  check_->setIcon(QIcon(AppImages::pixmap(checked_ ? QStringLiteral("images/delete_selected.png")
+                                                   : QStringLiteral("images/delete_unselected.png"))));
+}
+
+}  // namespace app
