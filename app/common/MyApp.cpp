@@ -17,6 +17,8 @@ MyApp::MyApp(ObjectRegistry& registry, std::shared_ptr<TranslationMgr> translati
     emit localeChanged(QString::fromStdString(locale.value_or(std::string(kFallbackLocale))));
   });
   registry_.put<TranslationMgr>(translations_);
+  // Found by the dialogs that follow a change of the language; the window owns the root.
+  registry_.put<MyApp>(std::shared_ptr<MyApp>(std::shared_ptr<MyApp>(), this));
   InitialBinding::dependencies(registry_);
 }
 

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QThreadPool>
 
+#include <optional>
+
 #include "resources/AppImages.h"
 #include "utils/WebAddress.h"
 
@@ -27,7 +29,26 @@ QImage decode(const QByteArray& bytes) {
   return reader.read();
 }
 
+// The bytes of a "data:image/...," address (Base64 or percent-encoded), or none when the
+// address is not one or holds more than the cap.
+std::optional<QByteArray> inlinePicture(const QUrl& url) {
+  if (url.scheme() != QLatin1String("data")) return std::nullopt;
+  const QByteArray text = url.toEncoded();
+  const qsizetype comma = text.indexOf(',');
+  if (comma < 0 || text.size() > NetworkImageLoader::kMaxBytes * 2) return std::nullopt;
+  const QByteArray header = QByteArray::fromPercentEncoding(text.mid(5, comma - 5)).toLower();
+  if (!header.startsWith("image/")) return std::nullopt;
+  const QByteArray payload = QByteArray::fromPercentEncoding(text.mid(comma + 1));
+  QByteArray bytes = header.endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
+  if (bytes.isEmpty() || bytes.size() > NetworkImageLoader::kMaxBytes) return std::nullopt;
+  return bytes;
+}
+
 }  // namespace
+
+bool NetworkImageLoader::isLoadable(const QUrl& url) {
+  return isWebAddress(url) || inlinePicture(url).has_value();
+}
 
 NetworkImageLoader::NetworkImageLoader(QObject* parent) : QObject(parent), manager_(this) {
   manager_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -49,9 +70,10 @@ void NetworkImageLoader::load(const QUrl& url, QObject* receiver, std::function<
   auto deliverLater = [this, deliver](const QImage& image) {
     QMetaObject::invokeMethod(this, [deliver, image] { deliver(image); }, Qt::QueuedConnection);
   };
-  if (!isWebAddress(url)) return deliverLater({});
   const QString key = url.toString();
   if (const QImage* cached = cache_.object(key)) return deliverLater(*cached);
+  if (auto bytes = inlinePicture(url)) return decodeInBackground(*bytes, key, deliver);
+  if (!isWebAddress(url)) return deliverLater({});
 
   QNetworkRequest request(url);
   request.setMaximumRedirectsAllowed(kMaxRedirects);
@@ -63,19 +85,23 @@ void NetworkImageLoader::load(const QUrl& url, QObject* receiver, std::function<
     reply->deleteLater();
     const bool ok = reply->error() == QNetworkReply::NoError && isWebAddress(reply->url());
     if (!ok) return deliver({});
-    const QByteArray bytes = reply->readAll();
-    QPointer<NetworkImageLoader> self(this);
-    QThreadPool::globalInstance()->start([self, bytes, key, deliver] {
-      const QImage image = decode(bytes);
-      if (!self) return;
-      QMetaObject::invokeMethod(
-          self,
-          [self, key, image, deliver] {
-            self->finish(key, image);
-            deliver(image);
-          },
-          Qt::QueuedConnection);
-    });
+    decodeInBackground(reply->readAll(), key, deliver);
+  });
+}
+
+void NetworkImageLoader::decodeInBackground(const QByteArray& bytes, const QString& key,
+                                            std::function<void(const QImage&)> deliver) {
+  QPointer<NetworkImageLoader> self(this);
+  QThreadPool::globalInstance()->start([self, bytes, key, deliver = std::move(deliver)] {
+    const QImage image = decode(bytes);
+    if (!self) return;
+    QMetaObject::invokeMethod(
+        self,
+        [self, key, image, deliver] {
+          self->finish(key, image);
+          deliver(image);
+        },
+        Qt::QueuedConnection);
   });
 }
 

@@ -2,6 +2,7 @@
 // Pictures at addresses the service hands out (the activity pop-up, banners, images inside
 // notices): fetched without the service's session headers, http and https only, at most
 // kMaxBytes and kMaxSide pixels a side, decoded off the GUI thread, kept in a small cache.
+// A picture carried inside its address ("data:image/...") takes the same caps and decoding.
 #include <QCache>
 #include <QImage>
 #include <QNetworkAccessManager>
@@ -26,13 +27,17 @@ class NetworkImageLoader : public QObject {
   // The application's one loader; it goes with the application object.
   static NetworkImageLoader& instance();
 
-  // done gets the picture, or a null image when the address is not http or https, the
+  // http, https or an inline picture.
+  static bool isLoadable(const QUrl& url);
+
+  // done gets the picture, or a null image when the address is not loadable, the
   // transfer fails or is too large, or the bytes are no picture. It runs later on this thread
   // (never inside this call), and only while receiver lives.
   void load(const QUrl& url, QObject* receiver, std::function<void(const QImage&)> done);
 
  private:
   explicit NetworkImageLoader(QObject* parent);
+  void decodeInBackground(const QByteArray& bytes, const QString& key, std::function<void(const QImage&)> deliver);
   void finish(const QString& key, const QImage& image);
 
   QNetworkAccessManager manager_;

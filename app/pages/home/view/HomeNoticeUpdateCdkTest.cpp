@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "pages/home/view/HomeCdkView.h"
+#include "pages/home/view/HomeMessageCenterView.h"
 #include "pages/home/view/HomeUpdateView.h"
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/HomeWindowFixture.h"
@@ -48,18 +49,19 @@ TEST_P(NoticeUpdateCdkTest, TheImportantNoticeIsReadOnItsCrossAndViewOpensTheMes
   EXPECT_EQ(read.formValue("id"), "301");
   EXPECT_EQ(read.formValue("type"), "read");
 
-  // The next notice to show is the unread message; "view" opens the message centre, which
-  // marks the first notice read.
+  // The next notice to show is the unread message; "view" opens the message centre on it,
+  // which reads that message and no other.
   home().importantNoticeShow();
   ASSERT_TRUE(waitFor([&] { return home().showImportantNotice() && notice() != nullptr; }));
   EXPECT_EQ(home().importantNotice->id, 501);
   const auto lists = sent("/v2/msg/notice_list");
   click(notice()->viewLink());
   EXPECT_FALSE(home().showImportantNotice());
-  ASSERT_NE(top<PlaceholderCard>(), nullptr);
+  ASSERT_NE(top<HomeMessageCenterView>(), nullptr);
   ASSERT_TRUE(waitFor([&] { return sent("/v2/msg/notice_list") == lists + 1 && sent("/v2/msg/read_notice") == 2; }));
+  EXPECT_EQ(sandbox_.recordsOf("/v2/msg/read_notice").back().formValue("id"), "501");
   ASSERT_TRUE(home().noticeListModel().notice.has_value());
-  EXPECT_EQ(home().noticeListModel().notice->front().is_read, 1);
+  EXPECT_EQ(home().noticeListModel().notice->at(2).is_read, 0) << "the other unread notice stays unread";
 }
 
 TEST_P(NoticeUpdateCdkTest, ClosingTheNoticeWithoutOneSendsNothing) {

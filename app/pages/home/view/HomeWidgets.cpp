@@ -2,6 +2,8 @@
 
 #include <QTextDocument>
 
+#include <algorithm>
+
 #include "common/NetworkImage.h"
 #include "pages/login/view/SignInWidgets.h"
 #include "resources/AppImages.h"
@@ -24,6 +26,19 @@ QPushButton* secondaryButton(const QString& text, QSize size) {
                                        " background: white; font-size: 12pt; }")
                             .arg(QLatin1String(HomeStyle::kBlue)));
   return button;
+}
+
+void fitToText(QPushButton* button, int minimumWidth) {
+  button->ensurePolished();
+  const int text = button->fontMetrics().horizontalAdvance(button->text());
+  button->setFixedWidth(std::max(minimumWidth, text + 2 * 14));
+}
+
+QString thinScrollBarStyle() {
+  return QStringLiteral("QScrollBar:vertical { width: 6px; background: transparent; margin: 2px 0; }"
+                        "QScrollBar::handle:vertical { background: #C9CDD4; border-radius: 3px; min-height: 24px; }"
+                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
 }
 
 HoverIconButton::HoverIconButton(const QString& normalImage, QSize size, Observable<bool>& hover, QWidget* parent)
@@ -74,7 +89,7 @@ QVariant ServiceHtmlView::loadResource(int type, const QUrl& name) {
   // An empty answer would let the document read local and relative addresses from the disk
   // itself: answer an empty value instead.
   if (type != QTextDocument::ImageResource) return QVariant(QByteArray());
-  if (!isWebAddress(name)) return QVariant(QImage());
+  if (!NetworkImageLoader::isLoadable(name)) return QVariant(QImage());
   NetworkImageLoader::instance().load(name, this, [this, name](const QImage& image) {
     if (image.isNull()) return;
     document()->addResource(QTextDocument::ImageResource, name, image);

@@ -27,6 +27,10 @@ inline constexpr const char* kBorder = "#E4E7ED";
 void styleAlertCard(QFrame* frame, int width);
 // A white button with a blue outline, beside a primary one.
 QPushButton* secondaryButton(const QString& text, QSize size);
+// Widens button to its text (after a change of language), never below minimumWidth.
+void fitToText(QPushButton* button, int minimumWidth);
+// A thin scroll bar for lists inside small cards.
+QString thinScrollBarStyle();
 
 // A flat icon button drawn from "..._nor.png"; while hover is on it shows "..._hov.png".
 // The pointer entering and leaving the button sets hover.
@@ -46,8 +50,8 @@ class HoverIconButton : public QPushButton {
 void bindLineEdit(QLineEdit* edit, Observable<std::string>& text);
 
 // HTML from the service, read-only. Links never open by themselves: onLink receives them
-// (the caller opens http and https only), and the only pictures are http and https ones,
-// fetched in the background; nothing is read from the disk.
+// (the caller opens http and https only), and the only pictures are http and https ones and
+// pictures inside their addresses, decoded in the background; nothing is read from the disk.
 class ServiceHtmlView : public QTextBrowser {
  public:
   explicit ServiceHtmlView(std::function<void(const QUrl&)> onLink, QWidget* parent = nullptr);

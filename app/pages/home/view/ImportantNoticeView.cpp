@@ -51,8 +51,10 @@ ImportantNoticeView::ImportantNoticeView(const HomeViewContext& context, QWidget
   });
   connect(view_, &QPushButton::clicked, this, [this] {
     auto& alerts = context_.alerts;
+    const auto& notice = context_.home.importantNotice;
+    const auto id = notice ? std::optional(notice->id) : std::nullopt;
     context_.home.showImportantNotice.set(false);
-    alerts.showMessageCenterViewAlert();
+    alerts.showMessageCenterViewAlert(id);
   });
 }
 

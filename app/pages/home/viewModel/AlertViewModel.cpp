@@ -7,7 +7,11 @@
 #include "common/Toaster.h"
 #include "http/RequestRepository.h"
 #include "pages/home/controller/HomePageController.h"
+#include "common/MyApp.h"
 #include "pages/home/view/HomeCdkView.h"
+#include "pages/home/view/HomeFeedbackView.h"
+#include "pages/home/view/HomeLanguageSelectView.h"
+#include "pages/home/view/HomeMessageCenterView.h"
 #include "pages/home/view/HomeViewContext.h"
 #include "pages/home/view/PlaceholderPanel.h"
 #include "pages/home/view/alert/AccountExceptionAlert.h"
@@ -132,25 +136,32 @@ QWidget* AlertViewModel::placeholderDialog(std::string_view titleKey) {
   return *card;
 }
 
-void AlertViewModel::showLanguageSelectViewAlert() { host_.push(placeholderDialog("Language"), kPlain); }
+template <class View>
+View* AlertViewModel::followingLocale(View* view) {
+  if (const auto root = registry_.find<MyApp>()) {
+    QObject::connect(root.get(), &MyApp::localeChanged, view, [view] { view->retranslate(); });
+  }
+  return view;
+}
+
+void AlertViewModel::showLanguageSelectViewAlert() {
+  auto home = registry_.find<HomePageController>();
+  auto pick = [home](std::size_t index) { home->settingViewModel.pickLanguage(index); };
+  host_.push(followingLocale(new HomeLanguageSelectView(homeContext(), pick)), kPlain);
+}
 
 void AlertViewModel::showFeedbackViewAlert() {
   registry_.find<HomePageController>()->feedbackViewModel.resetForm();
-  host_.push(placeholderDialog("Feedback"), kPlain);
+  host_.push(followingLocale(new HomeFeedbackView(homeContext())), kPlain);
 }
 
-void AlertViewModel::showMessageCenterViewAlert() {
-  auto home = registry_.find<HomePageController>();
-  home->getMsgNoticeListRequest(true, [home](const NoticeListModel& list) {
-    NoticeListModel shown = list;
-    if (shown.notice && !shown.notice->empty()) {
-      NoticeModel& first = shown.notice->front();
-      first.is_read = 1;
-      home->msgReadNoticeRequest(first.id);
-    }
-    home->noticeListModel.set(std::move(shown));
-  });
-  host_.push(placeholderDialog("Message center"), kPlain);
+// Both lists are loaded afresh into the controller; a message is marked read only when it is
+// opened (the notice card's "view" opens its notice), never merely because the centre opened.
+void AlertViewModel::showMessageCenterViewAlert(std::optional<std::int64_t> openNotice) {
+  auto* centre = followingLocale(new HomeMessageCenterView(homeContext()));
+  if (openNotice) centre->state().openWhenListed(*openNotice);
+  registry_.find<HomePageController>()->getMsgNoticeListRequest(true);
+  host_.push(centre, kPlain);
 }
 
 void AlertViewModel::showIPExtractionDetection() {

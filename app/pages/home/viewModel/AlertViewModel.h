@@ -6,7 +6,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "common/ObjectRegistry.h"
@@ -37,7 +39,8 @@ class AlertViewModel : public HomeAlerts {
   void showGoogleAuthenticatorReminderAlert() override;
   void showLanguageSelectViewAlert();
   void showFeedbackViewAlert();
-  void showMessageCenterViewAlert();
+  // openNotice: the message to open once the lists have loaded.
+  void showMessageCenterViewAlert(std::optional<std::int64_t> openNotice = std::nullopt);
   void showUnFavoriteAlert(const std::string& ip, std::function<void()> confirm);
   void showPromptRechargeAlert(const std::string& payUrl);
   void showIPExtractionDetection();
@@ -63,6 +66,9 @@ class AlertViewModel : public HomeAlerts {
  private:
   SignInContext context();
   void showAuthenticatorPage(const std::string& email, const LoginModel& model, LoginCallback callback, int mode);
+  // The view's texts follow every change of the language while it is open.
+  template <class View>
+  View* followingLocale(View* view);
   // A titled card standing for dialog content of a later step.
   QWidget* placeholderDialog(std::string_view titleKey);
   QString translated(std::string_view key);

@@ -2,6 +2,8 @@
 
 #include "pages/home/controller/HomePageController.h"
 
+#include <utility>
+
 namespace app {
 namespace {
 
@@ -16,7 +18,25 @@ std::vector<NoticeModel> HomeMessageCenterViewModel::listOf(const NoticeListMode
   return list.value_or(std::vector<NoticeModel>{});
 }
 
-HomeMessageCenterViewModel::HomeMessageCenterViewModel(HomePageController& home) : home_(home) {}
+HomeMessageCenterViewModel::HomeMessageCenterViewModel(HomePageController& home)
+    : home_(home), listWatch_(home.noticeListModel.watch([this](const NoticeListModel& lists) { openPending(lists); })) {}
+
+HomeMessageCenterViewModel::~HomeMessageCenterViewModel() { home_.noticeListModel.unwatch(listWatch_); }
+
+void HomeMessageCenterViewModel::openWhenListed(std::int64_t id) { pendingId_ = id; }
+
+void HomeMessageCenterViewModel::openPending(const NoticeListModel& lists) {
+  if (!pendingId_) return;
+  const std::int64_t id = *std::exchange(pendingId_, std::nullopt);
+  for (int tab : {kNewsTab, kMessagesTab}) {
+    const auto list = listOf(lists, tab);
+    for (std::size_t at = 0; at < list.size(); ++at) {
+      if (list[at].id != id) continue;
+      selectTab(tab);
+      return openMessage(at);
+    }
+  }
+}
 
 std::vector<NoticeModel> HomeMessageCenterViewModel::shownList() const {
   return listOf(home_.noticeListModel(), selectedTab());

@@ -25,6 +25,9 @@ class HomeMessageCenterViewModel {
   static std::vector<NoticeModel> listOf(const NoticeListModel& lists, int tab);
 
   explicit HomeMessageCenterViewModel(HomePageController& home);
+  ~HomeMessageCenterViewModel();
+  HomeMessageCenterViewModel(const HomeMessageCenterViewModel&) = delete;
+  HomeMessageCenterViewModel& operator=(const HomeMessageCenterViewModel&) = delete;
 
   std::vector<NoticeModel> shownList() const;
   // None when the selected position lies outside the shown list (a reload shortened it).
@@ -39,6 +42,9 @@ class HomeMessageCenterViewModel {
   void deleteMessage(std::int64_t id);
   // One read request per unread message of the shown tab; their dots go at once.
   void readAll();
+  // Opens the message with that id, in whichever tab lists it, once the next load of the
+  // lists arrives (the notice card's "view"); nothing opens when it is not listed then.
+  void openWhenListed(std::int64_t id);
 
   Observable<int> selectedTab{kNewsTab};
   Observable<std::size_t> selectedPosition{0};
@@ -48,8 +54,11 @@ class HomeMessageCenterViewModel {
   // Marks the messages of the shown tab read here and sends one read request for each that
   // was unread.
   void markRead(const std::vector<std::size_t>& positions);
+  void openPending(const NoticeListModel& lists);
 
   HomePageController& home_;
+  std::optional<std::int64_t> pendingId_;
+  std::size_t listWatch_;
 };
 
 }  // namespace app
