@@ -11,6 +11,7 @@
 #include "pages/home/view/HomeFeedbackView.h"
 #include "pages/home/view/HomeLanguageSelectView.h"
 #include "pages/home/view/HomeMessageCenterView.h"
+#include "pages/home/view/HomePersonalCenterView.h"
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/HomeWindowFixture.h"
 #include "pages/home/view/ImportantNoticeView.h"
@@ -349,12 +350,118 @@ TEST_F(MessageCentreTest, TheNoticeCardsViewOpensThatNoticeAndReadsOnlyIt) {
   EXPECT_EQ(readRequests(), (std::vector<std::string>{"read:" + std::to_string(id)}));
 }
 
+// ---- the personal centre card ----
+
+class PersonalCenterTest : public AccountDialogsTest {
+ protected:
+  HomePersonalCenterView* card() {
+    return dynamic_cast<HomePersonalCenterView*>(page().layer(HomePage::Layer::personalCenter));
+  }
+  HomePersonalCenterView* openCard() {
+    const auto lists = sent("/v2/msg/notice_list");
+    home().showPersonalCenterView();
+    if (login().isLogin()) waitFor([&] { return sent("/v2/msg/notice_list") == lists + 1; });
+    settle(100);
+    return card();
+  }
+  std::size_t engineCallsOf(const char* method) const {
+    return static_cast<std::size_t>(std::count_if(engineCalls_.begin(), engineCalls_.end(),
+                                                  [&](const MethodCall& call) { return call.method == method; }));
+  }
+};
+
+TEST_F(PersonalCenterTest, EachRowClosesTheCardAndLeadsWhereItSaysButGetFreeIpsStaysOpen) {
+  startSignedIn();
+  auto* view = openCard();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->width(), HomePersonalCenterView::kWidth);
+  EXPECT_EQ(view->idLabel()->text(), "ID: demo");
+  EXPECT_TRUE(view->showsUnreadDot()) << "the sandbox holds unread messages";
+  EXPECT_EQ(view->loginRow()->text()->text().toStdString(), tr("Log Out"));
+
+  click(view->freeIpsLink());
+  EXPECT_EQ(card(), view) << "Get Free IPs leaves the card open";
+  click(view->rechargeLink());
+  EXPECT_FALSE(home().showPersonalCenter());
+  ASSERT_TRUE(waitFor([&] { return opened_.size() == 2; }));
+  EXPECT_EQ(opened_, (std::vector<QString>{"https://sandbox.test/invite", "https://sandbox.test/pay"}));
+
+  const struct {
+    const char* row;
+    std::function<PersonalCenterRow*(HomePersonalCenterView&)> pick;
+    std::function<bool()> arrived;
+  } rows[] = {
+      {"Notify", [](auto& v) { return v.notifyRow(); }, [&] { return top<HomeMessageCenterView>() != nullptr; }},
+      {"Feedback", [](auto& v) { return v.feedbackRow(); }, [&] { return top<HomeFeedbackView>() != nullptr; }},
+      {"Language", [](auto& v) { return v.languageRow(); }, [&] { return top<HomeLanguageSelectView>() != nullptr; }},
+      {"Help Center", [](auto& v) { return v.helpCenterRow(); }, [&] { return opened_.size() == 3; }},
+      {"Update", [](auto& v) { return v.updateRow(); },
+       [&] { return home().showUpdate() || overlay().toastShown().has_value(); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.row);
+    while (dialogs().count() > 0) dialogs().pop();
+    auto* shown = openCard();
+    ASSERT_NE(shown, nullptr);
+    click(row.pick(*shown));
+    EXPECT_FALSE(home().showPersonalCenter()) << "the card closes first";
+    EXPECT_TRUE(waitFor(row.arrived));
+  }
+  EXPECT_EQ(opened_.back(), "https://sandbox.test/help");
+  EXPECT_EQ(sent("/v2/check_version"), 1u) << "the update check is reached from the card";
+}
+
+TEST_F(PersonalCenterTest, LogOutSignsOutAndTellsTheEngineAndTheCardThenOffersLogIn) {
+  startSignedIn();
+  home().showUpdate.set(false);
+  const auto stops = engineCallsOf("Stop");
+  click(openCard()->loginRow());
+  EXPECT_FALSE(home().showPersonalCenter());
+  ASSERT_TRUE(waitFor([&] { return !login().isLogin() && engineCallsOf("Stop") == stops + 1; }));
+  EXPECT_NE(alerts().loginPage(), nullptr) << "the login dialog opens";
+  shot("personal-centre-signed-out-login");
+  while (dialogs().count() > 0) dialogs().pop();
+
+  auto* view = openCard();
+  EXPECT_EQ(view->idLabel()->text(), "ID: --");
+  EXPECT_EQ(view->loginRow()->text()->text().toStdString(), tr("Log In"));
+  click(view->loginRow());
+  EXPECT_NE(alerts().loginPage(), nullptr);
+  settle();
+  EXPECT_EQ(engineCallsOf("Stop"), stops + 1) << "Log In signs nothing out";
+}
+
+TEST_F(PersonalCenterTest, TheCardFollowsASignInWhileItIsShownAndTheDotFollowsTheLists) {
+  storeLanguage("en");
+  startShell();
+  ASSERT_TRUE(waitFor([&] { return alerts().loginPage() != nullptr; }));
+  while (dialogs().count() > 0) dialogs().pop();
+  auto* view = openCard();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->idLabel()->text(), "ID: --");
+  EXPECT_FALSE(view->showsUnreadDot());
+  login().loginEmailController.set(QString::fromLatin1(testing::kDemoUser));
+  login().loginPasswordController.set(QString::fromLatin1(testing::kDemoPassword));
+  login().login();
+  ASSERT_TRUE(waitFor([&] { return login().isLogin(); }));
+  EXPECT_EQ(view->idLabel()->text(), "ID: demo") << "the shown card switches at once";
+  EXPECT_EQ(view->loginRow()->text()->text().toStdString(), tr("Log Out"));
+  home().hasUnreadNotice.set(true);
+  EXPECT_TRUE(view->showsUnreadDot());
+}
+
 // ---- what the customer sees, in each language ----
 
 class AccountDialogShots : public AccountDialogsTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(AccountDialogShots, EachDialogAsTheCustomerSeesIt) {
   startSignedIn(GetParam());
+  home().showPersonalCenterView();
+  ASSERT_TRUE(waitFor([&] { return page().layer(HomePage::Layer::personalCenter) != nullptr; }));
+  settle(300);
+  shot("personal-centre-signed-in");
+  home().showPersonalCenter.set(false);
+
   alerts().showLanguageSelectViewAlert();
   shot("language-dialog");
   dialogs().pop();
@@ -389,6 +496,14 @@ TEST_P(AccountDialogShots, EachDialogAsTheCustomerSeesIt) {
   click(centre->tabButton(HomeMessageCenterViewModel::kMessagesTab));
   home().noticeListModel.set(NoticeListModel{});
   shot("message-centre-empty");
+  dialogs().pop();
+
+  login().logout();
+  ASSERT_TRUE(waitFor([&] { return !login().isLogin(); }));
+  home().showPersonalCenterView();
+  while (dialogs().count() > 0) dialogs().pop();
+  ASSERT_TRUE(waitFor([&] { return page().layer(HomePage::Layer::personalCenter) != nullptr; }));
+  shot("personal-centre-signed-out");
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, AccountDialogShots, ::testing::Values("en", "zh-tw", "vi", "ru", "th"));

@@ -38,24 +38,9 @@ QString fieldStyle() {
       .arg(QLatin1String(HomeStyle::kBorder), QLatin1String(HomeStyle::kText));
 }
 
-class HoverFlag : public QObject {
- public:
-  HoverFlag(QWidget* watched, Observable<bool>& flag) : QObject(watched), flag_(flag) { watched->installEventFilter(this); }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Enter) flag_.set(true);
-    if (event->type() == QEvent::Leave) flag_.set(false);
-    return false;
-  }
-
- private:
-  Observable<bool>& flag_;
-};
-
 // A link that turns lighter while the pointer is over it, through the view model's flag.
 void followHover(QPushButton* link, Observable<bool>& hover, int pointSize) {
-  new HoverFlag(link, hover);
+  new HoverTracker(link, [&hover](bool on) { hover.set(on); });
   watchWhileAlive<bool>(link, hover, [link, pointSize](bool on) {
     link->setStyleSheet(underlinedLinkStyle(on ? kLightBlue : HomeStyle::kBlue, pointSize));
   });

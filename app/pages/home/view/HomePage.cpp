@@ -10,6 +10,7 @@
 #include "pages/home/view/HomeTopBar.h"
 #include "pages/home/view/HomeUpdateView.h"
 #include "pages/home/view/HomeWidgets.h"
+#include "pages/home/view/HomePersonalCenterView.h"
 #include "pages/home/view/ImportantNoticeView.h"
 #include "pages/home/view/PlaceholderPanel.h"
 #include "pages/login/view/SignInWidgets.h"
@@ -46,7 +47,9 @@ HomePageParts HomePageParts::standard() {
   parts.longProxy = modePlaceholder("Long-term Proxy", false);
   parts.settings = modePlaceholder("Settings", false);
   parts.portForwardList = layerPlaceholder("Port Forward List", {600, 400}, &HomePageController::showPortForwardList);
-  parts.personalCenter = layerPlaceholder("Personal Center", {260, 300}, &HomePageController::showPersonalCenter);
+  parts.personalCenter = [](const HomeViewContext& context, QWidget* parent) {
+    return new HomePersonalCenterView(context, parent);
+  };
   parts.update = [](const HomeViewContext& context, QWidget* parent) { return new HomeUpdateView(context, parent); };
   parts.importantNotice = [](const HomeViewContext& context, QWidget* parent) {
     return new ImportantNoticeView(context, parent);

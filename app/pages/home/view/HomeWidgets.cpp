@@ -1,5 +1,6 @@
 #include "pages/home/view/HomeWidgets.h"
 
+#include <QEvent>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -64,6 +65,18 @@ void HoverIconButton::enterEvent(QEnterEvent* event) {
 void HoverIconButton::leaveEvent(QEvent* event) {
   QPushButton::leaveEvent(event);
   hover_.set(false);
+}
+
+HoverTracker::HoverTracker(QWidget* watched, std::function<void(bool)> onChange)
+    : QObject(watched), onChange_(std::move(onChange)) {
+  watched->installEventFilter(this);
+  onChange_(false);
+}
+
+bool HoverTracker::eventFilter(QObject*, QEvent* event) {
+  if (event->type() == QEvent::Enter) onChange_(true);
+  if (event->type() == QEvent::Leave) onChange_(false);
+  return false;
 }
 
 void bindLineEdit(QLineEdit* edit, Observable<std::string>& text) {

@@ -46,6 +46,18 @@ class HoverIconButton : public QPushButton {
   Observable<bool>& hover_;
 };
 
+// Tells onChange when the pointer enters (true) and leaves (false) watched; false at once.
+class HoverTracker : public QObject {
+ public:
+  HoverTracker(QWidget* watched, std::function<void(bool)> onChange);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::function<void(bool)> onChange_;
+};
+
 // Shows and edits text; the controller's text wins when both change.
 void bindLineEdit(QLineEdit* edit, Observable<std::string>& text);
 
