@@ -424,6 +424,7 @@ TEST_F(PersonalCenterTest, LogOutSignsOutAndTellsTheEngineAndTheCardThenOffersLo
 
   auto* view = openCard();
   EXPECT_EQ(view->idLabel()->text(), "ID: --");
+  EXPECT_FALSE(view->showsUnreadDot()) << "no dot for the signed-out account's messages";
   EXPECT_EQ(view->loginRow()->text()->text().toStdString(), tr("Log In"));
   click(view->loginRow());
   EXPECT_NE(alerts().loginPage(), nullptr);
@@ -448,6 +449,8 @@ TEST_F(PersonalCenterTest, TheCardFollowsASignInWhileItIsShownAndTheDotFollowsTh
   EXPECT_EQ(view->loginRow()->text()->text().toStdString(), tr("Log Out"));
   home().hasUnreadNotice.set(true);
   EXPECT_TRUE(view->showsUnreadDot());
+  home().hasUnreadNotice.set(false);
+  EXPECT_FALSE(view->showsUnreadDot());
 }
 
 // ---- what the customer sees, in each language ----
@@ -459,6 +462,7 @@ TEST_P(AccountDialogShots, EachDialogAsTheCustomerSeesIt) {
   home().showPersonalCenterView();
   ASSERT_TRUE(waitFor([&] { return page().layer(HomePage::Layer::personalCenter) != nullptr; }));
   settle(300);
+  home().showImportantNotice.set(false);
   shot("personal-centre-signed-in");
   home().showPersonalCenter.set(false);
 
@@ -503,6 +507,7 @@ TEST_P(AccountDialogShots, EachDialogAsTheCustomerSeesIt) {
   home().showPersonalCenterView();
   while (dialogs().count() > 0) dialogs().pop();
   ASSERT_TRUE(waitFor([&] { return page().layer(HomePage::Layer::personalCenter) != nullptr; }));
+  home().showImportantNotice.set(false);
   shot("personal-centre-signed-out");
 }
 

@@ -147,7 +147,7 @@ HomePersonalCenterView::HomePersonalCenterView(const HomeViewContext& context, Q
   }));
   watchWhileAlive<bool>(this, login.isLogin, [this](bool) { showAccount(); });
   watchWhileAlive<LoginModel>(this, login.loginModel, [this](const LoginModel&) { showAccount(); });
-  watchWhileAlive<bool>(this, home.hasUnreadNotice, [this](bool unread) { dot_->setVisible(unread); });
+  watchWhileAlive<bool>(this, home.hasUnreadNotice, [this](bool) { showAccount(); });
   adjustSize();
 }
 
@@ -176,6 +176,8 @@ void HomePersonalCenterView::showAccount() {
   id_->setText(id_->fontMetrics().elidedText(full, Qt::ElideRight, room));
   id_->setToolTip(full);
   login_->text()->setText(context_.tr(context_.login.isLogin() ? "Log Out" : "Log In"));
+  // The lists of an account that signed out are not the visitor's to read.
+  dot_->setVisible(context_.login.isLogin() && context_.home.hasUnreadNotice());
 }
 
 std::function<void()> HomePersonalCenterView::closingFirst(std::function<void()> action) {
