@@ -19,6 +19,11 @@ TEST(AppImagesTest, EveryNamedImageIsCompiledInAtItsSize) {
   const NamedImage images[] = {
       {"images/PortForwardList_close.png", {16, 16}},
       {"images/home_logo.png", {48, 48}},
+      {"images/launch_select_nor.png", {40, 22}},
+      {"images/launch_select_hov.png", {40, 22}},
+      {"images/launch_unselect_nor.png", {40, 22}},
+      {"images/launch_unselect_hov.png", {40, 22}},
+      {"images/setting_marker.png", {4, 16}},
       {"images/hide_password.png", {20, 20}},
       {"images/show_password.png", {20, 20}},
       {"images/login/passwordPass.png", {16, 16}},

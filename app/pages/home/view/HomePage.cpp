@@ -13,6 +13,8 @@
 #include "pages/home/view/HomePersonalCenterView.h"
 #include "pages/home/view/ImportantNoticeView.h"
 #include "pages/home/view/PlaceholderPanel.h"
+#include "pages/home/view/settings/HomeSettingRightView.h"
+#include "pages/home/view/settings/HomeSettingsView.h"
 #include "pages/login/view/SignInWidgets.h"
 
 namespace app {
@@ -45,7 +47,11 @@ HomePageParts HomePageParts::standard() {
   HomePageParts parts;
   parts.ispProxy = modePlaceholder("ISP Proxy", true);
   parts.longProxy = modePlaceholder("Long-term Proxy", false);
-  parts.settings = modePlaceholder("Settings", false);
+  parts.settings = [](const HomeViewContext& context, QWidget* parent) -> QWidget* {
+    return new HomeSettingsView(
+        context, [](const HomeViewContext& c) -> QWidget* { return new HomeSettingRightView(c); },
+        [](const HomeViewContext& c) -> QWidget* { return new PlaceholderPanel(c.tr("Detection Settings")); }, parent);
+  };
   parts.portForwardList = layerPlaceholder("Port Forward List", {600, 400}, &HomePageController::showPortForwardList);
   parts.personalCenter = [](const HomeViewContext& context, QWidget* parent) {
     return new HomePersonalCenterView(context, parent);

@@ -12,6 +12,8 @@ namespace app {
 class HoverIconButton;
 
 class HomeRightTopView : public QWidget {
+  Q_OBJECT
+
  public:
   static constexpr int kCardHeight = 52;
   static constexpr int kTopMargin = 14;

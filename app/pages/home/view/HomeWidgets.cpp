@@ -42,14 +42,18 @@ QString thinScrollBarStyle() {
                         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
 }
 
+void styleFlatIconButton(QPushButton* button, QSize size) {
+  button->setIconSize(size);
+  button->setFixedSize(size);
+  button->setFlat(true);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
+}
+
 HoverIconButton::HoverIconButton(const QString& normalImage, QSize size, Observable<bool>& hover, QWidget* parent)
     : QPushButton(parent), hover_(hover) {
-  setIconSize(size);
-  setFixedSize(size);
-  setFlat(true);
-  setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::NoFocus);
-  setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
+  styleFlatIconButton(this, size);
   QString hoverImage = normalImage;
   hoverImage.replace(QLatin1String("_nor.png"), QLatin1String("_hov.png"));
   const QIcon normal(AppImages::pixmap(normalImage));

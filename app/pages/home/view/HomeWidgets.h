@@ -32,6 +32,9 @@ void fitToText(QPushButton* button, int minimumWidth);
 // A thin scroll bar for lists inside small cards.
 QString thinScrollBarStyle();
 
+// A borderless button of that size that shows only its icon.
+void styleFlatIconButton(QPushButton* button, QSize size);
+
 // A flat icon button drawn from "..._nor.png"; while hover is on it shows "..._hov.png".
 // The pointer entering and leaving the button sets hover.
 class HoverIconButton : public QPushButton {

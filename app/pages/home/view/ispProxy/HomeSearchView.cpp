@@ -42,7 +42,7 @@ void HomeSearchView::setTexts(const QStringList& texts) {
 
 void HomeSearchView::place() {
   const QPoint below = anchor_->mapTo(page_, QPoint(0, anchor_->height() + kGap));
-  setGeometry(below.x(), below.y(), anchor_->width(), kHeight);
+  setGeometry(below.x(), below.y(), anchor_->width(), height_);
 }
 
 void HomeSearchView::showOpen(bool open) {

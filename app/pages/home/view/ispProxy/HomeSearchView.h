@@ -28,6 +28,8 @@ class HomeSearchView : public QFrame {
   HomeSearchView(QWidget* page, QWidget* anchor, Observable<bool>& open, Select onSelect);
 
   void setTexts(const QStringList& texts);
+  // A list of a few fixed rows is as high as its rows; others are kHeight high.
+  void setBoxHeight(int height) { height_ = height; }
   const QStringList& texts() const { return texts_; }
   QListView* listView() const { return list_; }
 
@@ -58,6 +60,7 @@ class HomeSearchView : public QFrame {
   QListView* list_;
   QStringListModel model_;
   QStringList texts_;
+  int height_ = kHeight;
 };
 
 }  // namespace app

@@ -1,0 +1,181 @@
+#include "pages/home/view/settings/HomeSettingsView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "common/NetworkImage.h"
+#include "common/Toaster.h"
+#include "pages/home/controller/HomePageController.h"
+#include "pages/home/view/HomeWidgets.h"
+#include "pages/login/view/SignInWidgets.h"
+#include "utils/ClipboardUtil.h"
+
+namespace app {
+namespace {
+
+constexpr QSize kPopupImageSize{170, 182};
+
+QString websiteHost(const ConfigModel& config) {
+  return QUrl(QString::fromStdString(config.website.value_or(""))).host();
+}
+
+}  // namespace
+
+// ---- the left column ----
+
+HomeSettingsLeftView::HomeSettingsLeftView(const HomeViewContext& context, QWidget* parent)
+    : QWidget(parent), context_(context) {
+  setFixedWidth(kWidth);
+  setObjectName(QStringLiteral("settingsLeft"));
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral("QWidget#settingsLeft { background: white; }"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(12, 24, 12, 20);
+  column->setSpacing(8);
+
+  auto* brand = new QHBoxLayout;
+  brand->setSpacing(8);
+  auto* logo = imageLabel(QStringLiteral("images/home_logo.png"));
+  logo->setFixedSize(32, 32);
+  logo->setScaledContents(true);
+  brand->addWidget(logo);
+  auto* version = textLabel(QString(), 11, HomeStyle::kGrey);
+  watchWhileAlive<std::string>(version, context_.home.appVersion, [version](const std::string& text) {
+    version->setText(QStringLiteral("V") + QString::fromStdString(text));
+  });
+  brand->addWidget(version);
+  brand->addStretch(1);
+  column->addLayout(brand);
+  column->addSpacing(12);
+  column->addWidget(textLabel(context_.tr("Settings"), 12, HomeStyle::kGrey));
+  column->addWidget(makePaneButton(context_.tr("General Setting"), 0));
+  column->addWidget(makePaneButton(context_.tr("Detection Settings"), 1));
+  column->addStretch(1);
+  helpBox_ = makeHelpBox();
+  popupBox_ = makePopupBox();
+  column->addWidget(helpBox_);
+  column->addWidget(popupBox_);
+  watchWhileAlive<bool>(this, context_.home.leftNavigationViewModel.popupClosed, [this](bool closed) {
+    helpBox_->setVisible(!closed);
+    popupBox_->setVisible(closed);
+  });
+}
+
+QPushButton* HomeSettingsLeftView::makePaneButton(const QString& text, int index) {
+  auto* button = new QPushButton;
+  button->setFixedHeight(kPaneButtonHeight);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setFocusPolicy(Qt::NoFocus);
+  auto* row = new QHBoxLayout(button);
+  row->setContentsMargins(12, 0, 8, 0);
+  row->setSpacing(10);
+  auto* dot = new QLabel;
+  dot->setFixedSize(8, 8);
+  auto* label = textLabel(text, 11, HomeStyle::kText);
+  for (QWidget* child : {static_cast<QWidget*>(dot), static_cast<QWidget*>(label)}) {
+    child->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  row->addWidget(dot);
+  row->addWidget(label, 1);
+  auto& page = context_.home.settingViewModel.settingPageIndex;
+  watchWhileAlive<int>(button, page, [button, dot, label, index](int shown) {
+    const bool selected = shown == index;
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 6px; background: %1; }")
+                              .arg(selected ? QStringLiteral("#F2F6FF") : QStringLiteral("transparent")));
+    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
+                           .arg(selected ? QLatin1String(HomeStyle::kBlue) : QLatin1String("#BFDFFF")));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                             .arg(selected ? QLatin1String(HomeStyle::kBlue) : QLatin1String(HomeStyle::kText)));
+  });
+  connect(button, &QPushButton::clicked, button, [&page, index] { page.set(index); });
+  paneButtons_[index] = button;
+  return button;
+}
+
+QPushButton* HomeSettingsLeftView::websiteLink() {
+  auto* link = linkButton(QString(), true, HomeStyle::kBlue);
+  watchWhileAlive<ConfigModel>(link, context_.home.configModel,
+                               [link](const ConfigModel& config) { link->setText(websiteHost(config)); });
+  connect(link, &QPushButton::clicked, link, [this] { context_.home.jumpBrowser(context_.home.configModel().website); });
+  return link;
+}
+
+QWidget* HomeSettingsLeftView::makeHelpBox() {
+  auto* box = new QFrame;
+  box->setObjectName(QStringLiteral("helpBox"));
+  box->setStyleSheet(QStringLiteral("QFrame#helpBox { background: %1; border-radius: 8px; }").arg(QLatin1String(HomeStyle::kBand)));
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(10, 12, 10, 12);
+  column->setSpacing(6);
+  auto* title = new QHBoxLayout;
+  title->setSpacing(6);
+  title->addWidget(imageLabel(QStringLiteral("images/home_tip_icon.png")), 0, Qt::AlignTop);
+  // Some languages need two lines in the narrow column.
+  auto* heading = textLabel(context_.tr("Need help?"), 10, HomeStyle::kText, true);
+  heading->setWordWrap(true);
+  title->addWidget(heading, 1);
+  column->addLayout(title);
+  auto* text = textLabel(context_.tr("Our support team is at your disposal"), 10, HomeStyle::kGrey);
+  text->setWordWrap(true);
+  column->addWidget(text);
+  email_ = linkButton(context_.supportEmail, false, HomeStyle::kBlue);
+  column->addWidget(email_, 0, Qt::AlignLeft);
+  connect(email_, &QPushButton::clicked, email_, [this] {
+    ClipboardUtil::setData(context_.supportEmail);
+    if (context_.toaster) context_.toaster->showToast(ToastKind::success, QStringLiteral("复制成功"));
+  });
+  column->addWidget(websiteLink(), 0, Qt::AlignLeft);
+  return box;
+}
+
+QWidget* HomeSettingsLeftView::makePopupBox() {
+  auto* box = new QWidget;
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(6);
+  auto* image = new NetworkImageView(kPopupImageSize, QString());
+  image->setCursor(Qt::PointingHandCursor);
+  watchWhileAlive<PopupModel>(image, context_.home.popupModel, [image](const PopupModel& popup) {
+    image->setAddress(QString::fromStdString(popup.left_img.value_or("")));
+  });
+  connect(image, &NetworkImageView::clicked, image,
+          [this] { context_.home.jumpBrowser(context_.home.popupModel().jump_url); });
+  column->addWidget(image, 0, Qt::AlignHCenter);
+  column->addWidget(websiteLink(), 0, Qt::AlignHCenter);
+  return box;
+}
+
+// ---- the screen ----
+
+HomeSettingsView::HomeSettingsView(const HomeViewContext& context, BuildPane general, BuildPane detection,
+                                   QWidget* parent)
+    : QWidget(parent),
+      context_(context),
+      builders_{std::move(general), std::move(detection)},
+      left_(new HomeSettingsLeftView(context)),
+      paneArea_(new QWidget) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(left_);
+  auto* divider = new QWidget;
+  divider->setFixedWidth(1);
+  divider->setAttribute(Qt::WA_StyledBackground);
+  divider->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(HomeStyle::kBorder)));
+  row->addWidget(divider);
+  auto* paneLayout = new QVBoxLayout(paneArea_);
+  paneLayout->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(paneArea_, 1);
+  watchWhileAlive<int>(this, context_.home.settingViewModel.settingPageIndex, [this](int index) { showPane(index); });
+}
+
+void HomeSettingsView::showPane(int index) {
+  if (index < 0 || index > 1) return;
+  delete pane_;
+  pane_ = builders_[index](context_);
+  paneArea_->layout()->addWidget(pane_);
+}
+
+}  // namespace app
