@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <cctype>
 
-#include "TranslationMgr.h"
 #include "pages/home/controller/HomeControllerFixture.h"
 #include "pages/home/view/ispProxy/HomeRightSearchView.h"
 #include "pages/home/view/ispProxy/HomeSearchCell.h"
 #include "pages/home/view/ispProxy/HomeSearchView.h"
 #include "pages/home/view/ispProxy/SearchDropDownField.h"
+#include "pages/home/view/ispProxy/IspViewTestSupport.h"
 #include "utils/TestApplication.h"
 #include "utils/TestTyping.h"
 #include "utils/store/PreferenceKeys.h"
@@ -23,28 +23,14 @@ namespace {
 
 using Level = HomeRightSearchView::Level;
 
-TranslationMgr& translations() {
-  static TranslationMgr mgr = [] {
-    std::string error;
-    auto loaded = TranslationMgr::fromEmbeddedTables("help@quenby.test", error);
-    return std::move(*loaded);
-  }();
-  return mgr;
-}
-
-// The widgets need their application before the sandbox world makes a core one.
-struct WidgetApplication {
-  WidgetApplication() { testApplication<QApplication>(); }
-};
-
 class HomeRightSearchViewTest : private WidgetApplication, public HomeControllerFixture {
  protected:
   void SetUp() override {
-    translations().setCurrentLocale("en");
+    ispTranslations().setCurrentLocale("en");
     filter().getLocalJsonFile();
     area_.resize(1050, 420);
     bar_ = new HomeRightSearchView(
-        controller(), [](std::string_view key) { return QString::fromStdString(translations().tr(key)); }, true,
+        controller(), ispTr, true,
         &area_);
     bar_->setFixedWidth(1050);
     dropDowns_ = bar_->addDropDowns(&area_);
@@ -206,12 +192,12 @@ TEST(HomeSearchCellText, EachKindOfItemShowsItsOwnField) {
   EXPECT_EQ(searchCellText(staticCountry), QStringLiteral("JP"));
   EXPECT_EQ(searchCellText(package), QStringLiteral("30 days"));
   EXPECT_EQ(searchCellText(language), QStringLiteral("ไทย"));
-  translations().setCurrentLocale("th");
-  const auto tr = [](std::string_view key) { return QString::fromStdString(translations().tr(key)); };
-  EXPECT_EQ(searchCellText(std::string("all"), tr), QString::fromStdString(translations().tr("all")));
+  ispTranslations().setCurrentLocale("th");
+  const auto tr = ispTr;
+  EXPECT_EQ(searchCellText(std::string("all"), tr), QString::fromStdString(ispTranslations().tr("all")));
   EXPECT_NE(searchCellText(std::string("all"), tr), QStringLiteral("all")) << "a text item is a key";
   EXPECT_EQ(searchCellText(std::string("All"), tr), QStringLiteral("All")) << "a key in no table shows as written";
-  translations().setCurrentLocale("en");
+  ispTranslations().setCurrentLocale("en");
 }
 
 }  // namespace

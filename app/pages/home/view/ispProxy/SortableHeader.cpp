@@ -1,0 +1,96 @@
+#include "pages/home/view/ispProxy/SortableHeader.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include "pages/login/view/SignInWidgets.h"
+#include "resources/AppImages.h"
+
+namespace app {
+
+namespace {
+
+QPixmap arrowPicture(const QString& name) {
+  const QPixmap picture = AppImages::pixmap(name);
+  return picture.isNull() ? picture
+                          : picture.scaled(SortableHeaderCell::kArrowSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The arrow of one order: neutral while that order is off, else grey, or blue under the pointer.
+QString arrowImage(const char* direction, bool on, bool hover) {
+  const QString state = !on ? QStringLiteral("nor") : hover ? QStringLiteral("blue") : QStringLiteral("gray");
+  return QStringLiteral("images/%1_%2.png").arg(QLatin1String(direction), state);
+}
+
+}  // namespace
+
+SortableHeaderCell::SortableHeaderCell(const QString& title, ColumnSortState& state, std::function<void()> click,
+                                       QWidget* parent)
+    : QWidget(parent), state_(state), click_(std::move(click)), lower_(new QLabel(this)), upper_(new QLabel(this)) {
+  setCursor(Qt::PointingHandCursor);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(12, 0, 4, 0);
+  row->setSpacing(6);
+  auto* label = textLabel(title, 10, "#4E5969", true, this);
+  label->setMinimumWidth(0);
+  row->addWidget(label);
+  auto* arrows = new QVBoxLayout;
+  arrows->setSpacing(kArrowGap);
+  arrows->setContentsMargins(0, 0, 0, 0);
+  for (QLabel* arrow : {upper_, lower_}) {
+    arrow->setFixedSize(kArrowSize);
+    arrows->addWidget(arrow);
+  }
+  row->addLayout(arrows);
+  row->addStretch();
+  for (Observable<bool>* flag : {&state_.ascending, &state_.descending, &state_.hover}) {
+    watchWhileAlive<bool>(this, *flag, [this](bool) { showArrows(); });
+  }
+}
+
+void SortableHeaderCell::showArrows() {
+  lowerImage_ = arrowImage("down", state_.ascending(), state_.hover());
+  upperImage_ = arrowImage("up", state_.descending(), state_.hover());
+  lower_->setPixmap(arrowPicture(lowerImage_));
+  upper_->setPixmap(arrowPicture(upperImage_));
+}
+
+void SortableHeaderCell::enterEvent(QEnterEvent*) { state_.hover.set(true); }
+void SortableHeaderCell::leaveEvent(QEvent*) { state_.hover.set(false); }
+
+void SortableHeaderCell::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  event->accept();
+  if (click_) click_();
+}
+
+SortableHeader::SortableHeader(const std::vector<Column>& columns, std::span<ColumnSortState> states, Sort sort,
+                               const Translate& tr, QWidget* parent)
+    : QWidget(parent) {
+  setFixedHeight(kHeight);
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral("background: #F5F7FA;"));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  for (std::size_t i = 0; i < columns.size() && i < states.size(); ++i) {
+    const int key = static_cast<int>(i) + 1;
+    ColumnSortState& state = states[i];
+    auto* cell = new SortableHeaderCell(
+        tr(columns[i].titleKey), state, [sort, key, &state] { sort(key, !state.ascending()); }, this);
+    if (i > 0) {
+      auto* divider = new QLabel(this);
+      divider->setFixedWidth(kDividerWidth);
+      divider->setAlignment(Qt::AlignCenter);
+      divider->setPixmap(AppImages::pixmap(QStringLiteral("images/VerticalDivider.png")));
+      row->addWidget(divider);
+    }
+    // A column's width includes the divider before it, so the cells stand over their rows.
+    if (columns[i].width > 0) cell->setFixedWidth(columns[i].width - (i > 0 ? kDividerWidth : 0));
+    row->addWidget(cell, columns[i].width > 0 ? 0 : 1);
+    cells_.push_back(cell);
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,67 @@
+#pragma once
+// The sortable column header of the ISP tables: per column its title and two stacked arrows
+// (the lower one lit by an ascending sort, the upper one by a descending sort, blue while the
+// pointer is on the cell), columns parted by a thin divider. A click asks for the column's sort
+// the other way round from its ascending flag; the pointer over a cell sets its hover flag.
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "pages/home/view/ispProxy/TableSortViewModels.h"
+
+namespace app {
+
+class SortableHeaderCell : public QWidget {
+ public:
+  static constexpr QSize kArrowSize{8, 5};
+  static constexpr int kArrowGap = 6;
+
+  SortableHeaderCell(const QString& title, ColumnSortState& state, std::function<void()> click, QWidget* parent);
+
+  // The arrows' pictures now, as "images/down_nor.png" and its siblings.
+  const QString& lowerArrowImage() const { return lowerImage_; }
+  const QString& upperArrowImage() const { return upperImage_; }
+
+ protected:
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void showArrows();
+
+  ColumnSortState& state_;
+  std::function<void()> click_;
+  QLabel* lower_;
+  QLabel* upper_;
+  QString lowerImage_;
+  QString upperImage_;
+};
+
+class SortableHeader : public QWidget {
+ public:
+  static constexpr int kHeight = 50;
+  static constexpr int kDividerWidth = 4;
+
+  struct Column {
+    const char* titleKey;
+    int width;  // 0: the rest of the row
+  };
+  // sort(key, ascending) with the column's key, 1 for the first column.
+  using Sort = std::function<void(int key, bool ascending)>;
+  using Translate = std::function<QString(std::string_view key)>;
+
+  SortableHeader(const std::vector<Column>& columns, std::span<ColumnSortState> states, Sort sort,
+                 const Translate& tr, QWidget* parent = nullptr);
+
+  SortableHeaderCell* cell(int key) const { return cells_[static_cast<std::size_t>(key - 1)]; }
+
+ private:
+  std::vector<SortableHeaderCell*> cells_;
+};
+
+}  // namespace app
