@@ -52,7 +52,7 @@ std::vector<app::LineModel> lines(int count, unsigned seed) {
   rows.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     app::LineModel line;
-    line.ip = app::CryptoUtils::brindleEncrypto(std::to_string(random() % 223 + 1) + "." + std::to_string(random() % 256) +
+    line.ip = CryptoUtils::brindleEncrypto(std::to_string(random() % 223 + 1) + "." + std::to_string(random() % 256) +
                                                 "." + std::to_string(random() % 256) + "." + std::to_string(random() % 256));
     line.ping = std::to_string(30 + random() % 69);
     line.country = kCountries[random() % 5];

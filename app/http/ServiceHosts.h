@@ -9,6 +9,11 @@ namespace app {
 
 class PreferencesStore;
 
+// A setting of the service: the preference key when it holds text, else the environment
+// variable when set, else fallback.
+std::string serviceSetting(const PreferencesStore* settings, const char* key, const char* variable,
+                           std::string fallback);
+
 struct ServiceHosts {
   std::string resourceFirst;
   std::string resourceSecond;

@@ -382,6 +382,10 @@ void HomePageController::updateUserData() {
   pages->initialize([this](const auto&) { setLastPortsSession(); });
 }
 
+ServicePages HomePageController::servicePages() {
+  return ServicePages::load(&stores_.config().preferences());
+}
+
 void HomePageController::jumpBrowser(const std::optional<std::string>& url) {
   if (!url || url->empty()) return;
   const QUrl address(QString::fromStdString(*url), QUrl::StrictMode);

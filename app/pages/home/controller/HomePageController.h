@@ -18,6 +18,7 @@
 #include "common/Observable.h"
 #include "common/Toaster.h"
 #include "http/Request.h"
+#include "http/ServicePages.h"
 #include "pages/home/controller/EngineApiClient.h"
 #include "pages/home/controller/EngineFreeLedger.h"
 #include "pages/home/controller/PortBindingForm.h"
@@ -99,6 +100,8 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void updateUserData() override;
   // http and https addresses only: addresses from the service never start other programs.
   void jumpBrowser(const std::optional<std::string>& url);
+  // The service's country-code and tutorial pages, from the settings.
+  ServicePages servicePages();
 
   // Signed in: the IP balance into ipsNumber (with the overlay when isLoading, and its toast
   // when both flags are on); done gets it, or 0 after a failure. Signed out: the login dialog
@@ -207,6 +210,8 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   Observable<int> homeType{1};
   Observable<std::vector<LineModel>> lineList;
   Observable<std::vector<BannerModel>> bannerList;
+  // The banner in view on the ISP page's navigation.
+  Observable<int> bannerIndex{0};
   Observable<NoticeListModel> noticeListModel;
   Observable<std::vector<LastIspLineModel>> pendingLines;
   Observable<bool> lineListNoMore{false};

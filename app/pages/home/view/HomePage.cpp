@@ -6,13 +6,13 @@
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/view/HomeLayerSlot.h"
 #include "pages/home/view/HomeMainlandTip.h"
-#include "pages/home/view/HomeRightTopView.h"
 #include "pages/home/view/HomeTopBar.h"
 #include "pages/home/view/HomeUpdateView.h"
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/HomePersonalCenterView.h"
 #include "pages/home/view/ImportantNoticeView.h"
 #include "pages/home/view/PlaceholderPanel.h"
+#include "pages/home/view/ispProxy/HomeIspProxyView.h"
 #include "pages/home/view/settings/HomeSettingRightView.h"
 #include "pages/home/view/settings/HomeSettingsView.h"
 #include "pages/login/view/SignInWidgets.h"
@@ -20,16 +20,10 @@
 namespace app {
 namespace {
 
-// A mode whose screens come later: the ISP lists' strip over an empty panel, or the panel.
-HomePageParts::Build modePlaceholder(const char* name, bool withIspStrip) {
-  return [name, withIspStrip](const HomeViewContext& context, QWidget* parent) -> QWidget* {
-    auto* panel = new QWidget(parent);
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    if (withIspStrip) column->addWidget(new HomeRightTopView(context));
-    column->addWidget(new PlaceholderPanel(context.tr(name)), 1);
-    return panel;
+// A mode whose screens come later: an empty panel with its name.
+HomePageParts::Build modePlaceholder(const char* name) {
+  return [name](const HomeViewContext& context, QWidget* parent) -> QWidget* {
+    return new PlaceholderPanel(context.tr(name), parent);
   };
 }
 
@@ -45,8 +39,10 @@ HomePageParts::Build layerPlaceholder(const char* name, QSize size, Observable<b
 
 HomePageParts HomePageParts::standard() {
   HomePageParts parts;
-  parts.ispProxy = modePlaceholder("ISP Proxy", true);
-  parts.longProxy = modePlaceholder("Long-term Proxy", false);
+  parts.ispProxy = [](const HomeViewContext& context, QWidget* parent) -> QWidget* {
+    return new HomeIspProxyView(context, parent);
+  };
+  parts.longProxy = modePlaceholder("Long-term Proxy");
   parts.settings = [](const HomeViewContext& context, QWidget* parent) -> QWidget* {
     return new HomeSettingsView(
         context, [](const HomeViewContext& c) -> QWidget* { return new HomeSettingRightView(c); },

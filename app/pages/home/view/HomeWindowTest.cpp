@@ -9,6 +9,7 @@
 #include "common/WindowUtil.h"
 #include "pages/home/view/HomeMainlandTip.h"
 #include "pages/home/view/HomeRightTopView.h"
+#include "pages/home/view/ispProxy/HomeIspProxyView.h"
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/HomeWindowFixture.h"
 #include "pages/login/view/LoginPage.h"
@@ -21,6 +22,14 @@ using testing::waitFor;
 class HomeWindowTest : public testing::HomeWindowFixture, public ::testing::WithParamInterface<const char*> {};
 
 // Every text of a widget tree, to find what a panel shows.
+// The strip over the ISP lists (it has no meta-object of its own, so findChild cannot tell it).
+HomeRightTopView* stripOf(QWidget* panel) {
+  for (auto* widget : panel->findChildren<QWidget*>()) {
+    if (auto* strip = dynamic_cast<HomeRightTopView*>(widget)) return strip;
+  }
+  return nullptr;
+}
+
 bool shows(QWidget* root, const std::string& text) {
   for (auto* label : root->findChildren<QLabel*>()) {
     if (label->isVisible() && label->text().toStdString() == text) return true;
@@ -43,7 +52,7 @@ TEST_P(HomeWindowTest, AStoredSignInOpensTheFullWindowAndEachTabSwitchesTheMode)
   EXPECT_EQ(bar.tab(1)->x(), HomeTopBar::kTabsLeft);
   EXPECT_EQ(bar.tab(2)->x(), bar.tab(1)->geometry().right() + 1 + HomeTopBar::kTabSpacing);
   EXPECT_EQ(bar.accountLabel()->textLabel()->text(), "demo");
-  auto* strip = page().modePanel()->findChild<HomeRightTopView*>();
+  auto* strip = stripOf(page().modePanel());
   ASSERT_NE(strip, nullptr);
   EXPECT_EQ(strip->ipsNumberLabel()->text(), "1000");
   EXPECT_EQ(strip->localIpLabel()->text(), "203.0.113.45");
@@ -63,7 +72,11 @@ TEST_P(HomeWindowTest, AStoredSignInOpensTheFullWindowAndEachTabSwitchesTheMode)
     EXPECT_EQ(home().homeType(), mode.type);
     for (int other = 1; other <= 3; ++other) EXPECT_EQ(bar.tab(other)->selected(), other == mode.type);
     QApplication::processEvents();
-    EXPECT_TRUE(shows(page().modePanel(), tr(mode.name))) << "the panel of the chosen mode only";
+    if (mode.type == 1) {
+      EXPECT_NE(dynamic_cast<HomeIspProxyView*>(page().modePanel()), nullptr) << "the ISP page";
+    } else {
+      EXPECT_TRUE(shows(page().modePanel(), tr(mode.name))) << "the panel of the chosen mode only";
+    }
     if (mode.type == 2) {
       // An account with a global balance is told once per run about its transfer.
       ASSERT_TRUE(waitFor([&] { return dialogs().count() == 1; }));
@@ -99,7 +112,7 @@ TEST_P(HomeWindowTest, TheMainlandBannerComesWithTheIpCheckAndItsCrossHidesItUnt
   click(static_cast<HomeMainlandTip*>(banner)->closeButton());
   EXPECT_FALSE(banner->isVisible());
 
-  auto* strip = page().modePanel()->findChild<HomeRightTopView*>();
+  auto* strip = stripOf(page().modePanel());
   click(strip->checkLink());
   ASSERT_TRUE(waitFor([&] { return banner->isVisible(); }));
   scenario.mainlandAddress = false;
@@ -162,7 +175,7 @@ TEST_F(HomeShellTest, TheStripOpensOnlyTheAccountsWebAddressesAndRefreshesTheBal
   model.info->return_ip_detail = "https://sandbox.test/return-record";
   config().saveLoginModel(model);
   start();
-  auto* strip = page().modePanel()->findChild<HomeRightTopView*>();
+  auto* strip = stripOf(page().modePanel());
   // The sign-in of this run answers return_ip 0; the stored one is what the strip showed first.
   login().loginModel.set(model);
   EXPECT_TRUE(strip->returnIpLabel()->isVisible());

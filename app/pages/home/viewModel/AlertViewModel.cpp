@@ -173,8 +173,12 @@ void AlertViewModel::showIPExtractionDetection() {
     home->showTestStartGuide.set(true);
   }
   home->stopEnabled.set(home->pendingLines().size() > 1);
-  host_.push(placeholderDialog("Start Extraction"), kPlain);
+  openIPExtractionDetection();
 }
+
+void AlertViewModel::reopenIPExtractionDetection() { openIPExtractionDetection(); }
+
+void AlertViewModel::openIPExtractionDetection() { host_.push(placeholderDialog("Start Extraction"), kPlain); }
 
 void AlertViewModel::showIPExtractionDetectionFinish() { host_.push(placeholderDialog("Test Records"), kPlain); }
 

@@ -47,9 +47,7 @@ void SearchDropDownField::showArrow() {
   const bool hover = binding_.arrowHover();
   arrowImage_ = QStringLiteral("images/%1_%2.png").arg(open ? QStringLiteral("up") : QStringLiteral("down"),
                                                       hover ? QStringLiteral("blue") : QStringLiteral("gray"));
-  const QPixmap picture = AppImages::pixmap(arrowImage_);
-  arrow_->setPixmap(picture.isNull() ? picture
-                                     : picture.scaled(kArrowSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  arrow_->setPixmap(AppImages::pixmap(arrowImage_));
 }
 
 bool SearchDropDownField::eventFilter(QObject* watched, QEvent* event) {

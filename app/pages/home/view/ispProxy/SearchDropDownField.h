@@ -18,7 +18,7 @@ namespace app {
 class SearchDropDownField : public QFrame {
  public:
   static constexpr int kHeight = 30;
-  static constexpr QSize kArrowSize{8, 5};
+  static constexpr QSize kArrowSize{12, 12};
 
   struct Binding {
     Observable<std::string>& text;

@@ -11,12 +11,6 @@ namespace app {
 
 namespace {
 
-QPixmap arrowPicture(const QString& name) {
-  const QPixmap picture = AppImages::pixmap(name);
-  return picture.isNull() ? picture
-                          : picture.scaled(SortableHeaderCell::kArrowSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
 // The arrow of one order: neutral while that order is off, else grey, or blue under the pointer.
 QString arrowImage(const char* direction, bool on, bool hover) {
   const QString state = !on ? QStringLiteral("nor") : hover ? QStringLiteral("blue") : QStringLiteral("gray");
@@ -30,13 +24,13 @@ SortableHeaderCell::SortableHeaderCell(const QString& title, ColumnSortState& st
     : QWidget(parent), state_(state), click_(std::move(click)), lower_(new QLabel(this)), upper_(new QLabel(this)) {
   setCursor(Qt::PointingHandCursor);
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(12, 0, 4, 0);
-  row->setSpacing(6);
-  auto* label = textLabel(title, 10, "#4E5969", true, this);
+  row->setContentsMargins(6, 0, 0, 0);
+  row->setSpacing(4);
+  auto* label = textLabel(title, 9, "#4E5969", false, this);
   label->setMinimumWidth(0);
   row->addWidget(label);
   auto* arrows = new QVBoxLayout;
-  arrows->setSpacing(kArrowGap);
+  arrows->setSpacing(kArrowOverlap);
   arrows->setContentsMargins(0, 0, 0, 0);
   for (QLabel* arrow : {upper_, lower_}) {
     arrow->setFixedSize(kArrowSize);
@@ -52,8 +46,8 @@ SortableHeaderCell::SortableHeaderCell(const QString& title, ColumnSortState& st
 void SortableHeaderCell::showArrows() {
   lowerImage_ = arrowImage("down", state_.ascending(), state_.hover());
   upperImage_ = arrowImage("up", state_.descending(), state_.hover());
-  lower_->setPixmap(arrowPicture(lowerImage_));
-  upper_->setPixmap(arrowPicture(upperImage_));
+  lower_->setPixmap(AppImages::pixmap(lowerImage_));
+  upper_->setPixmap(AppImages::pixmap(upperImage_));
 }
 
 void SortableHeaderCell::enterEvent(QEnterEvent*) { state_.hover.set(true); }

@@ -17,8 +17,10 @@ namespace app {
 
 class SortableHeaderCell : public QWidget {
  public:
-  static constexpr QSize kArrowSize{8, 5};
-  static constexpr int kArrowGap = 6;
+  // The arrows' pictures are 12 points square with the arrow in their middle band; stacked
+  // this much over each other they stand a few points apart.
+  static constexpr QSize kArrowSize{12, 12};
+  static constexpr int kArrowOverlap = -5;
 
   SortableHeaderCell(const QString& title, ColumnSortState& state, std::function<void()> click, QWidget* parent);
 

@@ -1,0 +1,13 @@
+#include "http/ServicePages.h"
+
+#include "http/ServiceHosts.h"
+
+namespace app {
+
+ServicePages ServicePages::load(const PreferencesStore* settings) {
+  const std::string site = ServiceHosts::developmentDefaults().pcFirst;
+  return {serviceSetting(settings, "service/country_code_page", "QUENBY_COUNTRY_CODE_PAGE", site + "/help/country-codes"),
+          serviceSetting(settings, "service/tutorial_page", "QUENBY_TUTORIAL_PAGE", site + "/help/desktop-client")};
+}
+
+}  // namespace app

@@ -1,0 +1,74 @@
+#include "pages/home/view/ispProxy/HomeIspProxyView.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "pages/home/controller/HomePageController.h"
+#include "pages/home/view/HomeRightTopView.h"
+#include "pages/home/view/HomeWidgets.h"
+#include "pages/home/view/PlaceholderPanel.h"
+#include "pages/home/view/ispProxy/HomeIspProxyLeftView.h"
+#include "pages/home/view/ispProxy/HomeRightProxyListView.h"
+#include "pages/login/view/SignInWidgets.h"
+
+namespace app {
+
+namespace {
+
+// A list whose screen comes later: the strip over a named empty panel.
+QWidget* laterPanel(const HomeViewContext& context, const char* name, QWidget* parent) {
+  auto* panel = new QWidget(parent);
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(new HomeRightTopView(context));
+  column->addWidget(new PlaceholderPanel(context.tr(name)), 1);
+  return panel;
+}
+
+}  // namespace
+
+HomeIspProxyView::HomeIspProxyView(const HomeViewContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), left_(new HomeIspProxyLeftView(context, this)), area_(new QWidget(this)) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(left_);
+  auto* divider = new QWidget(this);
+  divider->setFixedWidth(kDividerWidth);
+  divider->setAttribute(Qt::WA_StyledBackground);
+  divider->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(HomeStyle::kBorder)));
+  row->addWidget(divider);
+  row->addWidget(area_, 1);
+  new QVBoxLayout(area_);
+  area_->layout()->setContentsMargins(0, 0, 0, 0);
+  auto& navigation = context_.home.leftNavigationViewModel;
+  for (Observable<bool>* flag : {&navigation.showProxyListPanel, &navigation.showTodayListPanel,
+                                 &navigation.showFavoritePanel, &navigation.showApiPanel}) {
+    watchWhileAlive<bool>(this, *flag, [this](bool) { showPanel(); });
+  }
+}
+
+HomeRightProxyListView* HomeIspProxyView::proxyListPanel() const {
+  return dynamic_cast<HomeRightProxyListView*>(panel_);
+}
+
+void HomeIspProxyView::showPanel() {
+  auto& navigation = context_.home.leftNavigationViewModel;
+  QWidget* next = nullptr;
+  if (navigation.showProxyListPanel()) {
+    if (proxyListPanel()) return;
+    next = new HomeRightProxyListView(context_, area_);
+  } else if (navigation.showTodayListPanel()) {
+    next = laterPanel(context_, "TodayList", area_);
+  } else if (navigation.showFavoritePanel()) {
+    next = laterPanel(context_, "Favorite ProxyList", area_);
+  } else if (navigation.showApiPanel()) {
+    next = laterPanel(context_, "API", area_);
+  }
+  delete panel_;
+  panel_ = next;
+  if (panel_) area_->layout()->addWidget(panel_);
+}
+
+}  // namespace app
