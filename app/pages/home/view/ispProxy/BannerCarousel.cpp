@@ -53,6 +53,8 @@ void BannerCarousel::rebuild(const std::vector<BannerModel>& banners) {
     picture->move(static_cast<int>(i) * kSide, 0);
     picture->setAddress(QString::fromStdString(banners[i].img));
     picture->installEventFilter(this);
+    // Made after the card is on screen: a child outside a layout shows only when told.
+    picture->show();
     pictures_.push_back(picture);
     addresses_.push_back(banners[i].jump_url);
     auto* dot = new QWidget(dotRow_);

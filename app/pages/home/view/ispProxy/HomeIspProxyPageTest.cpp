@@ -36,6 +36,9 @@ class HomeIspProxyPageTest : public HomeWindowFixture, public ::testing::WithPar
     storeSignIn();
     start();
     ASSERT_TRUE(waitFor([&] { return home().lineList().size() == HomePageController::kLineBatch && !home().isLineListLoading(); }));
+    // The sandbox's unread notice is its own screen's subject; it would cover the list here.
+    ASSERT_TRUE(waitFor([&] { return home().showImportantNotice(); }));
+    home().showImportantNotice.set(false);
     QApplication::processEvents();
   }
   HomeIspProxyView* ispPage() { return dynamic_cast<HomeIspProxyView*>(page().modePanel()); }
@@ -160,6 +163,7 @@ TEST_P(HomeIspProxyPageTest, TheNavigationSwitchesPanelsAndTheBannersTurnOnlyByT
   BannerCarousel* carousel = left->carousel();
   ASSERT_NE(carousel, nullptr);
   ASSERT_TRUE(waitFor([&] { return carousel->pageCount() > 1 && carousel->picture(0)->hasImage(); }));
+  EXPECT_TRUE(carousel->picture(0)->isVisible());
   EXPECT_EQ(home().bannerIndex(), 0);
   QTest::qWait(400);
   EXPECT_EQ(home().bannerIndex(), 0) << "the carousel turns only when the user moves it";
