@@ -26,19 +26,26 @@ ReplyData replyData(const QByteArray& body, const QString& contentType) {
 
 }  // namespace
 
-void HttpCall::start(Outgoing outgoing, Finished finished) {
-  auto* call = new HttpCall(std::move(outgoing), std::move(finished));
-  // Owned by the application object, so a call still in flight at quit is aborted while Qt's
-  // network machinery is still alive, not torn down under it at process exit.
-  call->setParent(QCoreApplication::instance());
+void HttpCall::start(Outgoing outgoing, QObject* owner, Finished finished) {
+  // Without an owner of its own, the application object owns it, so a call still in flight at
+  // quit is aborted while Qt's network machinery is alive, not torn down under it at exit.
+  auto* call = new HttpCall(std::move(outgoing), std::move(finished), owner ? owner : QCoreApplication::instance());
   call->send();
 }
 
-HttpCall::HttpCall(Outgoing outgoing, Finished finished)
-    : outgoing_(std::move(outgoing)), firstUrl_(outgoing_.url), finished_(std::move(finished)) {
+HttpCall::HttpCall(Outgoing outgoing, Finished finished, QObject* owner)
+    : QObject(owner), outgoing_(std::move(outgoing)), firstUrl_(outgoing_.url), finished_(std::move(finished)) {
   idle_.setSingleShot(true);
   idle_.setInterval(HttpRequest::settings().timeoutMs);
   connect(&idle_, &QTimer::timeout, this, &HttpCall::onTimeout);
+}
+
+HttpCall::~HttpCall() {
+  // Gone with its owner: the reply must not finish into this half-destroyed call.
+  if (reply_) {
+    reply_->disconnect(this);
+    reply_->abort();
+  }
 }
 
 void HttpCall::send() {

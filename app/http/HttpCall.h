@@ -26,11 +26,13 @@ class HttpCall : public QObject {
     QByteArray contentType;
   };
 
-  // Deletes itself after calling finished once.
-  static void start(Outgoing outgoing, Finished finished);
+  // Deletes itself after calling finished once. Deleted with owner (null: the application
+  // object) before that, it aborts the exchange and calls nothing.
+  static void start(Outgoing outgoing, QObject* owner, Finished finished);
+  ~HttpCall() override;
 
  private:
-  HttpCall(Outgoing outgoing, Finished finished);
+  HttpCall(Outgoing outgoing, Finished finished, QObject* owner);
   void send();
   void onFinished();
   void onTimeout();

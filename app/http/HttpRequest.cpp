@@ -40,7 +40,7 @@ void HttpRequest::request(Method method, const std::string& path, const std::opt
   HttpCall::Outgoing outgoing{method == Method::POST ? QByteArray("POST") : QByteArray("GET"),
                               targetUrl(baseUrl, path, options), bodyOf(data, options),
                               QByteArray::fromStdString(options.contentType)};
-  HttpCall::start(std::move(outgoing), [fail = std::move(fail), success = std::move(success), done = std::move(done)](
+  HttpCall::start(std::move(outgoing), options.owner, [fail = std::move(fail), success = std::move(success), done = std::move(done)](
                                            const std::optional<ReplyData>& reply, const NetError& error) {
     if (reply) {
       if (success) success(*reply);

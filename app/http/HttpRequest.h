@@ -4,6 +4,7 @@
 // transport failure becomes a NetError for the failure callback.
 #include <boost/json/value.hpp>
 
+#include <QObject>
 #include <QSslConfiguration>
 
 #include <functional>
@@ -28,6 +29,9 @@ using ReplyData = std::variant<std::monostate, boost::json::value, std::string>;
 struct RequestOptions {
   std::string contentType = "application/x-www-form-urlencoded";  // or "application/json"
   std::vector<std::pair<std::string, std::string>> queryParameters;
+  // The call ends with this object: when it goes first, the call is aborted and calls back
+  // nothing. Null: the application object.
+  QObject* owner = nullptr;
 };
 
 // What every call shares, set once at start-up (tests replace it).

@@ -251,6 +251,27 @@ TEST_F(HttpRequestTest, TransportFailuresBecomeNetErrors) {
   EXPECT_FALSE(truncated.success);
 }
 
+TEST_F(HttpRequestTest, ACallStillInFlightWhenItsRequestGoesCallsBackNothing) {
+  ScriptedReply slow = envelope(0, "", kObjectA);
+  slow.delay = std::chrono::milliseconds(400);
+  sandbox_.api().script("/v1/config", slow);
+  auto called = std::make_shared<std::vector<std::string>>();
+  testing::RecordingUi ui;
+  {
+    Request request(ui);
+    Request::Callbacks callbacks;
+    callbacks.isLoading = true;
+    callbacks.fail = [called](int, const std::string&) { called->push_back("fail"); };
+    callbacks.success = [called](const boost::json::value&) { called->push_back("success"); };
+    callbacks.done = [called](const boost::json::value&) { called->push_back("done"); };
+    request.post("/v1/config", FormData{}, pc(), std::move(callbacks));
+    ASSERT_TRUE(waitFor([&] { return !sandbox_.recordsOf("/v1/config").empty(); }));
+  }
+  // Well past the reply's delay: a call that outlived its request would have answered by now.
+  EXPECT_FALSE(waitFor([&] { return !called->empty(); }, 1500));
+  EXPECT_EQ(ui.events, std::vector<std::string>{"loading"});
+}
+
 TEST_F(HttpRequestTest, RedirectsAreFollowedUpToFive) {
   testing::LoopbackPeer redirector(testing::LoopbackPeer::Mode::redirect, pc() + "/v1/config");
   const Outcome five = postAndWait(request_, "/hop/4", redirector.baseUrl());

@@ -55,7 +55,7 @@ void Request::post(const std::string& path, const std::optional<FormData>& form,
         if (shared->isLoading) ui_.dismissLoading();
         *result = handleData(data, path, shared->success, shared->fail);
       },
-      {},
+      RequestOptions{.owner = &calls_},
       [shared, result](const std::optional<ReplyData>&) {
         if (shared->done) shared->done(*result);
       });

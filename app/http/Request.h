@@ -27,7 +27,8 @@ class Request {
     Done done;
   };
 
-  // ui must outlive every call made through this object.
+  // ui must outlive this object; calls still in flight when it goes are aborted and call
+  // back nothing.
   explicit Request(RequestUi& ui) : ui_(ui) {}
 
   void post(const std::string& path, const std::optional<FormData>& form, const std::string& baseUrl,
@@ -46,6 +47,7 @@ class Request {
   void failWith(const std::string& path, const Fail& fail, int code, const std::string& message);
 
   RequestUi& ui_;
+  QObject calls_;  // the owner of the calls in flight
 };
 
 }  // namespace app

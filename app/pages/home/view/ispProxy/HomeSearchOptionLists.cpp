@@ -161,7 +161,8 @@ void HomeSearchViewModel::jsonFileRequest(const std::string& address, DocumentHa
       },
       [handler = std::move(handler)](const ReplyData& body) {
         if (handler) handler(body);
-      });
+      },
+      RequestOptions{.owner = &downloads_});
 }
 
 }  // namespace app

@@ -142,5 +142,20 @@ TEST_F(HomeSearchOptionListsTest, ATextBodyOrAWrongOrHalfValidDocumentChangesNot
   EXPECT_EQ(cached(prefs::kAreaJson), kSmallArea) << "a 404 envelope is no area list";
 }
 
+TEST_F(HomeSearchOptionListsTest, ADownloadStillInFlightWhenTheModelGoesChangesNothing) {
+  cacheSmallLists();
+  sandbox::ScriptedReply slow;
+  slow.delay = std::chrono::milliseconds(400);  // then the real list
+  sandbox_.api().script("/download/areaList.json", slow);
+  {
+    HomeSearchViewModel leaving(sandbox_.stores_->preferences(), sandbox_.stores_->localStorage(), fileStore_, {});
+    leaving.getJsonFileFrom(downloads("areaList.json", "", ""));
+    ASSERT_TRUE(waitFor([&] { return requested("areaList.json"); }));
+  }
+  // Well past the reply's delay: a download that outlived its model would have cached it.
+  waitFor([] { return false; }, 1500);
+  EXPECT_EQ(cached(prefs::kAreaJson), kSmallArea);
+}
+
 }  // namespace
 }  // namespace app

@@ -5,6 +5,7 @@
 // the static-IP type and the static pages' country and package, the today and favourite type
 // filters, and the open and hover flags of every filter drop-down. The home controller owns
 // it and fills it at start-up; everything runs on the GUI thread.
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -213,6 +214,8 @@ class HomeSearchViewModel {
   std::vector<IspModel> allIspModels_;
   PostalCountries allPostalCountries_;
   std::vector<PostalModel> allPostalModels_;
+  // Owns the downloads in flight: their replies reach this object, so they go with it.
+  QObject downloads_;
 };
 
 }  // namespace app
