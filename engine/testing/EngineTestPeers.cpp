@@ -15,6 +15,7 @@
 #include <cstring>
 #include <random>
 #include <stdexcept>
+#include <string_view>
 
 extern char** environ;
 
@@ -329,7 +330,10 @@ void sendPattern(int fd, std::uint64_t size, bool chunked) {
     if (!sendAll(fd, piece.data(), piece.size())) return;
     sent += n;
   }
-  if (chunked) sendAll(fd, "0\r\nX-Trailer: t\r\n\r\n", 22);
+  if (chunked) {
+    constexpr std::string_view lastChunk = "0\r\nX-Trailer: t\r\n\r\n";
+    sendAll(fd, lastChunk.data(), lastChunk.size());
+  }
 }
 
 }  // namespace
