@@ -9,8 +9,11 @@ namespace engine {
 
 namespace {
 
-void enableKeepAlive(boost::asio::ip::tcp::socket& socket, std::chrono::seconds period) {
+// Keep-alive finds a client gone without a word; no delay lets a small write (an answer's
+// second part, a prompt) go out without waiting for the client's delayed acknowledgement.
+void prepareClientSocket(boost::asio::ip::tcp::socket& socket, std::chrono::seconds period) {
   boost::system::error_code ignored;
+  socket.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
   socket.set_option(boost::asio::socket_base::keep_alive(true), ignored);
   const int seconds = static_cast<int>(period.count());
   ::setsockopt(socket.native_handle(), IPPROTO_TCP, TCP_KEEPIDLE, &seconds, sizeof seconds);
@@ -37,7 +40,7 @@ boost::asio::awaitable<sps::ClientProtocol> detectClientProtocol(BufferedConn& c
 boost::asio::awaitable<void> handleHTTPProxy(boost::asio::ip::tcp::socket socket, int port, ProxyContext& context,
                                              CallerAdmission::Ticket ticket) {
   (void)ticket;  // held for the life of the connection
-  enableKeepAlive(socket, context.settings.keepAlivePeriod);
+  prepareClientSocket(socket, context.settings.keepAlivePeriod);
   BufferedConn conn(std::move(socket));
   const auto protocol = co_await detectClientProtocol(conn, context.settings.handshakeDeadline);
   switch (protocol) {

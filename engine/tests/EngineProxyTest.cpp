@@ -1,11 +1,15 @@
 // The proxy ports against real peers: curl as the client, microsocks as the upstream that
 // accepts exactly one user name, raw bytes over a socket for the exact answers.
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "EngineFixture.h"
+#include "http/HttpProxyRequest.h"
 #include "utils/Protocol.h"
 
 namespace engine::testing {
@@ -161,6 +165,57 @@ TEST_F(ProxyPorts, SuccessReplyThenRelayedBytes) {
   EXPECT_EQ(hexBytes(client.receive(10)), hexBytes(reply(0)));
   const std::string response = client.receiveAll();
   EXPECT_NE(response.find("hello from target"), std::string::npos) << response;
+}
+
+// The port of an IPv4 or IPv6 socket address; 0 for anything else.
+int portOf(const sockaddr_storage& address) {
+  if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+  if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+  return 0;
+}
+
+// TCP_NODELAY of this process's one connected socket whose local and peer ports match; -1
+// when there is none.
+int noDelayOfSocket(const std::function<bool(int local, int peer)>& matches) {
+  for (int fd = 0; fd < 4096; ++fd) {
+    sockaddr_storage local{}, peer{};
+    socklen_t localLength = sizeof local, peerLength = sizeof peer;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0) continue;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) continue;
+    if (!matches(portOf(local), portOf(peer))) continue;
+    int value = 0;
+    socklen_t length = sizeof value;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, &length) != 0) return -1;
+    return value != 0 ? 1 : 0;
+  }
+  return -1;
+}
+
+// Small writes (a site answering in two parts, a prompt) must not wait for the peer's delayed
+// acknowledgement, on either hop of a relayed connection.
+TEST_F(ProxyPorts, BothSocketsOfARelayedConnectionSendWithoutDelay) {
+  bindAll();
+  struct Case {
+    const char* name;
+    std::vector<std::string> sends;
+    std::size_t answerBytes;
+  };
+  const std::string connect = "CONNECT 127.0.0.1:" + std::to_string(target.port()) + " HTTP/1.1\r\n\r\n";
+  const std::vector<Case> cases = {
+      {"SOCKS5", {fromHex("050100"), socks5ConnectRequestBytes(target.port())}, 12},
+      {"HTTP CONNECT", {connect}, sps::kConnectEstablished.size()},
+  };
+  for (const Case& c : cases) {
+    RawClient client(ispPort());
+    for (const std::string& bytes : c.sends) client.send(bytes);
+    ASSERT_EQ(client.receive(c.answerBytes).size(), c.answerBytes) << c.name;
+    const int port = ispPort();
+    const int upstream = ispUpstream.port;
+    EXPECT_EQ(noDelayOfSocket([port](int local, int peer) { return local == port && peer != 0; }), 1)
+        << c.name << ": the accepted client socket";
+    EXPECT_EQ(noDelayOfSocket([upstream](int, int peer) { return peer == upstream; }), 1)
+        << c.name << ": the socket dialled to the upstream";
+  }
 }
 
 TEST_F(ProxyPorts, NothingRelaysAfterStopUntilBoundAgainAfterRestart) {
