@@ -1,5 +1,6 @@
-// Load generator for the relay benchmarks: a sink/echo target, SOCKS5 streams, a sequential
-// CONNECT+echo latency loop, and a holder of idle relayed connections. Plain blocking sockets
+// Load generator for the relay benchmarks: a sink/echo/split target, SOCKS5 streams, a
+// sequential CONNECT+echo latency loop, a request loop on one connection, and a holder of idle
+// relayed connections. Plain blocking sockets
 // and one thread per stream keep the tool itself out of the measurement's way.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -136,8 +137,24 @@ void raiseFileLimit() {
   }
 }
 
+// A site that answers each request byte in two writes 1 ms apart, as a server that sends its
+// head and then its body does; it sends without delay itself, so only the path between can
+// hold the second write back.
+void answerInTwoWrites(int fd) {
+  int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  char byte = 0;
+  while (::recv(fd, &byte, 1, 0) == 1) {
+    if (!writeAll(fd, "a", 1)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!writeAll(fd, "b", 1)) break;
+  }
+  ::close(fd);
+}
+
 // The target: echo answers the latency loop; sink discards, so throughput streams measure
-// one direction without the echo filling the client's receive window.
+// one direction without the echo filling the client's receive window; split answers the
+// request loop in two writes.
 int serve(int port, const std::string& kind) {
   raiseFileLimit();
   int chosen = 0;
@@ -156,6 +173,10 @@ int serve(int port, const std::string& kind) {
   for (;;) {
     int fd = ::accept(listener, nullptr, nullptr);
     if (fd < 0) continue;
+    if (kind == "split") {
+      std::thread(answerInTwoWrites, fd).detach();
+      continue;
+    }
     std::thread([fd, echo] {
       std::vector<char> buffer(256 * 1024);
       for (;;) {
@@ -218,6 +239,32 @@ int latency(const std::optional<Proxy>& proxy, const Endpoint& target, int count
   return 0;
 }
 
+// count requests on one connection: one byte out, the two-part answer back. Prints the p50 and
+// p99 of a request in microseconds.
+int requests(const std::optional<Proxy>& proxy, const Endpoint& target, int count) {
+  int fd = open(proxy, target);
+  if (fd < 0) {
+    std::printf("error: no connection\n");
+    return 1;
+  }
+  std::vector<double> micros;
+  micros.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const auto t0 = Clock::now();
+    char answer[2];
+    if (!writeAll(fd, "q", 1) || !readExactly(fd, answer, 2)) {
+      std::printf("error: request %d failed\n", i);
+      return 1;
+    }
+    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+  }
+  ::close(fd);
+  std::sort(micros.begin(), micros.end());
+  auto at = [&](double q) { return micros[static_cast<size_t>(q * (micros.size() - 1))]; };
+  std::printf("%.0f %.0f\n", at(0.50), at(0.99));
+  return 0;
+}
+
 // Opens count idle connections (spread over the proxy ports given) and holds them until stdin
 // closes; prints how many opened.
 int hold(const std::vector<Proxy>& proxies, const Endpoint& target, int count) {
@@ -238,9 +285,10 @@ int hold(const std::vector<Proxy>& proxies, const Endpoint& target, int count) {
 
 [[noreturn]] void usage() {
   std::fputs(
-      "usage: socks-load serve PORT [echo|sink|park]\n"
+      "usage: socks-load serve PORT [echo|sink|park|split]\n"
       "       socks-load throughput TARGET STREAMS SECONDS [PROXY [USER PASS]]\n"
       "       socks-load latency TARGET COUNT [PROXY [USER PASS]]\n"
+      "       socks-load requests TARGET COUNT [PROXY [USER PASS]]\n"
       "       socks-load hold TARGET COUNT PROXY_HOST FIRST_PORT PORTS\n",
       stderr);
   std::exit(2);
@@ -265,6 +313,8 @@ int main(int argc, char** argv) {
   if (mode == "throughput" && argc >= 5)
     return throughput(proxyFrom(argc, argv, 5), parseEndpoint(argv[2]), std::atoi(argv[3]), std::atof(argv[4]));
   if (mode == "latency" && argc >= 4) return latency(proxyFrom(argc, argv, 4), parseEndpoint(argv[2]), std::atoi(argv[3]));
+  if (mode == "requests" && argc >= 4)
+    return requests(proxyFrom(argc, argv, 4), parseEndpoint(argv[2]), std::atoi(argv[3]));
   if (mode == "hold" && argc >= 7) {
     std::vector<Proxy> proxies;
     for (int p = 0; p < std::atoi(argv[6]); ++p) proxies.push_back({{argv[4], std::atoi(argv[5]) + p}, "", ""});
