@@ -5,6 +5,7 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -15,6 +16,11 @@ namespace engine {
 inline constexpr std::size_t kReaderSize = 4096;
 // What a body transfer reads at a time.
 inline constexpr std::size_t kBulkReadSize = 64 * 1024;
+
+// What is left until a deadline set once for a whole step; zero once it passed.
+inline std::chrono::steady_clock::duration timeLeft(std::chrono::steady_clock::time_point until) {
+  return std::max(until - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero());
+}
 
 class BufferedConn {
  public:

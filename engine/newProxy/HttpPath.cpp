@@ -18,6 +18,8 @@ namespace {
 boost::asio::awaitable<std::optional<sps::HttpRequestParse>> readHead(BufferedConn& conn, ProxyContext& context,
                                                                       std::chrono::steady_clock::duration idle) {
   const auto deadline = context.settings.handshakeDeadline;
+  // Set at the head's first byte, once: a head dripped byte by byte gets no fresh deadline per read.
+  std::optional<std::chrono::steady_clock::time_point> until;
   for (;;) {
     sps::HttpRequestParse parsed = sps::parseHttpProxyRequest(conn.buffered());
     if (parsed.status == sps::ParseStatus::Complete) co_return parsed;
@@ -25,7 +27,8 @@ boost::asio::awaitable<std::optional<sps::HttpRequestParse>> readHead(BufferedCo
       co_await conn.RefuseConn(parsed.error, deadline);
       co_return std::nullopt;
     }
-    const auto wait = conn.Buffered() == 0 ? idle : deadline;
+    if (!until && conn.Buffered() > 0) until = std::chrono::steady_clock::now() + deadline;
+    const auto wait = until ? timeLeft(*until) : idle;
     const auto ec = co_await conn.readMore(wait, sps::kHttpHeadLimit + 1);
     if (ec) {
       conn.CloseConn();

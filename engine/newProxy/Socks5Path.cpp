@@ -18,6 +18,9 @@ boost::asio::awaitable<void> refuseWithReply(BufferedConn& conn, std::uint8_t co
 // (the reply, if any, is already written).
 boost::asio::awaitable<std::optional<sps::Socks5Request>> readRequest(BufferedConn& conn, ProxyContext& context) {
   const auto deadline = context.settings.handshakeDeadline;
+  // One deadline for the whole request: a client that drips it byte by byte does not get a
+  // fresh one per read.
+  const auto until = std::chrono::steady_clock::now() + deadline;
   for (;;) {
     const sps::Socks5RequestParse parsed = sps::parseSocks5Request(conn.buffered());
     if (parsed.status == sps::ParseStatus::Complete) {
@@ -29,7 +32,7 @@ boost::asio::awaitable<std::optional<sps::Socks5Request>> readRequest(BufferedCo
       co_return std::nullopt;
     }
     const bool nothingYet = conn.Buffered() == 0;
-    const auto ec = co_await conn.readMore(deadline);
+    const auto ec = co_await conn.readMore(timeLeft(until));
     if (ec) {
       if (nothingYet) co_await conn.RefuseConn("read req data fail,ERR: " + ec.message(), deadline);
       else conn.CloseConn();
@@ -50,10 +53,11 @@ boost::asio::awaitable<void> refuseWithReply(BufferedConn& conn, std::uint8_t co
 // Reads until the greeting is whole; nullopt when the client stopped or went quiet first (the
 // connection is closed then: a SOCKS5 client is never answered with HTTP text).
 boost::asio::awaitable<std::optional<sps::Socks5Greeting>> readGreeting(BufferedConn& conn, ProxyContext& context) {
+  const auto until = std::chrono::steady_clock::now() + context.settings.handshakeDeadline;
   for (;;) {
     sps::Socks5Greeting greeting = sps::parseSocks5Greeting(conn.buffered());
     if (greeting.status != sps::ParseStatus::NeedMore) co_return greeting;
-    const auto ec = co_await conn.readMore(context.settings.handshakeDeadline);
+    const auto ec = co_await conn.readMore(timeLeft(until));
     if (ec) {
       conn.CloseConn();
       co_return std::nullopt;

@@ -1,6 +1,10 @@
 // Start, second start, refused starts, records and the token, through the C++ API and the C
 // entry points.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -219,6 +223,49 @@ TEST_F(LimitedEngine, SilentClientIsClosedAtTheHandshakeDeadline) {
   EXPECT_EQ(hexBytes(halfway.receive(2)), "0500");
   // The request never comes: the refusal tells why.
   EXPECT_EQ(halfway.receiveAll(15000), sps::refusalText("read req data fail,ERR: Connection timed out"));
+}
+
+// Connects, sends opening, then one more byte every 200 ms (answers are read and dropped)
+// until the engine closes the connection; false when it is still open after 8 s.
+bool closedWhileDripping(int port, const std::string& opening, char drip) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool closed = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+                ::send(fd, opening.data(), opening.size(), MSG_NOSIGNAL) < 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  while (!closed && std::chrono::steady_clock::now() < until) {
+    pollfd readable{fd, POLLIN, 0};
+    if (::poll(&readable, 1, 200) > 0) {
+      char answer[512];
+      closed = ::recv(fd, answer, sizeof answer, 0) <= 0;
+      continue;
+    }
+    closed = ::send(fd, &drip, 1, MSG_NOSIGNAL) < 0;
+  }
+  ::close(fd);
+  return closed;
+}
+
+// Each handshake step has one deadline: a client that drips its bytes just inside the
+// deadline of each read cannot keep the connection for minutes.
+TEST_F(LimitedEngine, AHandshakeDrippedByteByByteEndsAtItsDeadline) {
+  EngineSettings settings;
+  settings.handshakeDeadline = std::chrono::seconds(1);
+  startWith(settings);
+  struct Case {
+    const char* name;
+    std::string opening;
+    char drip;
+  };
+  const std::vector<Case> cases = {
+      {"SOCKS5 greeting of 255 methods", fromHex("05ff"), '\x02'},
+      {"SOCKS5 request for a 255-byte name", fromHex("050100") + fromHex("050100" "03ff"), 'h'},
+      {"HTTP head", "GET http://h/ HTTP/1.1\r\n", 'X'},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(closedWhileDripping(range, c.opening, c.drip)) << c.name;
 }
 
 TEST_F(LimitedEngine, DebugLinesMaskTheUpstreamUserName) {
