@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,12 @@ int serve(const std::vector<std::string>& args) {
   flags.exit.accounts = exitAccountsOf(flags.api.accounts);
   flags.exit.probeHosts = sandbox::probeHostsFromEnvironment();
   const std::string probeHost = flags.exit.probeHosts.front();
+  // The exit relays a static IP only for the account that took it at the API.
+  auto staticStock = std::make_shared<sandbox::StaticStock>();
+  flags.exit.staticIpHolder = [staticStock](const std::string& account, const std::string& ip) {
+    return staticStock->holds(account, ip);
+  };
+  flags.api.staticStock = staticStock;
   sandbox::blockStopSignals();
   auto exit = sandbox::ExitServer::start(std::move(flags.exit));
   if (!exit.server) {

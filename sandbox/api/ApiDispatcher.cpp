@@ -31,7 +31,12 @@ ApiReply scriptedReply(const ScriptedReply& script) {
 }  // namespace
 
 ApiDispatcher::ApiDispatcher(SandboxData& data, RequestRecorder& recorder, ReplyScripts& scripts)
-    : recorder_(recorder), scripts_(scripts), resourceRoutes_(data), controlRoutes_(data, recorder, scripts), clientRoutes_(data) {}
+    : recorder_(recorder),
+      scripts_(scripts),
+      resourceRoutes_(data),
+      controlRoutes_(data, recorder, scripts),
+      clientRoutes_(data),
+      staticRoutes_(data, [this](const std::string& session) { return clientRoutes_.userOfSession(session); }) {}
 
 PlannedAnswer ApiDispatcher::plan(const SandboxRecord& request) {
   if (ControlRoutes::isControlPath(request.path)) return {PlannedAnswer::Kind::reply, {}, controlRoutes_.handle(request)};
@@ -53,6 +58,7 @@ PlannedAnswer ApiDispatcher::plan(const SandboxRecord& request) {
 ApiReply ApiDispatcher::routeReply(const SandboxRecord& request) const {
   std::optional<ApiReply> reply =
       request.server == ApiServer::resource ? resourceRoutes_.handle(request) : handlePcRoute(request);
+  if (!reply) reply = staticRoutes_.handle(request);
   if (!reply) reply = clientRoutes_.handle(request);
   if (!reply) return notFound(request.path);
   return std::move(*reply);

@@ -11,6 +11,7 @@
 #include "ResourceRoutes.h"
 #include "SandboxData.h"
 #include "SandboxRecord.h"
+#include "StaticRoutes.h"
 
 namespace sandbox {
 
@@ -35,6 +36,7 @@ class ApiDispatcher {
   ResourceRoutes resourceRoutes_;
   ControlRoutes controlRoutes_;
   ClientRoutes clientRoutes_;
+  StaticRoutes staticRoutes_;
 };
 
 }  // namespace sandbox

@@ -152,6 +152,10 @@ ApiReply ClientRoutes::signedInReply(const SandboxAccount& account) const {
                                      {"is_child", account.isChild ? 1 : 0}});
 }
 
+std::optional<std::string> ClientRoutes::userOfSession(const std::string& session) const {
+  return state_->userOf(session);
+}
+
 ApiReply ClientRoutes::ipNumber(const SandboxRecord& request) const {
   auto account = data_.account(state_->userOf(request.header("session-id")).value_or(""));
   if (!account) return failure(2000, "Please sign in again");

@@ -23,6 +23,8 @@ class ClientRoutes {
 
   // nullopt when no route has the request's path on its server.
   std::optional<ApiReply> handle(const SandboxRecord& request) const;
+  // The user name a sign-in session belongs to; nullopt for an unknown session.
+  std::optional<std::string> userOfSession(const std::string& session) const;
 
  private:
   struct State {

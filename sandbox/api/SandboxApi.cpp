@@ -50,7 +50,7 @@ struct SandboxApi::Impl {
   explicit Impl(SandboxApiOptions& options)
       : data(options.accounts,
              options.cipherKey.empty() ? brindle::CipherSettings::fromEnvironment().key : options.cipherKey,
-             options.exitAddress),
+             options.exitAddress, options.staticStock),
         dispatcher(data, recorder, scripts),
         tls(asio::ssl::context::tls_server) {}
 

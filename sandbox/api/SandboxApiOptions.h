@@ -2,10 +2,12 @@
 // How the sandbox's two API servers start.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "SandboxAccount.h"
+#include "StaticStock.h"
 
 namespace sandbox {
 
@@ -26,6 +28,9 @@ struct SandboxApiOptions {
   // Empty: the brindle key of the environment (the development key by default).
   std::string cipherKey;
   SandboxAccountSettings accounts = SandboxAccountSettings::fromEnvironment();
+  // The static IPs and packages, shared with an exit that checks who holds a static IP; null:
+  // the API keeps a stock of its own.
+  std::shared_ptr<StaticStock> staticStock;
 };
 
 struct SandboxApiPorts {

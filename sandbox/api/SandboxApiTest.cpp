@@ -518,6 +518,60 @@ TEST_F(SandboxApiTest, TheDemoAccountSignsInWithItsEmailAddressOrItsUserName) {
   }
 }
 
+TEST_F(SandboxApiTest, StaticRoundOfPackagesTakeUsedListAndDelete) {
+  auto login = envelopeOf(post(ApiServer::pc, "/v3/user/login", {{"email", "demo"}, {"password", "demo-pass-26"}}));
+  const std::string session(login.at("data").at("session_id").as_string());
+  const auto data = [&](ApiServer server, const std::string& path, const Form& form) {
+    auto reply = envelopeOf(post(server, path, form));
+    EXPECT_EQ(reply.at("code"), 0) << path << ": " << json::serialize(reply);
+    return reply.at("data");
+  };
+
+  auto area = data(ApiServer::pc, "/v3/user/list_static_area", {{"session-id", session}, {"isp_type", "2"}});
+  const auto& countries = area.at("lists").as_array();
+  ASSERT_EQ(countries.size(), 3u);
+  EXPECT_EQ(countries[0].at("country"), "United States");
+  EXPECT_EQ(countries[0].at("balance"), 3);
+  EXPECT_EQ(countries[0].at("pak_list").as_array().size(), 2u);
+  EXPECT_EQ(area.at("allbalance"), 4);
+  EXPECT_EQ(data(ApiServer::pc, "/v3/user/static_balance", {{"session-id", session}}).at("total_balance"), 8);
+  // The package choice names its session in the common header only.
+  EXPECT_EQ(envelopeOf(post(ApiServer::pc, "/v2/user/set_static", {{"user_static_id", "201"}},
+                            {"-H", "session-id: " + session}))
+                .at("code"),
+            0);
+  EXPECT_EQ(envelopeOf(post(ApiServer::pc, "/v3/user/list_static_area", {{"session-id", "nobody"}, {"isp_type", "2"}}))
+                .at("code"),
+            2000);
+
+  auto lines = data(ApiServer::resource, "/api/v4/static_list",
+                    {{"user", enc("demo")}, {"isp_type", "2"}, {"country", "United States"}});
+  ASSERT_EQ(lines.as_array().size(), 6u);
+  const std::string ip = dec(lines.as_array()[0].at("ip"));
+  EXPECT_EQ(lines.as_array()[0].at("isp_type"), 2);
+  auto taken = data(ApiServer::resource, "/api/v3/put_static",
+                    {{"user", enc("demo")}, {"ip", ip}, {"use_type", "1"}, {"isp_type", "2"}});
+  EXPECT_EQ(taken.at("ip").as_string(), ip);
+  EXPECT_EQ(taken.at("code"), "us");
+  EXPECT_FALSE(dec(taken.at("account")).empty());
+  EXPECT_FALSE(dec(taken.at("password")).empty());
+  EXPECT_EQ(dec(taken.at("forward")), kExit);
+  auto again = envelopeOf(post(ApiServer::resource, "/api/v3/put_static",
+                               {{"user", enc("demo")}, {"ip", ip}, {"use_type", "1"}, {"isp_type", "2"}}));
+  EXPECT_EQ(again.at("code"), 1);
+  EXPECT_EQ(again.at("msg"), "The IP has been sold out, please choose another one");
+
+  auto used = data(ApiServer::resource, "/api/static_used", {{"user", enc("demo")}});
+  ASSERT_EQ(used.as_array().size(), 1u);
+  EXPECT_EQ(used.as_array()[0].at("id"), taken.at("id"));
+  EXPECT_EQ(data(ApiServer::resource, "/api/v4/static_list", {{"country", "US"}, {"isp_type", "2"}}).as_array().size(), 5u)
+      << "the taken IP left the list; the change dialog asks without a user";
+  data(ApiServer::resource, "/api/del_static_used",
+       {{"id", std::to_string(taken.at("id").as_int64())}, {"user", enc("demo")}});
+  EXPECT_TRUE(data(ApiServer::resource, "/api/static_used", {{"user", enc("demo")}}).as_array().empty());
+  EXPECT_EQ(data(ApiServer::resource, "/api/country_list", {}).as_array().size(), 5u);
+}
+
 TEST(SandboxApiStart, TakesLoopbackOnlyAndTlsOnlyWithACertificatePath) {
   SandboxApiOptions wide;
   wide.host = "0.0.0.0";

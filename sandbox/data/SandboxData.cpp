@@ -5,11 +5,13 @@
 
 namespace sandbox {
 
-SandboxData::SandboxData(SandboxAccountSettings accounts, std::string cipherKey, std::string forwardAddress)
+SandboxData::SandboxData(SandboxAccountSettings accounts, std::string cipherKey, std::string forwardAddress,
+                         std::shared_ptr<StaticStock> staticStock)
     : initialAccounts_(accounts),
       cipher_(std::move(cipherKey)),
       forwardAddress_(std::move(forwardAddress)),
       catalog_(LineCatalog::generate()),
+      staticStock_(staticStock ? std::move(staticStock) : std::make_shared<StaticStock>()),
       accounts_(std::move(accounts)) {}
 
 std::optional<SandboxAccount> SandboxData::account(const std::string& username) const {
@@ -69,6 +71,7 @@ void SandboxData::reset() {
   std::lock_guard lock(mutex_);
   accounts_ = initialAccounts_;
   todayLists_.clear();
+  staticStock_->reset();
   scenario_ = {};
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The stand-in service's whole mutable data set: account balances and today lists, over the
-// fixed line catalogue. Thread-safe; every call copies in or out under one lock.
+// fixed line catalogue, and the static IPs with their packages. Thread-safe; every call copies
+// in or out under one lock.
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -11,6 +13,7 @@
 #include "LineCatalog.h"
 #include "SandboxAccount.h"
 #include "SandboxCipher.h"
+#include "StaticStock.h"
 #include "TodayEntry.h"
 
 namespace sandbox {
@@ -38,11 +41,14 @@ struct SandboxScenario {
 class SandboxData {
  public:
   // forwardAddress: "host:port" of the upstream SOCKS5 exit that every line routes through.
-  SandboxData(SandboxAccountSettings accounts, std::string cipherKey, std::string forwardAddress);
+  // staticStock null: a stock of its own.
+  SandboxData(SandboxAccountSettings accounts, std::string cipherKey, std::string forwardAddress,
+              std::shared_ptr<StaticStock> staticStock = nullptr);
 
   const SandboxCipher& cipher() const { return cipher_; }
   const LineCatalog& catalog() const { return catalog_; }
   const std::string& forwardAddress() const { return forwardAddress_; }
+  StaticStock& staticStock() const { return *staticStock_; }
 
   std::optional<SandboxAccount> account(const std::string& username) const;
   // By e-mail address or user name, as the sign-in family sends it.
@@ -58,7 +64,8 @@ class SandboxData {
   SandboxScenario scenario() const;
   void setScenario(const SandboxScenario& scenario);
 
-  // Back to the starting balances, empty today lists and the plain scenario.
+  // Back to the starting balances, empty today lists, the plain scenario and the static
+  // stock's starting state.
   void reset();
 
  private:
@@ -66,6 +73,7 @@ class SandboxData {
   const SandboxCipher cipher_;
   const std::string forwardAddress_;
   const LineCatalog catalog_;
+  const std::shared_ptr<StaticStock> staticStock_;
   mutable std::mutex mutex_;
   SandboxAccountSettings accounts_;
   std::map<std::string, std::vector<TodayEntry>> todayLists_;

@@ -22,6 +22,8 @@ struct ExitOptions {
   // Host names whose CONNECTs the exit answers itself instead of dialling (the line checks'
   // probe host, unreachable without internet). Empty: every target is dialled.
   std::vector<std::string> probeHosts;
+  // Who holds which static IP; empty: static user names are accepted for any IP.
+  StaticIpHolder staticIpHolder;
   unsigned threads = 2;
 };
 

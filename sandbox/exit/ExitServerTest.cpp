@@ -241,6 +241,28 @@ TEST(ProbeHosts, FollowTheEnginesSetting) {
   EXPECT_FALSE(isProbeHost("www.google.com.evil", {"www.google.com"}));
 }
 
+TEST_F(ExitServerTest, WithAHolderTakesAStaticFormOnlyForAnIpItsAccountHolds) {
+  ExitOptions options;
+  options.accounts = {{"alice", "pw-a"}, {"bob", "pw-b"}};
+  options.staticIpHolder = [](const std::string& account, const std::string& ip) {
+    return account == "alice" && ip == "203.0.113.5";
+  };
+  auto started = ExitServer::start(std::move(options));
+  ASSERT_TRUE(started.server) << started.error;
+  exit = std::move(started.server);
+  const std::pair<std::string, bool> cases[] = {
+      {"alice-static-US-u42-86400-203.0.113.5-1", true},
+      {"alice-static-US-u42-86400-203.0.113.5-AUTH", true},
+      {"alice-static-US-u42-86400-203.0.113.6-1", false},
+      {"bob-static-US-u42-86400-203.0.113.5-1", false},
+      {"bob-US-Texas-a1b2-s9-u42-21600-203.0.113.6-1", true},  // ISP forms name no held IP
+  };
+  for (const auto& [user, accepted] : cases) {
+    const auto result = fetch(user, user.starts_with("alice") ? "pw-a" : "pw-b");
+    EXPECT_EQ(result.error.empty(), accepted) << user << ": " << result.error;
+  }
+}
+
 TEST(ExitServerStart, RefusesUnsafeOrIncompleteOptions) {
   ExitOptions wide;
   wide.host = "0.0.0.0";

@@ -88,7 +88,7 @@ asio::awaitable<bool> selectUserPass(tcp::socket& client, ClientBytes& bytes) {
   co_return co_await send(client, sps::socks5MethodSelection(sps::socks5::kMethodUserPass));
 }
 
-// The login: accepted only for a known account's password and one of its user-name forms.
+// An accepted login waits this long before its answer, when a test asks for it.
 asio::awaitable<void> holdBack(tcp::socket& client, const LoginDelay& loginDelay) {
   const std::chrono::milliseconds delay{loginDelay.load()};
   if (delay.count() <= 0) co_return;
@@ -96,6 +96,8 @@ asio::awaitable<void> holdBack(tcp::socket& client, const LoginDelay& loginDelay
   co_await timer.async_wait(kNoThrow);
 }
 
+// The login: accepted only for a known account's password and one of its user-name forms, a
+// static form only for an IP the account holds.
 asio::awaitable<std::optional<ExitLogin>> checkLogin(tcp::socket& client, ClientBytes& bytes,
                                                      const ExitAccounts& accounts, LoginLog& log,
                                                      const LoginDelay& loginDelay) {
@@ -103,7 +105,8 @@ asio::awaitable<std::optional<ExitLogin>> checkLogin(tcp::socket& client, Client
   if (!login || login->status != sps::ParseStatus::Complete) co_return std::nullopt;
   bytes.consume(login->consumed);
   ExitLogin seen{std::chrono::system_clock::now(), login->user, false, parseExitUserName(login->user, accounts.names()), {}};
-  seen.accepted = seen.parsed && accounts.passwordMatches(seen.parsed->account, login->password);
+  seen.accepted = seen.parsed && accounts.passwordMatches(seen.parsed->account, login->password) &&
+                  accounts.mayUse(*seen.parsed);
   if (!seen.accepted) {
     // Recorded before the answer, so whoever reads the log after the refusal finds it.
     log.add(seen);

@@ -1,0 +1,108 @@
+#include "StaticStock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace sandbox {
+namespace {
+
+constexpr std::int64_t kNow = 1765872000;
+
+std::int64_t balanceOf(const StaticStock& stock, std::int64_t packageId) {
+  for (const auto& package : stock.packages("demo")) {
+    if (package.id == packageId) return package.balance;
+  }
+  return -1;
+}
+
+StaticLine firstFree(const StaticStock& stock, int ispType, const std::string& country) {
+  const auto lines = stock.freeLines(ispType, country);
+  return lines.empty() ? StaticLine{} : lines.front();
+}
+
+std::string refusal(const std::variant<StaticTake, std::string>& outcome) {
+  const auto* text = std::get_if<std::string>(&outcome);
+  return text ? *text : "";
+}
+
+TEST(StaticStockTest, ListsFreeIpsByTypeAndCountryNameOrCode) {
+  StaticStock stock;
+  const auto all = stock.freeLines(0, "");
+  EXPECT_EQ(all.size(), 90u);
+  const auto dualUs = stock.freeLines(2, "United States");
+  ASSERT_EQ(dualUs.size(), 6u);
+  EXPECT_EQ(stock.freeLines(2, "US").size(), 6u);
+  EXPECT_EQ(stock.freeLines(2, "unitedstates").size(), 6u) << "names compare without case or blanks";
+  for (const auto& line : dualUs) {
+    EXPECT_EQ(line.ispType, 2);
+    EXPECT_EQ(line.country, "United States");
+    EXPECT_EQ(line.ip.rfind("100.64.88.", 0), 0u);
+  }
+  EXPECT_TRUE(stock.freeLines(2, "Atlantis").empty());
+}
+
+TEST(StaticStockTest, ATakeSpendsTheActivePackageAndLeavesTheListUntilReleased) {
+  StaticStock stock;
+  const StaticLine line = firstFree(stock, 2, "United States");
+  ASSERT_TRUE(stock.setActivePackage("demo", 201));
+  auto taken = stock.take("demo", line.ip, kTakeFromList, kNow);
+  ASSERT_TRUE(std::holds_alternative<StaticTake>(taken)) << refusal(taken);
+  const auto& record = std::get<StaticTake>(taken);
+  EXPECT_EQ(record.expiresAt, kNow + 30 * 86400);
+  EXPECT_EQ(record.line.ip, line.ip);
+  EXPECT_FALSE(record.account.empty());
+  EXPECT_FALSE(record.password.empty());
+  EXPECT_EQ(balanceOf(stock, 201), 2);
+  EXPECT_TRUE(stock.holds("demo", line.ip));
+  EXPECT_FALSE(stock.holds("other", line.ip));
+  const auto free = stock.freeLines(2, "United States");
+  EXPECT_TRUE(std::none_of(free.begin(), free.end(), [&](const auto& l) { return l.ip == line.ip; }));
+  ASSERT_EQ(stock.used("demo").size(), 1u);
+
+  // Taken again by its holder: the same record, nothing spent.
+  auto again = stock.take("demo", line.ip, kTakeAgain, kNow + 5);
+  ASSERT_TRUE(std::holds_alternative<StaticTake>(again));
+  EXPECT_EQ(std::get<StaticTake>(again).id, record.id);
+  EXPECT_EQ(balanceOf(stock, 201), 2);
+
+  EXPECT_FALSE(stock.release("other", record.id));
+  EXPECT_TRUE(stock.release("demo", record.id));
+  EXPECT_FALSE(stock.holds("demo", line.ip));
+  EXPECT_EQ(stock.freeLines(2, "United States").size(), 6u);
+}
+
+TEST(StaticStockTest, RefusesWhatTheServiceRefuses) {
+  StaticStock stock;
+  const StaticLine usLine = firstFree(stock, 2, "United States");
+  const StaticLine deLine = firstFree(stock, 2, "Germany");  // its only package is used up
+  ASSERT_TRUE(std::holds_alternative<StaticTake>(stock.take("demo", usLine.ip, kTakeFromList, kNow)));
+  const std::vector<std::pair<std::variant<StaticTake, std::string>, std::string>> cases = {
+      {stock.take("other", usLine.ip, kTakeFromList, kNow), "The IP has been sold out, please choose another one"},
+      {stock.take("demo", deLine.ip, kTakeFromList, kNow), "Insufficient static IP balance, please recharge"},
+      {stock.take("demo", "192.0.2.1", kTakeFromList, kNow), "IP does not exist"},
+      {stock.take("other", usLine.ip, kTakeAgain, kNow), "IP does not exist"},
+      {stock.take("demo", deLine.ip, kTakeAgain, kNow), "IP does not exist"},
+      {stock.take("demo", deLine.ip, 3, kNow), "Invalid use type"},
+  };
+  for (const auto& [outcome, message] : cases) EXPECT_EQ(refusal(outcome), message);
+  EXPECT_EQ(balanceOf(stock, 204), 0);
+}
+
+TEST(StaticStockTest, WithoutAnActivePackageSpendsTheFirstOfTheCountryAndTypeThatHasIps) {
+  StaticStock stock;
+  ASSERT_TRUE(stock.setPackageBalance("demo", 201, 0));
+  ASSERT_TRUE(stock.setPackageBalance("demo", 202, 1));
+  const StaticLine line = firstFree(stock, 2, "United States");
+  auto taken = stock.take("demo", line.ip, kTakeFromList, kNow);
+  ASSERT_TRUE(std::holds_alternative<StaticTake>(taken)) << refusal(taken);
+  EXPECT_EQ(std::get<StaticTake>(taken).expiresAt, kNow + 90 * 86400) << "the 90-day package paid";
+  EXPECT_EQ(balanceOf(stock, 202), 0);
+  EXPECT_FALSE(stock.setActivePackage("demo", 999));
+  stock.reset();
+  EXPECT_EQ(balanceOf(stock, 201), 3);
+  EXPECT_TRUE(stock.used("demo").empty());
+}
+
+}  // namespace
+}  // namespace sandbox
