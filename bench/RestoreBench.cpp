@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
   const double cpuBefore = cpuSeconds();
   QElapsedTimer clock;
   clock.start();
-  controller->setLastPortsSession([] { QCoreApplication::quit(); });
+  controller->setLastPortsSession({}, [] { QCoreApplication::quit(); });
   QCoreApplication::exec();
   const double elapsed = static_cast<double>(clock.nsecsElapsed()) / 1e9;
   const double cpu = cpuSeconds() - cpuBefore;

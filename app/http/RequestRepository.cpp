@@ -1,7 +1,7 @@
 #include "http/RequestRepository.h"
 
-#include "common/JsonFields.h"
 #include "http/NetError.h"
+#include "http/PayloadModels.h"
 #include "utils/store/Config.h"
 
 namespace app {
@@ -9,24 +9,6 @@ namespace {
 
 constexpr auto kPc = ServiceServer::pc;
 constexpr auto kResource = ServiceServer::resource;
-
-template <class M>
-std::optional<M> objectModel(const boost::json::value& payload) {
-  const auto* object = payload.if_object();
-  if (!object) return std::nullopt;
-  auto model = M::fromJson(*object);
-  if (!model) return std::nullopt;
-  return *std::move(model);
-}
-
-template <class M>
-std::optional<std::vector<M>> arrayModels(const boost::json::value& payload) {
-  const auto* array = payload.if_array();
-  if (!array) return std::nullopt;
-  auto models = readModelArray<M>(*array);
-  if (!models) return std::nullopt;
-  return *std::move(models);
-}
 
 // The success step of a reply read as a list of M; a payload of another shape goes to fail.
 template <class M>

@@ -9,6 +9,7 @@ HomeControllerFixture::HomeControllerFixture()
       fileStore_(sandbox_.home_.path() + "/file_store.json"),
       channel_(messenger_) {
   registry_.put<RequestRepository>(borrowed(repository_));
+  registry_.put<RequestUi>(borrowed<RequestUi>(ui_));
   registry_.put<EngineApiAccess>(borrowed<EngineApiAccess>(engine_));
   registry_.put<Toaster>(borrowed<Toaster>(toaster_));
   registry_.put<HomeSignInFlow>(borrowed<HomeSignInFlow>(signIn_));

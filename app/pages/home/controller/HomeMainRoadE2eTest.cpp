@@ -3,187 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTimer>
-#include <QTcpServer>
-#include <QTcpSocket>
 
-#include "CryptoUtils.h"
 #include "Engine.h"
 #include "EntryPoints.h"
 #include "newProxy/client/LineCheck.h"
-#include "ExitServer.h"
-#include "ProcessEngineApiAccess.h"
-#include "S5ProxyPlugin.h"
-#include "SandboxApi.h"
-#include "common/KeyValueFile.h"
-#include "http/HttpTestSupport.h"
-#include "http/RequestApi.h"
-#include "http/RequestRepository.h"
-#include "pages/home/controller/HomeControllerFixture.h"
-#include "pages/home/controller/HomePageController.h"
-#include "pages/home/controller/HomeSignInFlow.h"
-#include "pages/home/controller/HomeTestSupport.h"
-#include "plugin/S5ProxyPlugin.h"
+#include "pages/home/controller/HomeEngineFixture.h"
 
 namespace app {
 namespace {
 
+using testing::accepts;
+using testing::curl;
+using testing::freeRange;
+using testing::TargetServer;
 using testing::waitFor;
 
-// A loopback HTTP target that names itself in every answer, given after delay. Tests that run
-// side by side each take an address of their own on the port a line check dials.
-class TargetServer {
- public:
-  explicit TargetServer(quint16 port, const char* address = "127.0.0.1",
-                        std::chrono::milliseconds delay = std::chrono::milliseconds(0)) {
-    server_.listen(QHostAddress(QString::fromLatin1(address)), port);
-    QObject::connect(&server_, &QTcpServer::newConnection, [this, delay] {
-      while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, delay] {
-          if (!socket->readAll().contains("\r\n\r\n")) return;
-          QTimer::singleShot(delay, socket, [socket] {
-            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 9\r\nConnection: close\r\n\r\nhello-e2e");
-            socket->disconnectFromHost();
-          });
-        });
-      }
-    });
-  }
-  int port() const { return server_.serverPort(); }
-  bool listening() const { return server_.isListening(); }
-
- private:
-  QTcpServer server_;
-};
-
-// The first of count consecutive ports from `from` up, below 32768, that nothing holds. Each
-// test starts its search elsewhere, so tests that run at once do not pick the same ports.
-int freeRange(int count, int from = 21000) {
-  for (int base = from; base < 32000; base += 97) {
-    bool free = true;
-    for (int port = base; port < base + count && free; ++port) {
-      QTcpServer probe;
-      free = probe.listen(QHostAddress::Any, static_cast<quint16>(port));
-    }
-    if (free) return base;
-  }
-  return 0;
-}
-
-bool accepts(int port) {
-  QTcpSocket socket;
-  socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-  return socket.waitForConnected(1000);
-}
-
-int freePort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
-}
-
-// curl's output, run while the event loop serves the target; empty when it failed.
-std::string curl(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral("curl"), QStringList{"-s", "-m", "20"} + arguments);
-  const bool done = waitFor([&] { return process.state() == QProcess::NotRunning; }, 30000);
-  if (!done) process.kill();
-  return process.readAllStandardOutput().toStdString();
-}
-
-// Signs in again as the sign-in flow does after a stored session: the login, then the
-// engine's new account, "start" once, the user's data and the notices.
-struct StoredSessionSignIn : HomeSignInFlow {
-  RequestRepository* repository = nullptr;
-  Config* config = nullptr;
-  app::S5ProxyPlugin* plugin = nullptr;
-  HomePageController* home = nullptr;
-  int signedIn = 0;
-  void signInAgain(const LoginModel&, const std::string& email, const std::string& password) override {
-    repository->login(email, password, [this](const LoginModel& model) {
-      config->saveLoginModel(model);
-      config->saveIsLogin(true);
-      plugin->restartUserInfo(QString::fromStdString(CryptoUtils::brindleDecrypto(model.info->pwd)),
-                              QString::fromStdString(model.session_id.value_or("")),
-                              QString::fromStdString(model.info->username));
-      if (!home->isProxyStarted()) home->startProxy();
-      home->updateUserData();
-      home->importantNoticeShow();
-      ++signedIn;
-    });
-  }
-  void showSignedOut() override {}
-};
-
-class HomeMainRoadTest : public ::testing::Test {
+class HomeMainRoadTest : public testing::HomeEngineFixture {
  protected:
-  HomeMainRoadTest() {
-    stores_ = testing::openStores(home_, {home_.writeMachineId("0123456789abcdef0123456789abcdef")});
-    const auto accounts = sandbox::SandboxAccountSettings::developmentDefaults();
-    sandbox::ExitOptions exitOptions;
-    for (const auto& a : accounts.accounts) exitOptions.accounts.push_back({a.username, a.proxyPassword});
-    auto exit = sandbox::ExitServer::start(exitOptions);
-    EXPECT_TRUE(exit.server) << exit.error;
-    exit_ = std::move(exit.server);
-    sandbox::SandboxApiOptions options;
-    options.accounts = accounts;
-    options.exitAddress = exit_->address();
-    auto api = sandbox::SandboxApi::start(options);
-    EXPECT_TRUE(api.api) << api.error;
-    sandbox_ = std::move(api.api);
-    RequestApi::configure({sandbox_->baseUrl(sandbox::ApiServer::resource), testing::closedBaseUrl(),
-                           sandbox_->baseUrl(sandbox::ApiServer::pc), testing::closedBaseUrl()});
-    RequestApi::restartRun();
-    HttpClientSettings settings;
-    settings.config = &stores_->config();
-    HttpRequest::settings() = settings;
-    repository_ = std::make_unique<RequestRepository>(ui_, hooks_, stores_->config());
-    fileStore_ = std::make_unique<KeyValueFile>(home_.path() + "/file_store.json");
-
-    apiPort_ = freePort();
-    // The engine listens where this test chose, not on the fixed port of a desktop run.
-    messenger_.setMethodCallHandler(kS5ProxyChannel, [this](const MethodCall& call, const MethodResult& result) {
-      MethodCall changed = call;
-      if (call.method == QLatin1String("start")) changed.arguments[QStringLiteral("apiPort")] = QString::number(apiPort_);
-      engine_.handle(changed, result);
-    });
-    channel_ = std::make_shared<S5ProxyPlugin>(
-        messenger_, ServiceBaseUrls{[] { return QString::fromStdString(RequestApi::baseurl()); },
-                                    [] { return QString::fromStdString(RequestApi::baseurlLogin()); }});
-    registry_.put<RequestRepository>(testing::borrowed(*repository_));
-    registry_.put<EngineApiAccess>(std::make_shared<host::ProcessEngineApiAccess>());
-    registry_.put<MethodChannelMessenger>(testing::borrowed(messenger_));
-    registry_.put<S5ProxyPlugin>(channel_);
-    registry_.put<HomeSignInFlow>(testing::borrowed<HomeSignInFlow>(signIn_));
-    registry_.put<Toaster>(testing::borrowed<Toaster>(toaster_));
-    signIn_.repository = repository_.get();
-    signIn_.config = &stores_->config();
-    signIn_.plugin = channel_.get();
-  }
-
-  ~HomeMainRoadTest() override {
-    home_controller_.reset();
-    HttpRequest::settings() = HttpClientSettings{};
-    RequestApi::restartRun();
-  }
-
-  // A previous run's sign-in, port range and detection target (accurate checks by default).
-  void storePreviousRun(int beginPort, int targetPort, const char* detectionHost = "127.0.0.1", int extractType = 1) {
-    std::optional<LoginModel> model;
-    repository_->login("demo", "demo-pass-26", [&](const LoginModel& m) { model = m; });
-    ASSERT_TRUE(waitFor([&] { return model.has_value(); }));
-    stores_->config().saveLoginModel(model);
-    stores_->config().saveIsLogin(true);
-    stores_->preferences().setText("BeginPort", std::to_string(beginPort));
-    stores_->preferences().setText("EndPort", std::to_string(beginPort + 4));
-    fileStore_->setValue("extract_type", extractType);
-    fileStore_->setValue("detect_HTTP", "http://");
-    (void)targetPort;
-    fileStore_->setValue("detect_URL", detectionHost);
-  }
-
   // The stored sign-in, and the engine serving on its range.
   HomePageController& signedInApplication() {
     auto& home = startApplication();
@@ -200,40 +36,6 @@ class HomeMainRoadTest : public ::testing::Test {
     waitFor([&] { return bound.has_value(); }, boundMs);
     return bound;
   }
-
-  HomePageController& startApplication() {
-    home_controller_ = std::make_shared<HomePageController>(registry_, *stores_.stores, *fileStore_);
-    signIn_.home = home_controller_.get();
-    signIn_.signedIn = 0;
-    home_controller_->onInit();
-    return *home_controller_;
-  }
-
-  std::vector<sandbox::SandboxRecord> records(const std::string& path) const {
-    std::vector<sandbox::SandboxRecord> found;
-    for (auto& r : sandbox_->records()) {
-      if (r.path == path) found.push_back(r);
-    }
-    return found;
-  }
-  std::optional<PortForwardModel> entry(const std::string& port) { return home_controller_->portForwards().entry(port); }
-
-  testing::TemporaryHome home_;
-  testing::TestStores stores_;
-  std::unique_ptr<sandbox::ExitServer> exit_;
-  std::unique_ptr<sandbox::SandboxApi> sandbox_;
-  testing::RecordingUi ui_;
-  testing::RecordingHooks hooks_;
-  std::unique_ptr<RequestRepository> repository_;
-  std::unique_ptr<KeyValueFile> fileStore_;
-  MethodChannelMessenger messenger_;
-  host::S5ProxyPlugin engine_;
-  int apiPort_ = 0;
-  std::shared_ptr<S5ProxyPlugin> channel_;
-  StoredSessionSignIn signIn_;
-  testing::RecordingToaster toaster_;
-  ObjectRegistry registry_;
-  std::shared_ptr<HomePageController> home_controller_;
 };
 
 TEST_F(HomeMainRoadTest, SignsInBindsALineRelaysRecordsAnExtractionAndRestoresAfterARestart) {
@@ -242,7 +44,7 @@ TEST_F(HomeMainRoadTest, SignsInBindsALineRelaysRecordsAnExtractionAndRestoresAf
   if (!target.listening()) GTEST_SKIP() << "127.0.0.1:80 is taken: no detection target for the line check";
   const int begin = freeRange(5);
   ASSERT_GT(begin, 0);
-  storePreviousRun(begin, target.port());
+  storePreviousRun(begin);
   const std::string linePort = std::to_string(begin);
   const std::string apiBindPort = std::to_string(begin + 1);
 
@@ -306,7 +108,7 @@ TEST_F(HomeMainRoadTest, UsedMovesTheRunningEngineToTheNewRangeAndABindingInside
   TargetServer target(0);
   const int begin = freeRange(30, 26000);
   ASSERT_GT(begin, 0);
-  storePreviousRun(begin, target.port());
+  storePreviousRun(begin);
   stores_->preferences().setText("EndPort", std::to_string(begin + 9));
   auto& home = startApplication();
   ASSERT_TRUE(waitFor([&] { return signIn_.signedIn == 1; }, 30000));
@@ -314,6 +116,8 @@ TEST_F(HomeMainRoadTest, UsedMovesTheRunningEngineToTheNewRangeAndABindingInside
   bool todayLoaded = false;
   home.todayList.watch([&](const auto&) { todayLoaded = true; });
   ASSERT_TRUE(waitFor([&] { return todayLoaded; }, 30000));
+  // So does the restore once the static used list has arrived.
+  ASSERT_TRUE(waitFor([&] { return !records("/api/static_used").empty() && !home.isStaticUsedListLoading(); }, 30000));
   ASSERT_TRUE(waitFor([&] { return engine::processEngine().apiPort() == apiPort_; }, 30000));
   for (int port = begin; port <= begin + 9; ++port) ASSERT_TRUE(accepts(port)) << port;
 
@@ -374,7 +178,7 @@ TEST_F(HomeMainRoadTest, ALineWhoseCheckTakesLongerThanAnyServiceCallIsBoundAndR
   if (!target.listening()) GTEST_SKIP() << "127.0.0.2:80 is taken: no detection target for the line check";
   const int begin = freeRange(5, 23000);
   ASSERT_GT(begin, 0);
-  storePreviousRun(begin, target.port(), "127.0.0.2");
+  storePreviousRun(begin, "127.0.0.2");
   auto& home = signedInApplication();
   exit_->delayLogins(std::chrono::seconds(6));
 
@@ -394,7 +198,7 @@ TEST_F(HomeMainRoadTest, ABindingTheApplicationGaveUpOnRelaysNothing) {
   if (!target.listening()) GTEST_SKIP() << "127.0.0.3:80 is taken: no detection target for the line check";
   const int begin = freeRange(5, 25000);
   ASSERT_GT(begin, 0);
-  storePreviousRun(begin, target.port(), "127.0.0.3", 0);
+  storePreviousRun(begin, "127.0.0.3", 0);
   auto& home = signedInApplication();
   HttpRequest::settings().engineBindingTimeoutMs = 1500;
   exit_->delayLogins(std::chrono::seconds(4));

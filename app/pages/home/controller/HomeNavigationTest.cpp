@@ -4,7 +4,6 @@
 
 #include "pages/home/controller/HomeAlerts.h"
 #include "pages/home/controller/HomeControllerFixture.h"
-#include "pages/home/controller/StaticPagesHooks.h"
 
 namespace app {
 namespace {
@@ -24,28 +23,11 @@ struct RecordingAlerts : HomeAlerts, ApiPageRoute {
   void pushApiPage() override { events.push_back("apiPage"); }
 };
 
-struct StaticNavigation : StaticPagesHooks {
-  std::vector<int> clicks;
-  UsedList usedList() const override { return {}; }
-  void initialize(std::function<void(const UsedList&)>) override {}
-  void getStaticUsedListRequest(std::function<void(const UsedList&)>) override {}
-  void republishUsedList() override {}
-  void getStaticListRequest() override {}
-  void getStaticIpInfoRequest(int, std::function<void(const StaticIpAreaInfoModel&)>) override {}
-  std::vector<StaticIpInfoListModel> getValidityModels() override { return {}; }
-  void setLongValidityBalance() override {}
-  void userSetStaticRequest(std::int64_t) override {}
-  void leftNavigationClick(int item) override { clicks.push_back(item); }
-  void setPortSession(const std::string&, int, const LineModel*, const UsedListModel*, bool) override {}
-};
-
 class HomeNavigationTest : public testing::HomeControllerFixture {
  protected:
   HomeNavigationTest() {
     registry_.put<HomeAlerts>(testing::borrowed<HomeAlerts>(alerts_));
     registry_.put<ApiPageRoute>(testing::borrowed<ApiPageRoute>(alerts_));
-    registry_.put<StaticPagesHooks>(testing::borrowed<StaticPagesHooks>(staticPages_));
-    registry_.put<RequestUi>(testing::borrowed<RequestUi>(ui_));
   }
 
   // The fifteen members in the family's order.
@@ -74,7 +56,6 @@ class HomeNavigationTest : public testing::HomeControllerFixture {
   }
 
   RecordingAlerts alerts_;
-  StaticNavigation staticPages_;
 };
 
 TEST_F(HomeNavigationTest, EachShowOperationOpensItsOwnMemberOnlyAndTheBackgroundClosesAll) {
@@ -179,7 +160,9 @@ TEST_F(HomeNavigationTest, StaticEntriesReachTheStaticPagesAndCloseThePopUps) {
     EXPECT_EQ(c.searchViewModel.showLongCountrySearch(), !closes) << type;
     EXPECT_EQ(c.showPersonalCenter(), !closes) << type;
   }
-  EXPECT_EQ(staticPages_.clicks, (std::vector<int>{1, 2, 7}));
+  const auto& navigation = c.longProxyViewModel.longLeftNavigationViewModel;
+  EXPECT_EQ(navigation.currentItem, 2);
+  EXPECT_TRUE(navigation.showUsedList());
 }
 
 TEST_F(HomeNavigationTest, TheDirectConnectionBubbleSitsBesideThePointerAndClosesTheOthers) {

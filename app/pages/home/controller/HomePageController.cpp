@@ -14,7 +14,6 @@
 #include "http/RequestRepository.h"
 #include "pages/home/controller/HomeAlerts.h"
 #include "pages/home/controller/HomeSignInFlow.h"
-#include "pages/home/controller/StaticPagesHooks.h"
 #include "pages/home/controller/UnixTime.h"
 #include "plugin/EngineApiAccess.h"
 #include "plugin/S5ProxyPlugin.h"
@@ -68,9 +67,11 @@ HomePageController::HomePageController(ObjectRegistry& registry, AppStores& stor
                                        QObject* parent)
     : BaseGetController(registry, parent),
       leftNavigationViewModel([this](const std::string& event) { logOperate(event); }, [this] { openApiPage(); }),
-      searchViewModel(stores.preferences(), stores.localStorage(), fileStore, [this] { return staticPages(); }),
+      searchViewModel(stores.preferences(), stores.localStorage(), fileStore,
+                      [this] { return std::shared_ptr<StaticPagesHooks>(std::shared_ptr<StaticPagesHooks>(), &longProxyViewModel); }),
       settingViewModel(registry, stores, fileStore, searchViewModel, portForwards_),
       feedbackViewModel(registry),
+      longProxyViewModel(*this, searchViewModel, stores.config(), registry),
       recommendUrlList(recommendedHosts()),
       stores_(stores),
       fileStore_(fileStore),
@@ -85,13 +86,11 @@ HomePageController::HomePageController(ObjectRegistry& registry, AppStores& stor
       todayListTimer_([this] {
         if (stores_.config().getIsLogin()) getTodayListRequest();
       }),
-      staticRedrawTimer_([this] {
-        if (const auto pages = staticPages()) pages->republishUsedList();
-      }),
+      staticRedrawTimer_([this] { longProxyViewModel.republishUsedList(); }),
+      // Nor does the hourly reload of the used list, which would open the login dialog.
       staticUsedTimer_([this] {
-        if (const auto pages = staticPages()) {
-          pages->getStaticUsedListRequest([this](const auto& fullList) { _handleExpiredStaticLine(fullList); });
-        }
+        if (!stores_.config().getIsLogin()) return;
+        longProxyViewModel.getStaticUsedListRequest([this](const auto& fullList) { _handleExpiredStaticLine(fullList); });
       }) {}
 
 HomePageController::~HomePageController() = default;
@@ -377,9 +376,7 @@ void HomePageController::updateUserData() {
   getLineListRequest();
   getCollectListRequest();
   getTodayListRequest();
-  const auto pages = staticPages();
-  if (!pages) return setLastPortsSession();
-  pages->initialize([this](const auto&) { setLastPortsSession(); });
+  longProxyViewModel.initialize();
 }
 
 ServicePages HomePageController::servicePages() {
@@ -426,7 +423,7 @@ void HomePageController::clickLeftButton(int type) {
 }
 
 void HomePageController::clickLongLeftButton(int type) {
-  if (const auto pages = staticPages()) pages->leftNavigationClick(type);
+  longProxyViewModel.longLeftNavigationViewModel.leftNavigationClick(type);
   if (type == 2) {
     closeAllPopupView();
     showPersonalCenter.set(false);
@@ -501,16 +498,12 @@ std::shared_ptr<S5ProxyPlugin> HomePageController::plugin() const {
   return const_cast<HomePageController*>(this)->registry().find<S5ProxyPlugin>();
 }
 
-std::shared_ptr<StaticPagesHooks> HomePageController::staticPages() const {
-  return const_cast<HomePageController*>(this)->registry().find<StaticPagesHooks>();
-}
-
 std::shared_ptr<HomeAlerts> HomePageController::alerts() const {
   return const_cast<HomePageController*>(this)->registry().find<HomeAlerts>();
 }
 
 void HomePageController::logError(const std::string& reason, const FormData& form) {
-  if (request) request->logErrorRequest(reason, QString::fromUtf8(encodeJsonForm(form)).toStdString());
+  if (request) request->logErrorRequest(reason, QString::fromUtf8(encodeJsonForm(reportableForm(form))).toStdString());
 }
 
 void HomePageController::logOperate(const std::string& operate, const std::optional<std::string>& param) {

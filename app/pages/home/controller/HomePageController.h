@@ -35,6 +35,7 @@
 #include "pages/home/view/ispProxy/HomeSearchViewModel.h"
 #include "pages/home/view/ispProxy/TableSortViewModels.h"
 #include "pages/home/viewModel/FeedbackViewModel.h"
+#include "pages/home/viewModel/HomeLongProxyViewModel.h"
 #include "pages/home/viewModel/HomeSettingViewModel.h"
 #include "pages/home/viewModel/LeftNavigationViewModel.h"
 #include "pages/login/controller/HomeSessionHooks.h"
@@ -45,7 +46,6 @@ class AppStores;
 class HomeAlerts;
 class KeyValueFile;
 class HomeSignInFlow;
-class StaticPagesHooks;
 class S5ProxyPlugin;
 
 class HomePageController : public BaseGetController, public HomeSessionHooks {
@@ -185,8 +185,12 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void freePort(const std::string& port);
   void freeAllPort() override;
   void updatePortForwardListBindIp(const std::vector<TodayListModel>& loaded);
-  void setLastPortsSession(std::function<void()> finished = {});
+  // Restores the stored bindings once the used list (every used IP of the reply) arrived.
+  void setLastPortsSession(const std::vector<UsedListModel>& usedList, std::function<void()> finished = {});
   void _handleExpiredStaticLine(const std::vector<UsedListModel>& fullUsedList);
+  // A port whose session the engine may hold although the list does not show it bound (a
+  // refusal after the engine stored it, or a binding that got no answer): freed there quietly.
+  void releaseInEngine(const std::string& port);
   void startProxy() override;
   // One pass of the ApiRecord loop; done runs when the answer has been stored.
   void apiRecord(std::function<void()> done = {});
@@ -200,8 +204,12 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
 
   // The one door to the port-forward list.
   PortForwardBook& portForwards() { return portForwards_; }
+  // The frees and bindings under way; the static pages' bindings take part.
+  EngineFreeLedger& engineFrees() { return frees_; }
   const RefreshTimer& lineListTimer() const { return lineListTimer_; }
   const RefreshTimer& todayListTimer() const { return todayListTimer_; }
+  const RefreshTimer& staticRedrawTimer() const { return staticRedrawTimer_; }
+  const RefreshTimer& staticUsedTimer() const { return staticUsedTimer_; }
 
   // Fields, in the order the views know them.
   Observable<ConfigModel> configModel;
@@ -249,6 +257,7 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   HomeSearchViewModel searchViewModel;
   HomeSettingViewModel settingViewModel;
   FeedbackViewModel feedbackViewModel;
+  HomeLongProxyViewModel longProxyViewModel;
   Observable<bool> isDetecting{false};
   Observable<int> extractType{1};
   Observable<GlobalBalanceModel> globalBalanceModel;
@@ -256,6 +265,7 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   Observable<bool> isLineListLoading{false};
   Observable<bool> isTodayListLoading{false};
   Observable<bool> isFavoriteListLoading{false};
+  Observable<bool> isStaticListLoading{false};
   Observable<bool> isStaticUsedListLoading{false};
   Observable<std::string> detectUrlController;
   Observable<std::string> detectHttpController;
@@ -291,8 +301,6 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
                      const PortBindingForm& binding, bool isLoading);
   void recordProxyListBinding(const std::string& port, const BindingSource& source, const PortBindingForm& binding,
                               const std::string& bindTime);
-  // A port whose session the engine may hold although the list does not show it bound.
-  void releaseInEngine(const std::string& port);
   // How a free in the engine shows itself: the user's own (overlay, and a toast when it
   // fails), a clean-up free (the same, but a failure is shown once and its retries are quiet)
   // or one the user never asked for (nothing shown).
@@ -303,6 +311,10 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void waitForEngine(int attemptsLeft, BoolDone ready);
   struct RestorePass;
   void continueRestore(std::shared_ptr<RestorePass> pass);
+  // Frees the expired static bindings (in the list only, with the pass's other frees) and
+  // hands the others to the static pages, which bind them all at once.
+  void restoreStatic(const std::vector<PortForwardModel>& entries, const std::vector<UsedListModel>& usedList,
+                     RestorePass& pass);
   void storeApiRecords(const std::string& text);
 
   // The signed-in account's user name as brindle text, "" when signed out.
@@ -311,7 +323,6 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   std::string deviceIdentifier();
   std::shared_ptr<Toaster> toaster() const;
   std::shared_ptr<S5ProxyPlugin> plugin() const;
-  std::shared_ptr<StaticPagesHooks> staticPages() const;
   std::shared_ptr<HomeAlerts> alerts() const;
   void openApiPage();
   void logError(const std::string& reason, const FormData& form);

@@ -10,7 +10,6 @@
 #include "http/RequestRepository.h"
 #include "pages/home/controller/EngineReply.h"
 #include "pages/home/controller/HomePageController.h"
-#include "pages/home/controller/StaticPagesHooks.h"
 #include "pages/home/controller/UnixTime.h"
 #include "plugin/S5ProxyPlugin.h"
 #include "utils/Logger.h"
@@ -250,14 +249,15 @@ struct HomePageController::RestorePass {
   std::function<void()> finished;
 };
 
-void HomePageController::setLastPortsSession(std::function<void()> finished) {
+void HomePageController::setLastPortsSession(const std::vector<UsedListModel>& usedList,
+                                             std::function<void()> finished) {
   const auto& list = portForwards_.list();
   if (std::none_of(list.begin(), list.end(), isBound)) {
     if (finished) finished();
     return;
   }
   // A restore sent before the engine serves would be refused and lost.
-  waitForEngine(kEngineWaitAttempts, [this, finished](bool ready) {
+  waitForEngine(kEngineWaitAttempts, [this, usedList, finished](bool ready) {
     if (!ready) {
       Logger::write(QStringLiteral("engine not answering: stored bindings left for the next sign-in"), false);
       if (finished) finished();
@@ -265,10 +265,15 @@ void HomePageController::setLastPortsSession(std::function<void()> finished) {
     }
     // Taken now, not before the wait: what the user changed meanwhile is what gets restored.
     auto pass = std::make_shared<RestorePass>();
+    std::vector<PortForwardModel> statics;
     for (const auto& entry : portForwards_.list()) {
-      if (isBound(entry)) pass->entries.push_back(entry);
+      if (!isBound(entry)) continue;
+      if (entry.type == 4 || entry.type == 5) statics.push_back(entry);
+      else pass->entries.push_back(entry);
     }
     pass->finished = finished;
+    // Static bindings start together without waiting; the others go one after another.
+    restoreStatic(statics, usedList, *pass);
     continueRestore(pass);
   });
 }
@@ -298,19 +303,6 @@ void HomePageController::continueRestore(std::shared_ptr<RestorePass> pass) {
       pass->toFree.push_back(entry);
       continue;
     }
-    if (type == 4 || type == 5) {
-      const auto pages = staticPages();
-      const auto expiry = staticExpiry(entry, pages ? pages->usedList() : std::vector<UsedListModel>{});
-      if (expiry && *expiry < now) {
-        pass->toFree.push_back(entry);
-      } else if (pages) {
-        const bool staticLine = type == 4;
-        pages->setPortSession(entry.port, staticLine ? 1 : 2,
-                              staticLine && entry.lineModel ? &*entry.lineModel : nullptr,
-                              !staticLine && entry.usedListModel ? &*entry.usedListModel : nullptr, true);
-      }
-      continue;
-    }
     const BindingSource source{entry.lineModel, entry.todayListModel, entry.favoriteListModel};
     setPortSession(entry.port, SetPortType::other, source, false, [this, pass, entry](bool rebound) {
       // A binding the engine no longer takes is of no use on the list either.
@@ -321,6 +313,19 @@ void HomePageController::continueRestore(std::shared_ptr<RestorePass> pass) {
   }
   portForwards_.freeUnchanged(pass->toFree);
   if (pass->finished) pass->finished();
+}
+
+void HomePageController::restoreStatic(const std::vector<PortForwardModel>& entries,
+                                       const std::vector<UsedListModel>& usedList, RestorePass& pass) {
+  std::vector<PortForwardModel> rebound;
+  const auto now = clock_();
+  for (const auto& entry : entries) {
+    const auto expiry = staticExpiry(entry, usedList);
+    // The account no longer holds an expired IP: the engine is not asked to relay it.
+    if (expiry && *expiry < now) pass.toFree.push_back(entry);
+    else rebound.push_back(entry);
+  }
+  longProxyViewModel.restoreBindings(rebound);
 }
 
 void HomePageController::_handleExpiredStaticLine(const std::vector<UsedListModel>& fullUsedList) {

@@ -5,7 +5,6 @@
 #include "common/JsonText.h"
 #include "http/HttpRequest.h"
 #include "pages/home/controller/HomeControllerFixture.h"
-#include "pages/home/controller/StaticPagesHooks.h"
 #include "pages/home/controller/UnixTime.h"
 
 namespace app {
@@ -156,7 +155,10 @@ TEST_P(BindingReplyTest, RecordsToastsAndLogsByCodeAndOrigin) {
   }
   if (!c.bound) {
     ASSERT_TRUE(waitFor([&] { return !sandbox_.recordsOf("/log/error").empty(); }));
-    EXPECT_EQ(sandbox_.recordsOf("/log/error").front().formValue("param").find("\"user_session\""), 1u);
+    // The report carries the binding's form without the session id and the user name.
+    const std::string param = sandbox_.recordsOf("/log/error").front().formValue("param");
+    EXPECT_EQ(param.find("{\"port\":\"30002\""), 0u) << param;
+    EXPECT_EQ(param.find("session"), std::string::npos) << param;
   }
   if (c.freedInEngine) {
     ASSERT_TRUE(waitFor([&] { return !engine_.callsTo("/api/del_port_session").empty(); }));
@@ -335,29 +337,7 @@ TEST_F(PortBindingTest, AnOwedFreeIsDroppedOnceThePortIsBoundAgain) {
 
 // ---- restore after sign-in ----
 
-struct StaticPagesDouble : StaticPagesHooks {
-  UsedList used;
-  std::vector<std::string> rebinds;
-  std::function<void()> onRebind;
-  UsedList usedList() const override { return used; }
-  void initialize(std::function<void(const UsedList&)> loaded) override { loaded(used); }
-  void getStaticUsedListRequest(std::function<void(const UsedList&)> success) override { success(used); }
-  void republishUsedList() override {}
-  void getStaticListRequest() override {}
-  void getStaticIpInfoRequest(int, std::function<void(const StaticIpAreaInfoModel&)>) override {}
-  std::vector<StaticIpInfoListModel> getValidityModels() override { return {}; }
-  void setLongValidityBalance() override {}
-  void userSetStaticRequest(std::int64_t) override {}
-  void leftNavigationClick(int) override {}
-  void setPortSession(const std::string& port, int kind, const LineModel*, const UsedListModel*, bool isAuto) override {
-    rebinds.push_back(port + ":" + std::to_string(kind) + (isAuto ? ":auto" : ""));
-    if (onRebind) onRebind();
-  }
-};
-
 TEST_F(PortBindingTest, RestoreTableWaitsForTheEngineThenRebindsWhatIsStillValid) {
-  StaticPagesDouble pages;
-  registry_.put<StaticPagesHooks>(testing::borrowed<StaticPagesHooks>(pages));
   const auto now = nowSeconds();
   auto& book = bookAt(now);
   book.bind({1, "30010", "203.0.113.10", std::to_string(now - 21599), "A", line("203.0.113.10"), {}, {}, {}});
@@ -370,7 +350,6 @@ TEST_F(PortBindingTest, RestoreTableWaitsForTheEngineThenRebindsWhatIsStillValid
   expired.ip = "198.51.100.1", expired.expired = now - 1;
   UsedListModel open;
   open.ip = "198.51.100.2";
-  pages.used = {expired};
   book.bind({5, "30014", "198.51.100.1", std::nullopt, "S", {}, {}, {}, expired});
   book.bind({5, "30015", "198.51.100.2", std::nullopt, "S", {}, {}, {}, open});
   book.bind({3, "30016", "203.0.113.16", std::nullopt, "A", {}, {}, favorite("203.0.113.16"), {}});
@@ -382,15 +361,19 @@ TEST_F(PortBindingTest, RestoreTableWaitsForTheEngineThenRebindsWhatIsStillValid
   engine_.script("/api/set_port_session", [](const auto& call) {
     return FakeEngineApi::reply(call.formValue("port") == "30016" ? -1 : 0, "x", true);
   });
+  engine_.script("/api/set_static_port", [](const auto&) { return FakeEngineApi::reply(0, "OK", true); });
   bool finished = false;
-  controller().setLastPortsSession([&] { finished = true; });
+  controller().setLastPortsSession({expired}, [&] { finished = true; });
   ASSERT_TRUE(waitFor([&] { return finished; }));
 
   std::vector<std::string> rebound;
   for (const auto& call : engine_.callsTo("/api/set_port_session")) rebound.push_back(call.formValue("port"));
   EXPECT_EQ(rebound, (std::vector<std::string>{"30010", "30011", "30016"}));
   EXPECT_EQ(statusCalls, 3);
-  EXPECT_EQ(pages.rebinds, (std::vector<std::string>{"30015:2:auto"}));
+  // The used IP without any expiry is bound again through the static pages, without a take.
+  ASSERT_TRUE(waitFor([&] { return engine_.callsTo("/api/set_static_port").size() == 1; }));
+  EXPECT_EQ(engine_.callsTo("/api/set_static_port").front().formValue("port"), "30015");
+  EXPECT_TRUE(sandbox_.recordsOf("/api/v3/put_static").empty());
   const std::vector<std::pair<std::string, std::int64_t>> expected = {
       {"30010", 1}, {"30011", 1}, {"30012", 0}, {"30013", 0}, {"30014", 0}, {"30015", 5}, {"30016", 0}};
   for (const auto& [port, type] : expected) EXPECT_EQ(entry(port)->type.value_or(-1), type) << port;
@@ -410,9 +393,7 @@ TEST_F(PortBindingTest, HourlyExpiryFreesExpiredStaticBindingsInTheEngineToo) {
   EXPECT_EQ(engine_.callsTo("/api/del_port_session").size(), 1u);
 }
 
-TEST_F(PortBindingTest, ARestoreOf500EntriesWalksWithoutDeepeningTheStackAndWritesTheListOnce) {
-  StaticPagesDouble pages;
-  registry_.put<StaticPagesHooks>(testing::borrowed<StaticPagesHooks>(pages));
+TEST_F(PortBindingTest, ARestoreOf500EntriesWalksThemAllAndWritesTheListOnce) {
   const auto now = nowSeconds();
   auto& book = bookAt(now);
   // A long run of entries that need no engine call (stale lines, extraction bindings, static
@@ -441,24 +422,19 @@ TEST_F(PortBindingTest, ARestoreOf500EntriesWalksWithoutDeepeningTheStackAndWrit
   engine_.script("/api/set_port_session", [](const auto& call) {
     return FakeEngineApi::reply(std::stoi(call.formValue("port")) % 2 == 0 ? 0 : -1, "x", true);
   });
-  std::vector<std::uintptr_t> depths;
-  pages.onRebind = [&] {
-    int here = 0;
-    depths.push_back(reinterpret_cast<std::uintptr_t>(&here));
-  };
+  engine_.script("/api/set_static_port", [](const auto&) { return FakeEngineApi::reply(0, "OK", true); });
   int writes = 0;
   const auto handle = controller().portForwardList.watch([&](const auto&) { ++writes; });
   bool finished = false;
-  controller().setLastPortsSession([&] { finished = true; });
+  controller().setLastPortsSession({}, [&] { finished = true; });
   ASSERT_TRUE(waitFor([&] { return finished; }, 30000));
+  // The static IPs go to the static pages all at once, outside the walk.
+  ASSERT_TRUE(waitFor([&] { return engine_.callsTo("/api/set_static_port").size() == 100; }, 30000));
+  waitFor([] { return false; }, 100);
   controller().portForwardList.unwatch(handle);
 
-  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(writes, 1) << "a restored static record is not written again";
   EXPECT_EQ(engine_.callsTo("/api/set_port_session").size(), 100u);
-  EXPECT_EQ(pages.rebinds.size(), 100u);
-  ASSERT_FALSE(depths.empty());
-  const auto [low, high] = std::minmax_element(depths.begin(), depths.end());
-  EXPECT_LT(*high - *low, 32u * 1024) << "the walk's call depth grew with the entries";
   int bound = 0;
   for (const auto& e : controller().portForwardList()) bound += isBound(e) ? 1 : 0;
   EXPECT_EQ(bound, 50 + 100);  // the live lines the engine took, and the static IPs
@@ -497,7 +473,7 @@ TEST_F(PortBindingTest, TheRestoreTakesItsSnapshotOnceTheEngineServesAndLeavesWh
     return FakeEngineApi::reply(0, "OK", true);
   });
   bool finished = false;
-  controller().setLastPortsSession([&] { finished = true; });
+  controller().setLastPortsSession({}, [&] { finished = true; });
   ASSERT_TRUE(waitFor([&] { return finished; }));
 
   std::vector<std::string> rebound;

@@ -16,10 +16,21 @@ std::string decipheredOrEmpty(const std::string& brindleText) {
   }
 }
 
+std::string withoutBlanks(std::string text) {
+  std::erase_if(text, [](unsigned char c) { return std::isspace(c) != 0; });
+  return text;
+}
+
 std::string bindingArea(const std::string& country, const std::string& state, const std::string& city) {
-  std::string area = country + "-" + state + "-" + city;
-  std::erase_if(area, [](unsigned char c) { return std::isspace(c) != 0; });
-  return area;
+  return withoutBlanks(country + "-" + state + "-" + city);
+}
+
+FormData reportableForm(const FormData& form) {
+  FormData kept;
+  for (const auto& field : form) {
+    if (field.first != "session_id" && field.first != "user_session") kept.push_back(field);
+  }
+  return kept;
 }
 
 namespace {

@@ -40,6 +40,12 @@ struct PortBindingForm {
 
 // country-state-city with every blank removed, as the engine splits it at "-".
 std::string bindingArea(const std::string& country, const std::string& state, const std::string& city);
+// The text with every run of white space removed ("United States" -> "UnitedStates").
+std::string withoutBlanks(std::string text);
+
+// A binding form as an error report may carry it: the sign-in session id (or device
+// identifier) and the enciphered user name stay on this machine.
+FormData reportableForm(const FormData& form);
 
 // The plain text of a brindle text; the empty text when it does not decipher.
 std::string decipheredOrEmpty(const std::string& brindleText);

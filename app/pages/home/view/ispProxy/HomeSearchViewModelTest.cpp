@@ -58,12 +58,7 @@ struct RecordingStaticPages : StaticPagesHooks {
   std::vector<StaticIpInfoListModel> packages;
   std::function<void(const StaticIpAreaInfoModel&)> pendingInfo;
 
-  UsedList usedList() const override { return {}; }
-  void initialize(std::function<void(const UsedList&)>) override {}
   void getStaticUsedListRequest(std::function<void(const UsedList&)>) override { calls.push_back("used"); }
-  void republishUsedList() override {}
-  void leftNavigationClick(int) override {}
-  void setPortSession(const std::string&, int, const LineModel*, const UsedListModel*, bool) override {}
   void getStaticListRequest() override { calls.push_back("static"); }
   void getStaticIpInfoRequest(int ispType, std::function<void(const StaticIpAreaInfoModel&)> success) override {
     calls.push_back("info:" + std::to_string(ispType));

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 
 #include "pages/home/controller/PortBindingForm.h"
@@ -16,6 +17,29 @@ std::int64_t firstNumberOf(const std::string& ip) {
   const auto [rest, error] = std::from_chars(head.data(), head.data() + head.size(), value);
   const bool wholeNumber = !head.empty() && error == std::errc() && rest == head.data() + head.size() && value >= 0;
   return wholeNumber ? value : -1;
+}
+
+std::int64_t ipv4Order(const std::string& ip) {
+  // Each part shifted by one into 0..1023 (a part that does not read is 0), four 10-bit fields.
+  constexpr std::int64_t kPartRange = 1024;
+  std::int64_t order = 0;
+  std::size_t start = 0;
+  for (int part = 0; part < 4; ++part) {
+    std::int64_t field = 0;
+    if (start <= ip.size()) {
+      const auto dot = ip.find('.', start);
+      const std::string_view text =
+          std::string_view(ip).substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+      std::int64_t value = 0;
+      const auto [rest, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+      if (!text.empty() && error == std::errc() && rest == text.data() + text.size() && value >= 0) {
+        field = std::min(value, kPartRange - 2) + 1;
+      }
+      start = dot == std::string::npos ? ip.size() + 1 : dot + 1;
+    }
+    order = order * kPartRange + field;
+  }
+  return order;
 }
 
 std::int64_t pingOf(const std::optional<std::string>& ping) {

@@ -35,6 +35,9 @@ namespace sortkeys {
 // The number before the first "." of a dotted address; -1 (before every address) when that
 // part is not a decimal number.
 std::int64_t firstNumberOf(const std::string& ip);
+// A dotted IPv4 address as one number that orders addresses by all four parts; a part that is
+// missing or not a decimal number counts as below 0, so such addresses come first.
+std::int64_t ipv4Order(const std::string& ip);
 // The row's ping, 32 when it has none (or none that reads as a number).
 std::int64_t pingOf(const std::optional<std::string>& ping);
 std::u16string text(const std::string& utf8);
@@ -55,6 +58,8 @@ class TableSortViewModel {
 
   // columns[key - 1] for the table's sort keys 1..Columns.
   std::array<ColumnSortState, Columns> columns;
+  ColumnSortState& column(int key) { return columns.at(static_cast<std::size_t>(key - 1)); }
+  const ColumnSortState& column(int key) const { return columns.at(static_cast<std::size_t>(key - 1)); }
 
  protected:
   // Sorts list by key, then tells its watchers. The keys are taken from every row once before
