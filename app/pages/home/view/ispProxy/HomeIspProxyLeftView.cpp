@@ -119,6 +119,8 @@ QWidget* HomeIspProxyLeftView::makeEntry(int position) {
   // "API" is shown as it is in every language.
   const QString text = position < 3 ? context_.tr(kLabels[position]) : QStringLiteral("API");
   auto* label = textLabel(text, 10, HomeStyle::kText, false, entry);
+  // Longer translations ("Danh sách proxy yêu thích") take a second line within the entry's height.
+  label->setWordWrap(true);
   row->addWidget(label, 1);
 
   auto& look = lookOf(context_.home.leftNavigationViewModel, position);
