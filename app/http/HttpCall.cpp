@@ -36,7 +36,7 @@ void HttpCall::start(Outgoing outgoing, QObject* owner, Finished finished) {
 HttpCall::HttpCall(Outgoing outgoing, Finished finished, QObject* owner)
     : QObject(owner), outgoing_(std::move(outgoing)), firstUrl_(outgoing_.url), finished_(std::move(finished)) {
   idle_.setSingleShot(true);
-  idle_.setInterval(HttpRequest::settings().timeoutMs);
+  idle_.setInterval(outgoing_.timeoutMs);
   connect(&idle_, &QTimer::timeout, this, &HttpCall::onTimeout);
 }
 
@@ -55,10 +55,16 @@ void HttpCall::send() {
   request.setSslConfiguration(settings.ssl);
   // The account's headers go to the service's own origins only, and not after a redirect
   // has left the origin the call was made to.
-  const bool forService =
-      RequestApi::isServiceOrigin(firstUrl_) && RequestApi::sameOrigin(outgoing_.url, firstUrl_);
+  const bool sameOrigin = RequestApi::sameOrigin(outgoing_.url, firstUrl_);
+  const bool forService = RequestApi::isServiceOrigin(firstUrl_) && sameOrigin;
   for (const auto& [name, value] : commonHeaders(settings.config, settings.identity, forService)) {
     request.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+  }
+  // A call's own headers (a local API's key) are meant for the address it was made to.
+  if (sameOrigin) {
+    for (const auto& [name, value] : outgoing_.extraHeaders) {
+      request.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+    }
   }
   if (outgoing_.verb == "POST") request.setHeader(QNetworkRequest::ContentTypeHeader, outgoing_.contentType);
   reply_ = outgoing_.verb == "POST" ? manager_.post(request, outgoing_.body) : manager_.get(request);

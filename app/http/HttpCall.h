@@ -24,6 +24,8 @@ class HttpCall : public QObject {
     QUrl url;
     QByteArray body;
     QByteArray contentType;
+    int timeoutMs = 20000;
+    HeaderList extraHeaders;  // for firstUrl's origin only
   };
 
   // Deletes itself after calling finished once. Deleted with owner (null: the application

@@ -2,6 +2,7 @@
 
 #include <QUrlQuery>
 
+#include "common/JsonText.h"
 #include "http/HttpCall.h"
 
 namespace app {
@@ -23,6 +24,7 @@ QUrl targetUrl(const std::string& baseUrl, const std::string& path, const Reques
 }
 
 QByteArray bodyOf(const std::optional<FormData>& data, const RequestOptions& options) {
+  if (options.jsonBody) return QByteArray::fromStdString(toJsonText(*options.jsonBody));
   if (!data) return {};
   if (options.contentType.find("json") != std::string::npos) return encodeJsonForm(*data);
   return encodeForm(*data);
@@ -39,7 +41,8 @@ void HttpRequest::request(Method method, const std::string& path, const std::opt
                           const std::string& baseUrl, Fail fail, Success success, RequestOptions options, Done done) {
   HttpCall::Outgoing outgoing{method == Method::POST ? QByteArray("POST") : QByteArray("GET"),
                               targetUrl(baseUrl, path, options), bodyOf(data, options),
-                              QByteArray::fromStdString(options.contentType)};
+                              QByteArray::fromStdString(options.contentType),
+                              options.timeoutMs.value_or(settings().timeoutMs), std::move(options.extraHeaders)};
   HttpCall::start(std::move(outgoing), options.owner, [fail = std::move(fail), success = std::move(success), done = std::move(done)](
                                            const std::optional<ReplyData>& reply, const NetError& error) {
     if (reply) {

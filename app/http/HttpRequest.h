@@ -2,6 +2,7 @@
 // Every HTTP call of the application: a new client per call with the common headers, 20-second
 // limits, every HTTP status taken as a reply, at most 5 redirects, TLS always verified. A
 // transport failure becomes a NetError for the failure callback.
+#include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
 
 #include <QObject>
@@ -32,6 +33,12 @@ struct RequestOptions {
   // The call ends with this object: when it goes first, the call is aborted and calls back
   // nothing. Null: the application object.
   QObject* owner = nullptr;
+  // The body when set (keys in their order), instead of the data map; sent as contentType.
+  std::optional<boost::json::object> jsonBody;
+  // This call's connect, send and receive limit; the shared one when absent.
+  std::optional<int> timeoutMs;
+  // Sent after the common headers, and only to the origin the call was made to.
+  HeaderList extraHeaders;
 };
 
 // What every call shares, set once at start-up (tests replace it).

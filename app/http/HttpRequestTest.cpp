@@ -3,6 +3,7 @@
 #include <boost/json/parse.hpp>
 
 #include <QFile>
+#include <chrono>
 #include <QSslCertificate>
 
 #include "common/JsonText.h"
@@ -306,6 +307,47 @@ TEST_F(HttpRequestTest, SessionHeadersStayWithTheServiceOrigin) {
   for (const char* name : {"session-id", "uid", "username", "union-id", "is-child"}) {
     EXPECT_EQ(other.requestHeads()[0].find(std::string("\r\n") + name + ":"), std::string::npos) << name;
   }
+}
+
+// One raw call with its own options, waited for; the failure code, 0 when a reply came.
+int callAndWait(Method method, const std::string& path, const std::string& base, RequestOptions options) {
+  std::optional<int> outcome;
+  HttpRequest::request(
+      method, path, std::nullopt, base, [&](int code, const std::string&) { outcome = code; },
+      [&](const ReplyData&) { outcome = 0; }, std::move(options));
+  EXPECT_TRUE(waitFor([&] { return outcome.has_value(); })) << path;
+  return outcome.value_or(-1);
+}
+
+TEST_F(HttpRequestTest, ACallsOwnLimitBodyAndHeadersApplyToItAlone) {
+  // Its own limit, well below the shared one.
+  testing::LoopbackPeer silent(testing::LoopbackPeer::Mode::silent);
+  RequestOptions quick;
+  quick.timeoutMs = 200;
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(callAndWait(Method::GET, "/status", silent.baseUrl(), quick), NetError::kTimedOut);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+
+  // A JSON body keeps its members' order and kinds: numbers, texts, booleans, objects.
+  RequestOptions json;
+  json.contentType = "application/json";
+  json.jsonBody = boost::json::object{{"id", "a"}, {"port", "30001"}, {"proxyMethod", 2}, {"isIpv6", false},
+                                      {"browserFingerPrint", boost::json::object{}}};
+  json.extraHeaders = {{"Authorization", "Bearer k-1"}};
+  EXPECT_EQ(callAndWait(Method::POST, "/v1/config", pc(), json), 0);
+  const auto record = sandbox_.recordsOf("/v1/config").back();
+  EXPECT_EQ(record.body, R"({"id":"a","port":"30001","proxyMethod":2,"isIpv6":false,"browserFingerPrint":{}})");
+  EXPECT_EQ(record.header("Content-Type"), "application/json");
+  EXPECT_EQ(record.header("Authorization"), "Bearer k-1");
+
+  // A redirect to another origin leaves the call's own headers behind.
+  testing::LoopbackPeer redirector(testing::LoopbackPeer::Mode::redirect, pc() + "/v1/banner");
+  RequestOptions keyed;
+  keyed.extraHeaders = {{"Authorization", "Bearer k-2"}};
+  EXPECT_EQ(callAndWait(Method::GET, "/hop/1", redirector.baseUrl(), keyed), 0);
+  ASSERT_EQ(redirector.requestCount(), 2);
+  EXPECT_NE(redirector.requestHeads()[1].find("Authorization: Bearer k-2"), std::string::npos);
+  EXPECT_EQ(sandbox_.recordsOf("/v1/banner").back().header("Authorization"), "");
 }
 
 class HttpsRequestTest : public ::testing::Test {
