@@ -3,7 +3,9 @@
 //   sandbox [api flags] [--exit-listen HOST:PORT] [--exit-record FILE]
 //                                        the resource and PC API servers (see api/SandboxApiFlags.h)
 //                                        and the exit, which accepts the sandbox accounts' proxy
-//                                        password; the lines the API hands out name this exit.
+//                                        password; the lines the API hands out name this exit;
+//                                        and the stand-ins of BitBrowser's and AdsPower's local
+//                                        APIs, on their own ports when free.
 // In both forms the exit answers the engine's probe host itself (QUENBY_ENGINE_PROBE_HOST, else
 // the engine's default), so line checks pass on a machine without internet.
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BrowserStandIn.h"
 #include "ExitCommand.h"
 #include "ExitFlags.h"
 #include "ExitServer.h"
@@ -126,8 +129,15 @@ int serve(const std::vector<std::string>& args) {
     std::cerr << "sandbox: " << api.error << '\n';
     return 1;
   }
+  auto browsers = sandbox::startBrowserStandIns();
+  if (!browsers.error.empty()) {
+    std::cerr << "sandbox: " << browsers.error << '\n';
+    return 1;
+  }
   sandbox::printSandboxApiAddresses(std::cout, *api.api);
   std::cout << "probe host stand-in: " << probeHost << '\n';
+  std::cout << "bitbrowser api: " << browsers.bitBrowser->baseUrl() << '\n'
+            << "adspower api: " << browsers.adsPower->baseUrl() << '\n';
   std::cout << "exit listening on " << exit.server->address() << std::endl;
   sandbox::waitForStopSignal();
   return 0;

@@ -41,18 +41,7 @@ ApiDispatcher::ApiDispatcher(SandboxData& data, RequestRecorder& recorder, Reply
 PlannedAnswer ApiDispatcher::plan(const SandboxRecord& request) {
   if (ControlRoutes::isControlPath(request.path)) return {PlannedAnswer::Kind::reply, {}, controlRoutes_.handle(request)};
   recorder_.append(request);
-  auto script = scripts_.take(request.path);
-  if (!script) return {PlannedAnswer::Kind::reply, {}, routeReply(request)};
-  PlannedAnswer answer;
-  answer.delay = script->delay;
-  if (script->close) {
-    answer.kind = PlannedAnswer::Kind::close;
-    return answer;
-  }
-  answer.reply = script->replacesAnswer() ? scriptedReply(*script) : routeReply(request);
-  if (script->status) answer.reply.status = *script->status;
-  if (script->truncate) answer.kind = PlannedAnswer::Kind::truncatedReply;
-  return answer;
+  return scriptedAnswer(scripts_.take(request.path), [&] { return routeReply(request); }, scriptedReply);
 }
 
 ApiReply ApiDispatcher::routeReply(const SandboxRecord& request) const {

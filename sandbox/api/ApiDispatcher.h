@@ -1,12 +1,11 @@
 #pragma once
 // Decides how a request is answered: control routes first, then the scripts for its path,
 // then the server's own routes. Records every request that is not a control request.
-#include <chrono>
-
 #include "ApiReply.h"
 #include "ClientRoutes.h"
 #include "ControlRoutes.h"
 #include "ReplyScript.h"
+#include "RequestPlanner.h"
 #include "RequestRecorder.h"
 #include "ResourceRoutes.h"
 #include "SandboxData.h"
@@ -15,18 +14,11 @@
 
 namespace sandbox {
 
-struct PlannedAnswer {
-  enum class Kind { reply, truncatedReply, close };
-  Kind kind = Kind::reply;
-  std::chrono::milliseconds delay{0};
-  ApiReply reply;
-};
-
-class ApiDispatcher {
+class ApiDispatcher : public RequestPlanner {
  public:
   ApiDispatcher(SandboxData& data, RequestRecorder& recorder, ReplyScripts& scripts);
 
-  PlannedAnswer plan(const SandboxRecord& request);
+  PlannedAnswer plan(const SandboxRecord& request) override;
 
  private:
   ApiReply routeReply(const SandboxRecord& request) const;

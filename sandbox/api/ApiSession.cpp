@@ -68,7 +68,7 @@ std::string truncatedBytes(const Response& response) {
 }
 
 template <class Stream>
-asio::awaitable<void> serveRequests(Stream& stream, ApiServer server, bool tls, ApiDispatcher& dispatcher) {
+asio::awaitable<void> serveRequests(Stream& stream, ApiServer server, bool tls, RequestPlanner& planner) {
   beast::flat_buffer buffer;
   for (;;) {
     http::request_parser<http::string_body> parser;
@@ -77,7 +77,7 @@ asio::awaitable<void> serveRequests(Stream& stream, ApiServer server, bool tls, 
     auto [readError, readBytes] = co_await http::async_read(stream, buffer, parser, kUseTuple);
     if (readError) co_return;
     const Request& request = parser.get();
-    PlannedAnswer answer = dispatcher.plan(toRecord(request, server, tls));
+    PlannedAnswer answer = planner.plan(toRecord(request, server, tls));
     if (answer.delay.count() > 0) {
       asio::steady_timer timer(co_await asio::this_coro::executor, answer.delay);
       co_await timer.async_wait(kUseTuple);
@@ -96,21 +96,21 @@ asio::awaitable<void> serveRequests(Stream& stream, ApiServer server, bool tls, 
 
 }  // namespace
 
-asio::awaitable<void> servePlain(asio::ip::tcp::socket socket, ApiServer server, ApiDispatcher& dispatcher) {
+asio::awaitable<void> servePlain(asio::ip::tcp::socket socket, ApiServer server, RequestPlanner& planner) {
   beast::tcp_stream stream(std::move(socket));
-  co_await serveRequests(stream, server, false, dispatcher);
+  co_await serveRequests(stream, server, false, planner);
   // The peer may be gone already; there is nobody left to tell.
   boost::system::error_code ignored;
   stream.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
 }
 
 asio::awaitable<void> serveTls(asio::ip::tcp::socket socket, asio::ssl::context& tls, ApiServer server,
-                               ApiDispatcher& dispatcher) {
+                               RequestPlanner& planner) {
   beast::ssl_stream<beast::tcp_stream> stream(beast::tcp_stream(std::move(socket)), tls);
   beast::get_lowest_layer(stream).expires_after(kIoTimeout);
   auto [handshakeError] = co_await stream.async_handshake(asio::ssl::stream_base::server, kUseTuple);
   if (handshakeError) co_return;
-  co_await serveRequests(stream, server, true, dispatcher);
+  co_await serveRequests(stream, server, true, planner);
   beast::get_lowest_layer(stream).expires_after(std::chrono::seconds(2));
   co_await stream.async_shutdown(kUseTuple);
 }

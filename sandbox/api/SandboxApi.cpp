@@ -1,22 +1,17 @@
 #include "SandboxApi.h"
 
-#include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/use_awaitable.hpp>
 
-#include <chrono>
-#include <cstdio>
-#include <exception>
 #include <fstream>
 #include <thread>
 
 #include "ApiDispatcher.h"
 #include "ApiSession.h"
 #include "CipherSettings.h"
+#include "LoopbackListener.h"
 #include "RequestRecorder.h"
 #include "SelfSignedCertificate.h"
 
@@ -27,16 +22,6 @@ namespace asio = boost::asio;
 using asio::ip::tcp;
 
 constexpr int kThreads = 2;
-constexpr std::chrono::milliseconds kAcceptRetryPause{100};
-
-void reportFailure(std::exception_ptr failure) {
-  if (!failure) return;
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "sandbox api: connection failed: %s\n", e.what());
-  }
-}
 
 struct Listener {
   ApiServer server;
@@ -96,15 +81,8 @@ std::optional<std::string> SandboxApi::Impl::listen(const asio::ip::address& add
                                                     ApiServer server, bool withTls,
                                                     std::optional<std::uint16_t>& boundPort) {
   auto listener = std::make_unique<Listener>(Listener{server, withTls, tcp::acceptor(io)});
-  boost::system::error_code ec;
-  tcp::endpoint endpoint(address, port);
-  listener->acceptor.open(endpoint.protocol(), ec);
-  if (!ec) listener->acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
-  if (!ec) listener->acceptor.bind(endpoint, ec);
-  if (!ec) listener->acceptor.listen(asio::socket_base::max_listen_connections, ec);
-  if (ec) {
-    return std::string("cannot listen for the ") + serverName(server) + " server on port " + std::to_string(port) +
-           ": " + ec.message();
+  if (auto error = openListener(listener->acceptor, tcp::endpoint(address, port), std::string(serverName(server)) + " server")) {
+    return error;
   }
   boundPort = listener->acceptor.local_endpoint().port();
   listeners.push_back(std::move(listener));
@@ -112,27 +90,18 @@ std::optional<std::string> SandboxApi::Impl::listen(const asio::ip::address& add
 }
 
 asio::awaitable<void> SandboxApi::Impl::acceptLoop(Listener& listener) {
-  for (;;) {
-    auto [ec, socket] = co_await listener.acceptor.async_accept(asio::as_tuple(asio::use_awaitable));
-    if (ec == asio::error::operation_aborted || !listener.acceptor.is_open()) co_return;
-    if (ec) {
-      std::fprintf(stderr, "sandbox api: accept failed: %s\n", ec.message().c_str());
-      // Out of descriptors, most likely: give sessions a moment to end instead of spinning.
-      asio::steady_timer pause(io, kAcceptRetryPause);
-      co_await pause.async_wait(asio::as_tuple(asio::use_awaitable));
-      continue;
-    }
+  co_await acceptEach(listener.acceptor, [this, &listener](tcp::socket socket) {
     auto executor = socket.get_executor();
     if (listener.tls) {
-      asio::co_spawn(executor, serveTls(std::move(socket), tls, listener.server, dispatcher), reportFailure);
+      asio::co_spawn(executor, serveTls(std::move(socket), tls, listener.server, dispatcher), reportConnectionFailure);
     } else {
-      asio::co_spawn(executor, servePlain(std::move(socket), listener.server, dispatcher), reportFailure);
+      asio::co_spawn(executor, servePlain(std::move(socket), listener.server, dispatcher), reportConnectionFailure);
     }
-  }
+  });
 }
 
 void SandboxApi::Impl::run() {
-  for (auto& listener : listeners) asio::co_spawn(io, acceptLoop(*listener), reportFailure);
+  for (auto& listener : listeners) asio::co_spawn(io, acceptLoop(*listener), reportConnectionFailure);
   for (int i = 0; i < kThreads; ++i) threads.emplace_back([this] { io.run(); });
 }
 

@@ -6,7 +6,15 @@
 
 namespace sandbox {
 
-const char* serverName(ApiServer server) { return server == ApiServer::resource ? "resource" : "pc"; }
+const char* serverName(ApiServer server) {
+  switch (server) {
+    case ApiServer::resource: return "resource";
+    case ApiServer::pc: return "pc";
+    case ApiServer::bitBrowser: return "bitbrowser";
+    case ApiServer::adsPower: return "adspower";
+  }
+  return "";
+}
 
 std::string SandboxRecord::formValue(const std::string& name) const {
   for (const auto& field : form) {

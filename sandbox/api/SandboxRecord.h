@@ -10,7 +10,8 @@
 
 namespace sandbox {
 
-enum class ApiServer { resource, pc };
+// The service's two servers, and the local APIs of the two anti-detect browsers.
+enum class ApiServer { resource, pc, bitBrowser, adsPower };
 const char* serverName(ApiServer server);
 
 struct FormField {
