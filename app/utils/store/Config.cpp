@@ -12,6 +12,7 @@ namespace {
 
 constexpr char kSessionSecret[] = "session";
 constexpr char kDeviceSecret[] = "uuid";
+constexpr char kAdsApiKeySecret[] = "ads_api_key";
 
 std::optional<boost::json::object> parseObject(const std::string& text) {
   boost::system::error_code error;
@@ -106,6 +107,12 @@ std::string Config::getAdsApiDomain() const { return preferences_.textValue(pref
 void Config::saveAdsApiDomain(const std::string& text) { preferences_.setText(prefs::kAdsApiDomain, text); }
 std::string Config::getBitApiDomain() const { return preferences_.textValue(prefs::kBitApiDomain).value_or(""); }
 void Config::saveBitApiDomain(const std::string& text) { preferences_.setText(prefs::kBitApiDomain, text); }
+
+std::string Config::getAdsApiKey() const { return secrets_.value(kAdsApiKeySecret).value_or(""); }
+std::string Config::saveAdsApiKey(const std::string& key) {
+  if (key.empty()) return secrets_.remove(kAdsApiKeySecret);
+  return secrets_.setValue(kAdsApiKeySecret, key);
+}
 
 std::string Config::getBeginPort() const { return preferences_.textValue(prefs::kBeginPort).value_or(""); }
 std::string Config::getEndPort() const { return preferences_.textValue(prefs::kEndPort).value_or(""); }

@@ -46,6 +46,10 @@ class Config {
   void saveAdsApiDomain(const std::string& text);
   std::string getBitApiDomain() const;
   void saveBitApiDomain(const std::string& text);
+  // AdsPower's local API key, sent as its bearer header when set; kept with the secrets.
+  std::string getAdsApiKey() const;
+  // The secret store's write error, empty on success. An empty key removes it.
+  std::string saveAdsApiKey(const std::string& key);
 
   // The stored texts, the empty text when absent; written only by the settings page.
   std::string getBeginPort() const;

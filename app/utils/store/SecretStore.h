@@ -21,7 +21,7 @@ class SecretStore {
     // How long start-up waits for the keyring to answer before it settles for the file.
     int keychainWaitMs = 3000;
     QString serviceName = "Quenby S5 Proxy";
-    std::vector<std::string> items = {"uuid", "session"};
+    std::vector<std::string> items = {"uuid", "session", "ads_api_key"};
   };
 
   // Needs a QCoreApplication. Null with error set when neither store can be used.

@@ -16,6 +16,10 @@ HomeControllerFixture::HomeControllerFixture()
   registry_.put<MethodChannelMessenger>(borrowed(messenger_));
   registry_.put<S5ProxyPlugin>(std::make_shared<S5ProxyPlugin>(messenger_, ServiceBaseUrls{}));
   registry_.put<AppStores>(borrowed(*sandbox_.stores_.stores));
+  // The anti-detect browsers' local APIs where nothing answers: no test reaches a browser, or
+  // a stand-in, that happens to run on this machine.
+  config().saveBitApiDomain(closedBaseUrl());
+  config().saveAdsApiDomain(closedBaseUrl());
 }
 
 HomeControllerFixture::~HomeControllerFixture() = default;

@@ -72,6 +72,7 @@ HomePageController::HomePageController(ObjectRegistry& registry, AppStores& stor
       settingViewModel(registry, stores, fileStore, searchViewModel, portForwards_),
       feedbackViewModel(registry),
       longProxyViewModel(*this, searchViewModel, stores.config(), registry),
+      fingerprintBrowserViewModel(registry, *this, stores.config(), stores.preferences(), menuViewModel),
       recommendUrlList(recommendedHosts()),
       stores_(stores),
       fileStore_(fileStore),
@@ -91,7 +92,12 @@ HomePageController::HomePageController(ObjectRegistry& registry, AppStores& stor
       staticUsedTimer_([this] {
         if (!stores_.config().getIsLogin()) return;
         longProxyViewModel.getStaticUsedListRequest([this](const auto& fullList) { _handleExpiredStaticLine(fullList); });
-      }) {}
+      }) {
+  menuViewModel.roads.bindListIp = [this](const std::string& port, SetPortType origin, const BindingSource& source,
+                                          MenuViewModel::BoolDone done) {
+    setPortSession(port, origin, source, true, std::move(done));
+  };
+}
 
 HomePageController::~HomePageController() = default;
 
@@ -128,6 +134,7 @@ void HomePageController::onInit() {
   if (const auto launch = registry().find<LaunchAtLogin>()) settingViewModel.isLaunchAtStartup.set(launch->isEnabled());
   searchViewModel.getLocalJsonFile();
   importantNoticeShow();
+  fingerprintBrowserViewModel.initialization();
   settingViewModel.initializeSettings();
   if (const auto error = portForwards_.load()) {
     Logger::write(QStringLiteral("port-forward list unreadable (%1)").arg(QString::fromStdString(error->describe())), true);

@@ -35,9 +35,11 @@
 #include "pages/home/view/ispProxy/HomeSearchViewModel.h"
 #include "pages/home/view/ispProxy/TableSortViewModels.h"
 #include "pages/home/viewModel/FeedbackViewModel.h"
+#include "pages/home/viewModel/FingerprintBrowserViewModel.h"
 #include "pages/home/viewModel/HomeLongProxyViewModel.h"
 #include "pages/home/viewModel/HomeSettingViewModel.h"
 #include "pages/home/viewModel/LeftNavigationViewModel.h"
+#include "pages/home/viewModel/MenuViewModel.h"
 #include "pages/login/controller/HomeSessionHooks.h"
 
 namespace app {
@@ -258,6 +260,8 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   HomeSettingViewModel settingViewModel;
   FeedbackViewModel feedbackViewModel;
   HomeLongProxyViewModel longProxyViewModel;
+  MenuViewModel menuViewModel;
+  FingerprintBrowserViewModel fingerprintBrowserViewModel;
   Observable<bool> isDetecting{false};
   Observable<int> extractType{1};
   Observable<GlobalBalanceModel> globalBalanceModel;
