@@ -2,10 +2,13 @@
 // host, against the stand-in service and its upstream exit, with curl as the client program.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QElapsedTimer>
 
+#include "BrowserStandIn.h"
 #include "Engine.h"
 #include "EntryPoints.h"
+#include "HeadlessChromium.h"
 #include "newProxy/client/LineCheck.h"
 #include "pages/home/controller/HomeEngineFixture.h"
 
@@ -219,6 +222,83 @@ TEST_F(HomeMainRoadTest, ABindingTheApplicationGaveUpOnRelaysNothing) {
   EXPECT_EQ(curl({"-m", "5", "--socks5-hostname", QString::fromStdString("127.0.0.1:" + std::to_string(begin)),
                   QString::fromStdString(url)}),
             "");
+}
+
+// A today-list row of the signed-in account, made from a line of the line list.
+TodayListModel todayRowOf(const LineModel& line) {
+  TodayListModel row;
+  row.ip = line.ip, row.sn = line.sn, row.server = line.server, row.forward = line.forward;
+  row.country = line.country, row.state = line.state, row.city = line.city, row.code = line.code;
+  row.area = line.country;
+  row.online = "1";
+  row.bind_time = std::to_string(QDateTime::currentSecsSinceEpoch());
+  return row;
+}
+
+TEST_F(HomeMainRoadTest, AProfileChosenUnderATodayRowBrowsesThroughTheBoundPort) {
+  if (sandbox::findProgram("chromium").empty()) GTEST_SKIP() << "Debian's chromium is not installed";
+  TargetServer target(80);
+  if (!target.listening()) GTEST_SKIP() << "127.0.0.1:80 is taken: no detection target for the line check";
+  sandbox::BrowserStandInOptions options;
+  options.browser = sandbox::ApiServer::bitBrowser;
+  options.chromium = "chromium";
+  auto standIn = sandbox::BrowserStandIn::start(options);
+  ASSERT_TRUE(standIn.standIn) << standIn.error;
+  auto& bit = *standIn.standIn;
+  const int begin = freeRange(5);
+  ASSERT_GT(begin, 0);
+  storePreviousRun(begin, target.port());
+  stores_->config().saveBitApiDomain(bit.baseUrl());
+  stores_->preferences().setBool("fingerprintBrowser_restart", true);
+
+  auto& home = startApplication();
+  ASSERT_TRUE(waitFor([&] { return signIn_.signedIn == 1 && !home.lineList().empty(); }, 30000));
+  // The sign-in's today list frees bindings of IPs it does not hold: let it pass first.
+  bool todayLoaded = false;
+  home.todayList.watch([&](const auto&) { todayLoaded = true; });
+  ASSERT_TRUE(waitFor([&] { return todayLoaded; }, 30000));
+  ASSERT_TRUE(waitFor([&] { return engine::processEngine().apiPort() == apiPort_; }, 30000));
+  auto& fingerprint = home.fingerprintBrowserViewModel;
+  ASSERT_TRUE(waitFor([&] { return !fingerprint.browserList().empty(); }));
+  const FingerprintBrowserModel profile = fingerprint.browserList().front();
+  const std::string key = *profile.id;
+
+  // A binding the engine refuses (the row names no upstream) leaves the profile as it was.
+  const std::string port = std::to_string(begin + 2);
+  TodayListModel broken = todayRowOf(home.lineList().front());
+  broken.forward.clear();
+  home.menuViewModel.recordIspMenu(PortForwardModel{0, std::to_string(begin + 3), {}, {}, {}, {}, {}, {}, {}},
+                                   std::nullopt, broken, std::nullopt);
+  fingerprint.chooseProfile(profile);
+  ASSERT_TRUE(waitFor([&] { return !records("/log/error").empty(); }, 30000));
+  waitFor([] { return false; }, 300);
+  EXPECT_TRUE(bit.recordsOf("/browser/update").empty());
+
+  home.menuViewModel.recordIspMenu(PortForwardModel{0, port, {}, {}, {}, {}, {}, {}, {}}, std::nullopt,
+                                   todayRowOf(home.lineList().front()), std::nullopt);
+  fingerprint.chooseProfile(profile);
+  ASSERT_TRUE(waitFor([&] { return bit.profile(key)->open; }, 40000));
+  EXPECT_EQ(bit.profile(key)->openedWithProxy, "socks5://127.0.0.1:" + port);
+  const auto updates = bit.recordsOf("/browser/update");
+  ASSERT_EQ(updates.size(), 1u);
+  EXPECT_EQ(updates[0].body, R"({"id":")" + key + R"(","proxyMethod":2,"proxyType":"socks5","host":"127.0.0.1","port":")" +
+                                 port + R"(","proxyUserName":"","proxyPassword":"","isIpv6":false,"browserFingerPrint":{}})");
+  const auto closes = bit.recordsOf("/browser/close");
+  const auto opens = bit.recordsOf("/browser/open");
+  ASSERT_EQ(closes.size(), 1u);
+  ASSERT_EQ(opens.size(), 1u);
+  EXPECT_GE(opens[0].timeMs - closes[0].timeMs, 500);
+
+  // The profile's browser goes out through the bound port and the line's upstream exit.
+  exit_->log().clear();
+  const auto loaded = bit.loadPage(key, "http://127.0.0.1:" + std::to_string(target.port()) + "/shop");
+  ASSERT_FALSE(loaded) << *loaded;
+  ASSERT_TRUE(waitFor([&] { return !exit_->log().logins().empty(); }, 30000));
+  const auto login = exit_->log().logins().front();
+  EXPECT_TRUE(login.accepted) << login.userName;
+  EXPECT_EQ(login.userName.rfind("demo-", 0), 0u) << login.userName;
+  EXPECT_NE(login.userName.find("-" + sandbox_->data().catalog().lines().front().sn + "-"), std::string::npos);
+  EXPECT_EQ(login.target, "127.0.0.1:" + std::to_string(target.port()));
 }
 
 }  // namespace
