@@ -4,6 +4,7 @@
 // out wait for that one instead of sending their own.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
