@@ -237,25 +237,26 @@ TodayListModel todayRowOf(const LineModel& line) {
 
 TEST_F(HomeMainRoadTest, AProfileChosenUnderATodayRowBrowsesThroughTheBoundPort) {
   if (sandbox::findProgram("chromium").empty()) GTEST_SKIP() << "Debian's chromium is not installed";
-  TargetServer target(80);
-  if (!target.listening()) GTEST_SKIP() << "127.0.0.1:80 is taken: no detection target for the line check";
+  // The line check's target and the page, on an address of this test's own.
+  TargetServer target(80, "127.0.0.4");
+  if (!target.listening()) GTEST_SKIP() << "127.0.0.4:80 is taken: no detection target for the line check";
   sandbox::BrowserStandInOptions options;
   options.browser = sandbox::ApiServer::bitBrowser;
   options.chromium = "chromium";
   auto standIn = sandbox::BrowserStandIn::start(options);
   ASSERT_TRUE(standIn.standIn) << standIn.error;
   auto& bit = *standIn.standIn;
-  const int begin = freeRange(5);
+  const int begin = freeRange(5, 24000);
   ASSERT_GT(begin, 0);
-  storePreviousRun(begin, target.port());
+  storePreviousRun(begin, target.port(), "127.0.0.4");
   stores_->config().saveBitApiDomain(bit.baseUrl());
   stores_->preferences().setBool("fingerprintBrowser_restart", true);
 
   auto& home = startApplication();
-  ASSERT_TRUE(waitFor([&] { return signIn_.signedIn == 1 && !home.lineList().empty(); }, 30000));
   // The sign-in's today list frees bindings of IPs it does not hold: let it pass first.
   bool todayLoaded = false;
   home.todayList.watch([&](const auto&) { todayLoaded = true; });
+  ASSERT_TRUE(waitFor([&] { return signIn_.signedIn == 1 && !home.lineList().empty(); }, 30000));
   ASSERT_TRUE(waitFor([&] { return todayLoaded; }, 30000));
   ASSERT_TRUE(waitFor([&] { return engine::processEngine().apiPort() == apiPort_; }, 30000));
   auto& fingerprint = home.fingerprintBrowserViewModel;
@@ -291,14 +292,20 @@ TEST_F(HomeMainRoadTest, AProfileChosenUnderATodayRowBrowsesThroughTheBoundPort)
 
   // The profile's browser goes out through the bound port and the line's upstream exit.
   exit_->log().clear();
-  const auto loaded = bit.loadPage(key, "http://127.0.0.1:" + std::to_string(target.port()) + "/shop");
+  const auto loaded = bit.loadPage(key, "http://" + page + "/shop");
   ASSERT_FALSE(loaded) << *loaded;
-  ASSERT_TRUE(waitFor([&] { return !exit_->log().logins().empty(); }, 30000));
-  const auto login = exit_->log().logins().front();
-  EXPECT_TRUE(login.accepted) << login.userName;
-  EXPECT_EQ(login.userName.rfind("demo-", 0), 0u) << login.userName;
-  EXPECT_NE(login.userName.find("-" + sandbox_->data().catalog().lines().front().sn + "-"), std::string::npos);
-  EXPECT_EQ(login.target, "127.0.0.1:" + std::to_string(target.port()));
+  const std::string page = "127.0.0.4:" + std::to_string(target.port());
+  std::optional<sandbox::ExitLogin> login;
+  // Chromium may send a request of its own through the proxy first.
+  ASSERT_TRUE(waitFor([&] {
+    for (const auto& each : exit_->log().logins()) {
+      if (each.target == page) login = each;
+    }
+    return login.has_value();
+  }, 30000));
+  EXPECT_TRUE(login->accepted) << login->userName;
+  EXPECT_EQ(login->userName.rfind("demo-", 0), 0u) << login->userName;
+  EXPECT_NE(login->userName.find("-" + sandbox_->data().catalog().lines().front().sn + "-"), std::string::npos);
 }
 
 }  // namespace
