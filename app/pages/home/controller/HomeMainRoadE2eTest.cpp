@@ -292,9 +292,9 @@ TEST_F(HomeMainRoadTest, AProfileChosenUnderATodayRowBrowsesThroughTheBoundPort)
 
   // The profile's browser goes out through the bound port and the line's upstream exit.
   exit_->log().clear();
+  const std::string page = "127.0.0.4:" + std::to_string(target.port());
   const auto loaded = bit.loadPage(key, "http://" + page + "/shop");
   ASSERT_FALSE(loaded) << *loaded;
-  const std::string page = "127.0.0.4:" + std::to_string(target.port());
   std::optional<sandbox::ExitLogin> login;
   // Chromium may send a request of its own through the proxy first.
   ASSERT_TRUE(waitFor([&] {
