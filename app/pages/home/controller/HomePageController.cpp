@@ -12,6 +12,7 @@
 #include "TranslationMgr.h"
 #include "http/RequestApi.h"
 #include "http/RequestRepository.h"
+#include "pages/home/controller/DetectHost.h"
 #include "pages/home/controller/HomeAlerts.h"
 #include "pages/home/controller/HomeSignInFlow.h"
 #include "pages/home/controller/UnixTime.h"
@@ -27,26 +28,12 @@
 namespace app {
 namespace {
 
-DetectURLModel detectHost(std::string url, std::int64_t canDeleted) {
-  DetectURLModel model;
-  model.type = 0;
-  model.url = std::move(url);
-  model.canDeleted = canDeleted;
-  return model;
-}
-
 std::vector<DetectURLModel> recommendedHosts() {
   DetectURLModel header;
   header.type = 2;
   header.url = "Recommend";
-  return {header, detectHost(HomePageController::kFirstDefaultHost, 0),
-          detectHost(HomePageController::kSecondDefaultHost, 0)};
-}
-
-const char* detectionModeName(long long extractType) {
-  if (extractType == 0) return "Rapid Detection";
-  if (extractType == 1) return "Accurate Detection";
-  return nullptr;
+  return {header, detectHostEntry(HomePageController::kFirstDefaultHost, 0),
+          detectHostEntry(HomePageController::kSecondDefaultHost, 0)};
 }
 
 bool unreadIn(const std::optional<std::vector<NoticeModel>>& list) {
@@ -159,7 +146,7 @@ void HomePageController::restoreDetectionSettings() {
   std::vector<DetectURLModel> saved;
   if (const auto* urls = fileStore_.value(filekeys::kDetectUrls); urls && urls->is_array()) {
     for (const auto& url : urls->as_array()) {
-      if (url.is_string()) saved.push_back(detectHost(std::string(url.as_string()), 1));
+      if (url.is_string()) saved.push_back(detectHostEntry(std::string(url.as_string()), 1));
     }
   }
   detectUrlList.set(std::move(saved));
@@ -175,9 +162,7 @@ void HomePageController::selectExtractType(int type) {
   if (!detectionModeName(type)) return;
   extractType.set(type);
   fileStore_.setValue(filekeys::kExtractType, type);
-  if (const auto error = fileStore_.save()) {
-    Logger::write(QStringLiteral("detection mode not stored (%1)").arg(*error), true);
-  }
+  saveFileStore("detection mode");
 }
 
 void HomePageController::applyStoredSignIn() {

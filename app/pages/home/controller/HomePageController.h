@@ -178,6 +178,26 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
 
   // The detection mode of every later binding: 0 rapid, 1 accurate; stored, no usage event.
   void selectExtractType(int type);
+  // A tap on a mode radio: the usage event "DetectionMode" every time, then the mode.
+  void chooseDetectionMode(int type);
+
+  // ---- the detection target: the host and protocol fields and their pick lists ----
+  // The host pick list: the "Search history" header, the saved hosts, then recommendUrlList.
+  std::vector<DetectURLModel> detectHostPickList() const;
+  // A row of detectHostPickList (headers pick nothing): into the host field and stored;
+  // both lists close. Never adds to the saved hosts.
+  void selectDetectUrl(std::size_t row);
+  // A row of detectHttpList: into the protocol field and stored; both lists close.
+  void selectDetectHttp(std::size_t row);
+  // Enter in the host field: keeps a new host in the saved list and as the chosen one. An
+  // empty text or one saved already changes nothing; a text that is not a host name (with an
+  // optional port) gets a message and is not kept. False when the text is not a host.
+  bool addDetectUrl();
+  // The delete mark of a saved host (an index of detectUrlList); the host field keeps its text.
+  void deleteDetectUrl(std::size_t index);
+  // What a binding sends as its detection target: the host field's text when it is a host
+  // name, else the stored choice, else the first default host.
+  DetectionSettings detectionForBinding() const;
 
   // Port binding through the engine.
   void setPortSession(const std::string& port, SetPortType origin, const BindingSource& source, bool isLoading,
@@ -275,6 +295,7 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   Observable<std::string> detectHttpController;
   Observable<std::vector<DetectURLModel>> detectUrlList;
   std::vector<DetectURLModel> recommendUrlList;
+  const std::vector<std::string> detectHttpList{"http://", "https://"};
   Observable<std::string> selectedDetectUrl;
   Observable<bool> openDetectUrls{false};
   Observable<bool> showPortForwardGuide{false};
@@ -291,6 +312,9 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void applyStoredSignIn();
   void loadStoredTodayList();
   void applyStoredFormat();
+  // Starts the store's write; what failed is logged, never shown.
+  void saveFileStore(const char* what);
+  void storeDetectUrls();
   void runApiRecordLoop();
   void finishLoadMore(const LineRows& rows);
   void startTimers(const ConfigModel& config);

@@ -51,8 +51,7 @@ std::optional<std::int64_t> staticExpiry(const PortForwardModel& entry, const st
 
 void HomePageController::setPortSession(const std::string& port, SetPortType origin, const BindingSource& source,
                                         bool isLoading, BoolDone done) {
-  const DetectionSettings detection{extractType(), detectHttpController(), detectUrlController()};
-  auto binding = PortBindingForm::build(port, source, userName(), deviceIdentifier(), detection);
+  auto binding = PortBindingForm::build(port, source, userName(), deviceIdentifier(), detectionForBinding());
   const bool overlay = isLoading && origin != SetPortType::formProxyList;
   if (overlay) {
     if (const auto t = toaster()) t->showLoading();
