@@ -25,7 +25,7 @@ struct ExitServer::Impl {
   ExitAccounts accounts;
   LoginLog log;
   const std::vector<std::string> probeHosts;
-  LoginDelay loginDelay{0};
+  ExitScript script;
   // One io_context per thread: each relay stays on one thread, connections are dealt round-robin.
   std::vector<std::unique_ptr<asio::io_context>> contexts;
   std::vector<WorkGuard> guards;
@@ -59,7 +59,7 @@ struct ExitServer::Impl {
         continue;
       }
       client.set_option(tcp::no_delay(true), ec);
-      asio::co_spawn(context, serveExitClient(std::move(client), accounts, log, probeHosts, loginDelay),
+      asio::co_spawn(context, serveExitClient(std::move(client), accounts, log, probeHosts, script),
                      asio::detached);
     }
   }
@@ -120,6 +120,8 @@ std::string ExitServer::address() const {
 
 LoginLog& ExitServer::log() { return impl_->log; }
 
-void ExitServer::delayLogins(std::chrono::milliseconds delay) { impl_->loginDelay = delay.count(); }
+void ExitServer::delayLogins(std::chrono::milliseconds delay) { impl_->script.delayLogins(delay); }
+
+void ExitServer::refuseIps(std::vector<std::string> ips) { impl_->script.refuseIps(std::move(ips)); }
 
 }  // namespace sandbox

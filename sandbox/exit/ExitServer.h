@@ -44,6 +44,9 @@ class ExitServer {
   LoginLog& log();
   // Every later accepted login is answered this much later, as by a slow upstream (tests).
   void delayLogins(std::chrono::milliseconds delay);
+  // From now on every login for a line of one of these exit IPs is refused, checks and relays
+  // alike, as for lines that went offline (tests); an empty list refuses none again.
+  void refuseIps(std::vector<std::string> ips);
 
  private:
   struct Impl;

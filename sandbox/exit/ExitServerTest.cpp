@@ -140,6 +140,20 @@ TEST_F(ExitServerTest, DelayedLoginsAreAnsweredLateButStillRelay) {
   EXPECT_LT(std::chrono::steady_clock::now() - refusedStart, std::chrono::milliseconds(400));
 }
 
+TEST_F(ExitServerTest, RefusesTheLinesOfChosenIpsChecksAndRelaysAlike) {
+  const std::string otherLine = "alice-US-Texas-a1b2-s9-u42-21600-203.0.113.6-1";
+  const std::string check = "alice-US-Texas-a1b2-s9-u42-21600-203.0.113.5-AUTH";
+  exit->refuseIps({"203.0.113.5"});
+  EXPECT_NE(fetch(kIspUser, "pw-a").error, "");
+  EXPECT_NE(fetch(check, "pw-a").error, "");
+  EXPECT_EQ(fetch(otherLine, "pw-a").response, kResponse);
+  exit->refuseIps({});
+  EXPECT_EQ(fetch(kIspUser, "pw-a").response, kResponse);
+  std::vector<bool> accepted;
+  for (const auto& login : exit->log().logins()) accepted.push_back(login.accepted);
+  EXPECT_EQ(accepted, (std::vector<bool>{false, false, true, true}));
+}
+
 TEST_F(ExitServerTest, RecordsEachLoginWithItsFieldsAndTarget) {
   ASSERT_EQ(fetch(kIspUser, "pw-a").error, "");
   EXPECT_EQ(fetch("alice-static-US-u42-86400-203.0.113.5-AUTH", "wrong").error, "upstream login refused");

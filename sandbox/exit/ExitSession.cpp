@@ -89,8 +89,8 @@ asio::awaitable<bool> selectUserPass(tcp::socket& client, ClientBytes& bytes) {
 }
 
 // An accepted login waits this long before its answer, when a test asks for it.
-asio::awaitable<void> holdBack(tcp::socket& client, const LoginDelay& loginDelay) {
-  const std::chrono::milliseconds delay{loginDelay.load()};
+asio::awaitable<void> holdBack(tcp::socket& client, const ExitScript& script) {
+  const std::chrono::milliseconds delay = script.loginDelay();
   if (delay.count() <= 0) co_return;
   asio::steady_timer timer(client.get_executor(), delay);
   co_await timer.async_wait(kNoThrow);
@@ -100,20 +100,20 @@ asio::awaitable<void> holdBack(tcp::socket& client, const LoginDelay& loginDelay
 // static form only for an IP the account holds.
 asio::awaitable<std::optional<ExitLogin>> checkLogin(tcp::socket& client, ClientBytes& bytes,
                                                      const ExitAccounts& accounts, LoginLog& log,
-                                                     const LoginDelay& loginDelay) {
+                                                     const ExitScript& script) {
   const auto login = co_await readMessage(client, bytes, sps::parseSocks5UserPass);
   if (!login || login->status != sps::ParseStatus::Complete) co_return std::nullopt;
   bytes.consume(login->consumed);
   ExitLogin seen{std::chrono::system_clock::now(), login->user, false, parseExitUserName(login->user, accounts.names()), {}};
   seen.accepted = seen.parsed && accounts.passwordMatches(seen.parsed->account, login->password) &&
-                  accounts.mayUse(*seen.parsed);
+                  accounts.mayUse(*seen.parsed) && !script.refuses(*seen.parsed);
   if (!seen.accepted) {
     // Recorded before the answer, so whoever reads the log after the refusal finds it.
     log.add(seen);
     co_await send(client, sps::socks5UserPassStatus(false));
     co_return std::nullopt;
   }
-  co_await holdBack(client, loginDelay);
+  co_await holdBack(client, script);
   const bool answered = co_await send(client, sps::socks5UserPassStatus(true));
   if (!answered) {
     log.add(seen);
@@ -148,11 +148,11 @@ struct OpenedTarget {
 
 asio::awaitable<std::optional<OpenedTarget>> handshake(tcp::socket& client, const ExitAccounts& accounts,
                                                        LoginLog& log, const std::vector<std::string>& probeHosts,
-                                                       const LoginDelay& loginDelay) {
+                                                       const ExitScript& script) {
   ClientBytes bytes;
   const bool methodAgreed = co_await selectUserPass(client, bytes);
   if (!methodAgreed) co_return std::nullopt;
-  auto login = co_await checkLogin(client, bytes, accounts, log, loginDelay);
+  auto login = co_await checkLogin(client, bytes, accounts, log, script);
   if (!login) co_return std::nullopt;
   const auto request = co_await readConnect(client, bytes);
   if (request) login->target = request->address();
@@ -179,12 +179,22 @@ asio::awaitable<std::optional<OpenedTarget>> handshake(tcp::socket& client, cons
 
 }  // namespace
 
+void ExitScript::refuseIps(std::vector<std::string> ips) {
+  const std::lock_guard lock(mutex_);
+  refusedIps_ = std::set<std::string>(ips.begin(), ips.end());
+}
+
+bool ExitScript::refuses(const ExitUserName& name) const {
+  const std::lock_guard lock(mutex_);
+  return refusedIps_.count(name.field("Ip")) > 0;
+}
+
 asio::awaitable<void> serveExitClient(tcp::socket client, const ExitAccounts& accounts, LoginLog& log,
-                                      const std::vector<std::string>& probeHosts, const LoginDelay& loginDelay) {
+                                      const std::vector<std::string>& probeHosts, const ExitScript& script) {
   using namespace asio::experimental::awaitable_operators;
   // A client that stalls in the handshake (or a target that never answers) is dropped.
   auto outcome =
-      co_await (handshake(client, accounts, log, probeHosts, loginDelay) || sps::expireAfter(kHandshakeDeadline));
+      co_await (handshake(client, accounts, log, probeHosts, script) || sps::expireAfter(kHandshakeDeadline));
   if (outcome.index() != 0) co_return;
   auto& opened = std::get<0>(outcome);
   if (!opened) co_return;

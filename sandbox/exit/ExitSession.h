@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,11 +17,25 @@
 
 namespace sandbox {
 
-// How long an accepted login waits for its answer, as a slow upstream would make it (tests).
-using LoginDelay = std::atomic<std::chrono::milliseconds::rep>;
+// What tests make the exit do, changed while it serves: answer accepted logins late, as a
+// slow upstream does, and refuse every login for the lines of chosen exit IPs, as for lines
+// that went offline.
+class ExitScript {
+ public:
+  void delayLogins(std::chrono::milliseconds delay) { loginDelay_ = delay.count(); }
+  std::chrono::milliseconds loginDelay() const { return std::chrono::milliseconds(loginDelay_.load()); }
+  void refuseIps(std::vector<std::string> ips);
+  // The user name's "Ip" field is one of the refused IPs.
+  bool refuses(const ExitUserName& name) const;
+
+ private:
+  std::atomic<std::chrono::milliseconds::rep> loginDelay_{0};
+  mutable std::mutex mutex_;
+  std::set<std::string> refusedIps_;
+};
 
 boost::asio::awaitable<void> serveExitClient(boost::asio::ip::tcp::socket client, const ExitAccounts& accounts,
                                              LoginLog& log, const std::vector<std::string>& probeHosts,
-                                             const LoginDelay& loginDelay);
+                                             const ExitScript& script);
 
 }  // namespace sandbox
