@@ -28,6 +28,8 @@ class EngineFreeLedger {
   bool failureShown(const std::string& port) const { return shownFailures_.count(port) > 0; }
 
   void owe(const std::string& port) { owed_.insert(port); }
+  // The engine may still hold a session of the port that the list shows free.
+  bool owes(const std::string& port) const { return owed_.count(port) > 0; }
   // The owed ports to free now: not shown bound by the list (those are dropped: their
   // session is the list's), with no binding or free of the port under way.
   std::vector<std::string> owedToRetry(const std::function<bool(const std::string&)>& listShowsBound);

@@ -2,6 +2,9 @@
 // The dialogs of the main window that the home controller opens or closes itself, and the
 // API extraction page that its navigation pushes. The dialog launcher and the window
 // implement them; tests record them.
+#include <functional>
+#include <string>
+
 namespace app {
 
 class HomeAlerts {
@@ -13,6 +16,15 @@ class HomeAlerts {
   virtual void showGoogleAuthenticatorReminderAlert() = 0;
   // The redeem-code dialog only, wherever it is in the stack; false when it is not open.
   virtual bool closeCdkView() = 0;
+  // The recharge prompt with a payment address ("" leaves its button without effect).
+  virtual void showPromptRechargeAlert(const std::string& payUrl) = 0;
+  // The balance is below the number of ports: extract runs the smaller forward-all.
+  virtual void showOpenAllPortIpInsufficientAlert(std::function<void()> extract, long long ipBalance,
+                                                  long long portCount) = 0;
+  // The detection dialog over the controller's detection fields as they stand; it arms
+  // nothing (the controller has armed the rows, or a run is active and shows again). The ISP
+  // page's "Test Records" link shows it the same way while a run is active.
+  virtual void showIPExtractionDetection() = 0;
 };
 
 class ApiPageRoute {

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 
 #include "BrowserStandIn.h"
+#include "CryptoUtils.h"
 #include "Engine.h"
 #include "EntryPoints.h"
 #include "HeadlessChromium.h"
@@ -306,6 +307,141 @@ TEST_F(HomeMainRoadTest, AProfileChosenUnderATodayRowBrowsesThroughTheBoundPort)
   EXPECT_TRUE(login->accepted) << login->userName;
   EXPECT_EQ(login->userName.rfind("demo-", 0), 0u) << login->userName;
   EXPECT_NE(login->userName.find("-" + sandbox_->data().catalog().lines().front().sn + "-"), std::string::npos);
+}
+
+// ---- detection runs through the engine ----
+
+class DetectionRunRoadTest : public HomeMainRoadTest {
+ protected:
+  DetectionRunRoadTest() {
+    registry_.put<HomeAlerts>(testing::borrowed<HomeAlerts>(alerts_));
+    registry_.put<RequestUi>(testing::borrowed<RequestUi>(ui_));
+  }
+
+  // Signed in on count ports from begin, checking lines against host in the accurate mode.
+  HomePageController& signedInOn(int begin, int count, const char* host) {
+    storePreviousRun(begin, 80, host);
+    stores_->preferences().setText("EndPort", std::to_string(begin + count - 1));
+    stores_->preferences().setBool("test_first_guide", true);
+    auto& home = signedInApplication();
+    // The sign-in's today list frees bindings of IPs it does not hold: let it pass first.
+    EXPECT_TRUE(waitFor([&] { return !records("/api/get_tl").empty(); }, 30000));
+    waitFor([] { return false; }, 300);
+    return home;
+  }
+  void runToTheEnd(HomePageController& home) {
+    home.startExtraction();
+    ASSERT_TRUE(waitFor([&] { return home.detectPhase == 2 && !home.isDetecting(); }, 120000));
+  }
+  static std::vector<std::int64_t> states(const HomePageController& home) {
+    std::vector<std::int64_t> found;
+    for (const auto& row : home.pendingLines()) found.push_back(row.detectState * 10 + row.detectResult);
+    return found;
+  }
+  static std::string ipOf(const LastIspLineModel& row) { return CryptoUtils::brindleDecrypto(row.line.ip); }
+  std::vector<std::string> returned() const {
+    std::vector<std::string> ips;
+    for (const auto& r : records("/check/return")) ips.push_back(r.formValue("ips"));
+    return ips;
+  }
+  std::string relayedUser(int port, int targetPort, const char* host) {
+    exit_->log().clear();
+    const std::string url = "http://" + std::string(host) + ":" + std::to_string(targetPort) + "/";
+    const std::string body = curl({"--socks5-hostname", QString::fromStdString("127.0.0.1:" + std::to_string(port)),
+                                   QString::fromStdString(url)});
+    const auto logins = exit_->log().logins();
+    if (body != "hello-e2e" || logins.empty()) return "";
+    return logins.back().userName;
+  }
+
+  testing::RecordingAlerts alerts_;
+};
+
+TEST_F(DetectionRunRoadTest, OneLineOnTheSecondPortPassesAndRelaysWithItsUserName) {
+  TargetServer target(80, "127.0.0.4");
+  if (!target.listening()) GTEST_SKIP() << "127.0.0.4:80 is taken: no detection target for the line check";
+  const int begin = freeRange(5, 27000);
+  ASSERT_GT(begin, 0);
+  auto& home = signedInOn(begin, 5, "127.0.0.4");
+  const std::string port = std::to_string(begin + 1);
+  const LineModel line = home.lineList().at(3);
+  ASSERT_TRUE(home.armDetection({LastIspLineModel(port, line)}));
+  EXPECT_FALSE(home.stopEnabled());
+  runToTheEnd(home);
+
+  EXPECT_EQ(states(home), (std::vector<std::int64_t>{21}));
+  const auto recorded = entry(port);
+  ASSERT_TRUE(recorded);
+  EXPECT_EQ(recorded->type.value_or(-1), 1);
+  EXPECT_EQ(recorded->bindIP.value_or(""), CryptoUtils::brindleDecrypto(line.ip));
+  const std::string user = relayedUser(begin + 1, target.port(), "127.0.0.4");
+  const std::string sn = CryptoUtils::brindleDecrypto(line.sn);
+  EXPECT_EQ(user.rfind("demo-", 0), 0u) << user;
+  EXPECT_NE(user.find("-" + sn + "-"), std::string::npos) << user;
+  EXPECT_NE(user.find("-" + CryptoUtils::brindleDecrypto(line.ip) + "-1"), std::string::npos) << user;
+  EXPECT_TRUE(returned().empty());
+}
+
+TEST_F(DetectionRunRoadTest, ForwardAllOverTenLinesWithThreeRefusedThenGetProxyAgain) {
+  TargetServer target(80, "127.0.0.5");
+  if (!target.listening()) GTEST_SKIP() << "127.0.0.5:80 is taken: no detection target for the line check";
+  const int begin = freeRange(10, 28000);
+  ASSERT_GT(begin, 0);
+  auto& home = signedInOn(begin, 10, "127.0.0.5");
+  std::vector<std::string> refused;
+  for (std::size_t i : {1u, 4u, 7u}) refused.push_back(CryptoUtils::brindleDecrypto(home.lineList().at(i).ip));
+  exit_->refuseIps(refused);
+
+  home.forwardAllPortFromMenu();
+  ASSERT_TRUE(waitFor([&] { return home.pendingLines().size() == 10; }, 30000));
+  EXPECT_EQ(home.pendingLines().front().port, std::to_string(begin));
+  EXPECT_EQ(home.pendingLines().back().port, std::to_string(begin + 9));
+  runToTheEnd(home);
+
+  EXPECT_EQ(states(home), (std::vector<std::int64_t>{21, 20, 21, 21, 20, 21, 21, 20, 21, 21}));
+  EXPECT_EQ(home.availableCount(), 7);
+  EXPECT_EQ(home.unavailableCount(), 3);
+  ASSERT_TRUE(waitFor([&] { return !returned().empty(); }, 30000));
+  EXPECT_EQ(returned(), (std::vector<std::string>{refused[0] + "," + refused[1] + "," + refused[2]}));
+  for (int i : {1, 4, 7}) {
+    const auto session = engine::processEngine().session(begin + i);
+    EXPECT_TRUE(!session || session->Sn.empty()) << "a refused line still bound on " << begin + i;
+  }
+  EXPECT_EQ(relayedUser(begin + 2, target.port(), "127.0.0.5").find(refused[0]), std::string::npos);
+
+  // The failed rows on lines no row holds; the exit still refuses the old ones.
+  ASSERT_TRUE(waitFor([&] { return home.lineList().size() > 13; }, 30000));
+  ASSERT_TRUE(home.canExtractAgain());
+  home.extractFailedAgain();
+  ASSERT_TRUE(waitFor([&] { return home.detectPhase == 2 && !home.isDetecting(); }, 120000));
+  EXPECT_EQ(states(home), std::vector<std::int64_t>(10, 21));
+  EXPECT_EQ(home.availableCount(), 10);
+  for (int i : {1, 4, 7}) {
+    const auto& row = home.pendingLines()[static_cast<std::size_t>(i)];
+    EXPECT_EQ(std::find(refused.begin(), refused.end(), ipOf(row)), refused.end());
+    const std::string user = relayedUser(begin + i, target.port(), "127.0.0.5");
+    EXPECT_NE(user.find("-" + ipOf(row) + "-1"), std::string::npos) << user;
+  }
+  EXPECT_EQ(returned().size(), 1u);
+}
+
+TEST_F(DetectionRunRoadTest, StopDuringTheThirdOfTenRowsStopsTheRest) {
+  TargetServer target(80, "127.0.0.6");
+  if (!target.listening()) GTEST_SKIP() << "127.0.0.6:80 is taken: no detection target for the line check";
+  const int begin = freeRange(10, 29000);
+  ASSERT_GT(begin, 0);
+  auto& home = signedInOn(begin, 10, "127.0.0.6");
+  home.detectRowChanged.watch([&home](std::size_t row) {
+    if (row == 2 && home.pendingLines()[2].detectState == 1) home.stopDetection();
+  });
+  home.forwardAllPortFromMenu();
+  ASSERT_TRUE(waitFor([&] { return home.pendingLines().size() == 10; }, 30000));
+  runToTheEnd(home);
+  EXPECT_EQ(states(home), (std::vector<std::int64_t>{21, 21, 21, 30, 30, 30, 30, 30, 30, 30}));
+  EXPECT_EQ(home.testRecordLines().size(), 10u);
+  EXPECT_EQ(home.testRecordAvailableCount(), 3);
+  EXPECT_FALSE(engine::processEngine().session(begin + 3).has_value() &&
+               !engine::processEngine().session(begin + 3)->Sn.empty());
 }
 
 }  // namespace

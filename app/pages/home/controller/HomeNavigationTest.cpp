@@ -10,18 +10,7 @@ namespace {
 
 using testing::waitFor;
 
-struct RecordingAlerts : HomeAlerts, ApiPageRoute {
-  std::vector<std::string> events;
-  bool cdkOpen = true;
-  void showPopupViewAlert() override { events.push_back("popup"); }
-  void showTransferGlobalBalanceTipAlert() override { events.push_back("transferTip"); }
-  void showGoogleAuthenticatorReminderAlert() override { events.push_back("reminder"); }
-  bool closeCdkView() override {
-    events.push_back("closeCdk");
-    return std::exchange(cdkOpen, false);
-  }
-  void pushApiPage() override { events.push_back("apiPage"); }
-};
+using testing::RecordingAlerts;
 
 class HomeNavigationTest : public testing::HomeControllerFixture {
  protected:

@@ -390,22 +390,6 @@ void HomePageController::jumpBrowser(const std::optional<std::string>& url) {
                           [](const MethodReply&) {});
 }
 
-void HomePageController::getIpsNumber(bool isLoading, bool isShowSuccessLoading, std::function<void(int)> done) {
-  if (!signedInOrLogin() || !request) {
-    if (done) done(0);
-    return;
-  }
-  request->getIpsNumberRequest(
-      isLoading,
-      [this, isLoading, isShowSuccessLoading](std::int64_t number) {
-        ipsNumber.set(static_cast<int>(number));
-        if (isLoading && isShowSuccessLoading) toast(ToastKind::success, "The number of remaining IPs was successfully obtained");
-      },
-      [done](std::int64_t number) {
-        if (done) done(static_cast<int>(number));
-      });
-}
-
 // ---- navigation ----
 
 void HomePageController::clickLeftButton(int type) {

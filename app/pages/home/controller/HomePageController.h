@@ -105,10 +105,15 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   // The service's country-code and tutorial pages, from the settings.
   ServicePages servicePages();
 
-  // Signed in: the IP balance into ipsNumber (with the overlay when isLoading, and its toast
-  // when both flags are on); done gets it, or 0 after a failure. Signed out: the login dialog
-  // and 0.
-  void getIpsNumber(bool isLoading = false, bool isShowSuccessLoading = true, std::function<void(int)> done = {});
+  // Signed in: the IP balance into ipsNumber (the overlay when isLoading, its toast when both
+  // flags are on); done gets it, or nullopt when the query failed (the request layer has shown
+  // why). Signed out: the login dialog and 0.
+  void getIpsNumber(bool isLoading = false, bool isShowSuccessLoading = true,
+                    std::function<void(std::optional<int>)> done = {});
+  // extractableIpsNumber := the smaller of the balance and the number of ports.
+  void getExtractedIpsNumber();
+  // EndPort - BeginPort + 1 of the stored range (an absent text counts as 0).
+  int portCount() const;
 
   // ---- the ISP pages' three tables; of overlapping loads of one table the newest wins ----
   using LineRows = std::vector<LineModel>;
@@ -199,6 +204,33 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   // name, else the stored choice, else the first default host.
   DetectionSettings detectionForBinding() const;
 
+  // ---- forward-all and the detection run ----
+  // The proxy row menu's "Forward ALL Port": the balance first (below 1 the recharge prompt),
+  // then, after the menu's frame, every port of the range.
+  void forwardAllPortFromMenu();
+  // Every port when the balance covers them, else the offer of the smaller run.
+  void startForwardAllPort();
+  // count lines on consecutive ports from startPort, fetching what the shown list lacks.
+  void forwardAllPortRequest(int count, int startPort);
+  void goForwardAllPort(int startPort, const LineRows& lines);
+  // New rows for the detection dialog, which opens. Refused while a run is active (its
+  // dialog shows again): false.
+  bool armDetection(std::vector<LastIspLineModel> rows);
+  // The dialog's Start: the run and the host kept, once per armed set of rows; a host field
+  // that is not a host name gets a message instead.
+  void startExtraction();
+  // The dialog's Stop: the row under test finishes, the ones after it are stopped.
+  void stopDetection();
+  // "Get proxy again": the failed rows bound again on fresh lines of the proxy list.
+  bool canExtractAgain() const;
+  void extractFailedAgain();
+  void batchISPExtraction();
+  void checkUnavailableRequest(const LastIspLineModel& row);
+  // callback runs when the service accepted; done gets whether it did.
+  void checkReturnRequest(const std::string& ips, std::function<void()> callback, std::function<void(bool)> done = {});
+  // The recharge address of the signed-in account, "" when none.
+  std::string payUrl(bool forStatic) const;
+
   // Port binding through the engine.
   void setPortSession(const std::string& port, SetPortType origin, const BindingSource& source, bool isLoading,
                       BoolDone done = {});
@@ -244,6 +276,16 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   Observable<int> bannerIndex{0};
   Observable<NoticeListModel> noticeListModel;
   Observable<std::vector<LastIspLineModel>> pendingLines;
+  // The index in pendingLines of the row whose state or result changed last.
+  Observable<std::size_t> detectRowChanged{0};
+  Observable<std::vector<LastIspLineModel>> testRecordLines;
+  Observable<int> testRecordAvailableCount{0};
+  Observable<int> availableCount{0};
+  Observable<int> unavailableCount{0};
+  // Plain IPs of the rows that failed in the current run or re-test, until returned.
+  std::vector<std::string> failedIps;
+  Observable<int> extractableIpsNumber{0};
+  Observable<bool> detectTipClosed{false};
   Observable<bool> lineListNoMore{false};
   bool isCancelDetection = false;
   int detectPhase = 0;
@@ -321,6 +363,27 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void startStaticUsedTimer();
   void openOnly(Observable<bool>* flag);
 
+  // Detection passes.
+  struct DetectionPass;
+  struct OwedRefund {
+    std::string ip, port;
+    bool operator==(const OwedRefund&) const = default;
+  };
+  void withIpBalance(std::function<void()> enough);
+  void reopenRunningDetection();
+  void beginPass();
+  void continuePass(std::shared_ptr<DetectionPass> pass);
+  void onTested(DetectionPass& pass, std::size_t index, const std::string& port, const LineModel& line, bool bound);
+  void onRetested(DetectionPass& pass, std::size_t index, const std::string& port, const LineModel& line, bool bound);
+  void stopUntested(const DetectionPass& pass);
+  std::optional<LineModel> freshLine() const;
+  void finishPass(std::shared_ptr<DetectionPass> pass);
+  void setRowState(std::size_t index, std::int64_t state, std::optional<std::int64_t> result,
+                   const std::optional<LineModel>& line);
+  void logExtraction(bool passed);
+  bool stillRelays(const OwedRefund& refund) const;
+  void sendOwedRefunds();
+
   // Binding steps.
   // True for code 0; every other outcome is toasted and logged as its origin asks.
   bool onBindingReply(const std::string& port, SetPortType origin, const PortBindingForm& binding, bool isLoading,
@@ -381,6 +444,11 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   std::uint64_t favoriteListRequestId_ = 0;
   RefreshTimer lineListTimer_, todayListTimer_, staticRedrawTimer_, staticUsedTimer_;
   EngineFreeLedger frees_;
+  // Failed IPs not yet returned to the balance: kept until "/check/return" accepts them.
+  std::vector<OwedRefund> owedRefunds_;
+  bool refundInFlight_ = false;
+  // Every line the armed rows have held: their own and those their re-tests drew.
+  std::vector<std::string> heldLineIps_;
 };
 
 }  // namespace app

@@ -186,6 +186,8 @@ void HomePageController::freeInEngine(const std::string& port, FreeStyle style, 
                  // Only a port the engine really let go of is recorded as free.
                  if (freed) {
                    portForwards_.freeAndTrim(port);
+                   // A return that waited for this port to stop relaying may go now.
+                   sendOwedRefunds();
                    return done(true);
                  }
                  const std::string why = !body ? error.message : reply ? reply->msg : NetError::badResponse().message;

@@ -4,6 +4,7 @@
 #include <QTcpServer>
 
 #include <functional>
+#include <utility>
 #include <map>
 #include <optional>
 #include <set>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "common/Toaster.h"
+#include "pages/home/controller/HomeAlerts.h"
 #include "plugin/EngineApiAccess.h"
 #include "plugin/MethodChannel.h"
 
@@ -55,6 +57,29 @@ struct RecordingToaster : Toaster {
   void dismissLoading() override { events.push_back("dismiss"); }
   void showToast(ToastKind kind, const QString& text, int milliseconds = kToastMilliseconds) override;
   bool has(const std::string& event) const;
+};
+
+// Records the dialogs the controller opens; the insufficient-balance alert keeps its Extract
+// step for the test to press.
+struct RecordingAlerts : HomeAlerts, ApiPageRoute {
+  std::vector<std::string> events;  // "popup", "recharge:URL", "insufficient:BALANCE:PORTS", "detection", ...
+  bool cdkOpen = true;
+  std::function<void()> extract;
+  void showPopupViewAlert() override { events.push_back("popup"); }
+  void showTransferGlobalBalanceTipAlert() override { events.push_back("transferTip"); }
+  void showGoogleAuthenticatorReminderAlert() override { events.push_back("reminder"); }
+  bool closeCdkView() override {
+    events.push_back("closeCdk");
+    return std::exchange(cdkOpen, false);
+  }
+  void showPromptRechargeAlert(const std::string& payUrl) override { events.push_back("recharge:" + payUrl); }
+  void showOpenAllPortIpInsufficientAlert(std::function<void()> extractStep, long long ipBalance,
+                                          long long portCount) override {
+    events.push_back("insufficient:" + std::to_string(ipBalance) + ":" + std::to_string(portCount));
+    extract = std::move(extractStep);
+  }
+  void showIPExtractionDetection() override { events.push_back("detection"); }
+  void pushApiPage() override { events.push_back("apiPage"); }
 };
 
 // Records the engine channel's calls; "ApiRecord" waits until answerApiRecord, the others get

@@ -164,21 +164,9 @@ void AlertViewModel::showMessageCenterViewAlert(std::optional<std::int64_t> open
   host_.push(centre, kPlain);
 }
 
-void AlertViewModel::showIPExtractionDetection() {
-  auto home = registry_.find<HomePageController>();
-  home->isCancelDetection = false;
-  home->startEnabled.set(true);
-  home->detectPhase = 0;
-  if (const auto config = registry_.find<Config>(); config && !config->getTestFirstGuide()) {
-    home->showTestStartGuide.set(true);
-  }
-  home->stopEnabled.set(home->pendingLines().size() > 1);
-  openIPExtractionDetection();
-}
-
-void AlertViewModel::reopenIPExtractionDetection() { openIPExtractionDetection(); }
-
-void AlertViewModel::openIPExtractionDetection() { host_.push(placeholderDialog("Start Extraction"), kPlain); }
+// The rows are armed by the home controller, which also refuses to arm during a run: opening
+// the dialog changes none of its fields.
+void AlertViewModel::showIPExtractionDetection() { host_.push(placeholderDialog("Start Extraction"), kPlain); }
 
 void AlertViewModel::showIPExtractionDetectionFinish() { host_.push(placeholderDialog("Test Records"), kPlain); }
 

@@ -42,12 +42,11 @@ class AlertViewModel : public HomeAlerts {
   // openNotice: the message to open once the lists have loaded.
   void showMessageCenterViewAlert(std::optional<std::int64_t> openNotice = std::nullopt);
   void showUnFavoriteAlert(const std::string& ip, std::function<void()> confirm);
-  void showPromptRechargeAlert(const std::string& payUrl);
-  void showIPExtractionDetection();
-  // The detection dialog again as the run under way left it, without arming anything.
-  void reopenIPExtractionDetection();
+  void showPromptRechargeAlert(const std::string& payUrl) override;
+  void showIPExtractionDetection() override;
   void showIPExtractionDetectionFinish();
-  void showOpenAllPortIpInsufficientAlert(std::function<void()> extract, long long ipBalance, long long portCount);
+  void showOpenAllPortIpInsufficientAlert(std::function<void()> extract, long long ipBalance,
+                                          long long portCount) override;
   void showLongProxyEditAlert(std::int64_t id, const std::string& ip, const std::string& password,
                               const std::string& userName);
   void showCdkViewAlert();
@@ -73,7 +72,6 @@ class AlertViewModel : public HomeAlerts {
   View* followingLocale(View* view);
   // A titled card standing for dialog content of a later step.
   QWidget* placeholderDialog(std::string_view titleKey);
-  void openIPExtractionDetection();
   QString translated(std::string_view key);
   // Open and not closed (a closed dialog lingers until its deferred deletion).
   bool isOpen(const QWidget* dialog) const;

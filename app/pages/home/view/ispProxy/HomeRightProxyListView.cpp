@@ -93,7 +93,7 @@ bool HomeRightProxyListView::signedInOrLogin() {
 // a second run over the same lines and charge them again.
 void HomeRightProxyListView::openTestRecords() {
   if (context_.home.detectPhase == 1) {
-    context_.alerts.reopenIPExtractionDetection();
+    context_.alerts.showIPExtractionDetection();
   } else {
     context_.alerts.showIPExtractionDetectionFinish();
   }
