@@ -2,6 +2,8 @@
 // the keys that keep them between runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <boost/json/array.hpp>
 
 #include "pages/home/controller/DetectHost.h"
@@ -121,7 +123,9 @@ TEST_F(DetectionTargetTest, EnterKeepsANewHostOnceAndAnUnusableTextNotAtAll) {
 
   c.detectUrlController.set("");
   EXPECT_FALSE(c.addDetectUrl());
-  EXPECT_TRUE(toaster_.events.empty());
+  // No message for an empty field (other requests of the page may show their loading).
+  EXPECT_TRUE(std::none_of(toaster_.events.begin(), toaster_.events.end(),
+                           [](const std::string& event) { return event.rfind("info:", 0) == 0; }));
   c.detectUrlController.set("https://evil.test/x");
   EXPECT_FALSE(c.addDetectUrl());
   EXPECT_TRUE(toaster_.has("info:The domain name you entered is not in the correct format, please try again!"));
@@ -208,7 +212,9 @@ TEST_F(DetectionTargetTest, EveryTapOnAModeRadioIsLoggedAndTheModeStored) {
   ASSERT_TRUE(waitFor([&] { return sandbox_.recordsOf("/log/operate").size() >= 3; }));
   Texts params;
   for (const auto& r : sandbox_.recordsOf("/log/operate")) params.push_back(r.formValue("param"));
-  EXPECT_EQ(params, (Texts{"Rapid Detection", "Rapid Detection", "Accurate Detection"}));
+  // The three posts travel side by side, so they may arrive in any order.
+  std::sort(params.begin(), params.end());
+  EXPECT_EQ(params, (Texts{"Accurate Detection", "Rapid Detection", "Rapid Detection"}));
 }
 
 }  // namespace

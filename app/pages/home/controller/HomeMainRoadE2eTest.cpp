@@ -11,6 +11,7 @@
 #include "EntryPoints.h"
 #include "HeadlessChromium.h"
 #include "newProxy/client/LineCheck.h"
+#include "pages/home/controller/HomeControllerFixture.h"
 #include "pages/home/controller/HomeEngineFixture.h"
 
 namespace app {
@@ -239,8 +240,8 @@ TodayListModel todayRowOf(const LineModel& line) {
 TEST_F(HomeMainRoadTest, AProfileChosenUnderATodayRowBrowsesThroughTheBoundPort) {
   if (sandbox::findProgram("chromium").empty()) GTEST_SKIP() << "Debian's chromium is not installed";
   // The line check's target and the page, on an address of this test's own.
-  TargetServer target(80, "127.0.0.4");
-  if (!target.listening()) GTEST_SKIP() << "127.0.0.4:80 is taken: no detection target for the line check";
+  TargetServer target(80, "127.0.0.7");
+  if (!target.listening()) GTEST_SKIP() << "127.0.0.7:80 is taken: no detection target for the line check";
   sandbox::BrowserStandInOptions options;
   options.browser = sandbox::ApiServer::bitBrowser;
   options.chromium = "chromium";
@@ -249,7 +250,7 @@ TEST_F(HomeMainRoadTest, AProfileChosenUnderATodayRowBrowsesThroughTheBoundPort)
   auto& bit = *standIn.standIn;
   const int begin = freeRange(5, 24000);
   ASSERT_GT(begin, 0);
-  storePreviousRun(begin, target.port(), "127.0.0.4");
+  storePreviousRun(begin, "127.0.0.7");
   stores_->config().saveBitApiDomain(bit.baseUrl());
   stores_->preferences().setBool("fingerprintBrowser_restart", true);
 
@@ -293,7 +294,7 @@ TEST_F(HomeMainRoadTest, AProfileChosenUnderATodayRowBrowsesThroughTheBoundPort)
 
   // The profile's browser goes out through the bound port and the line's upstream exit.
   exit_->log().clear();
-  const std::string page = "127.0.0.4:" + std::to_string(target.port());
+  const std::string page = "127.0.0.7:" + std::to_string(target.port());
   const auto loaded = bit.loadPage(key, "http://" + page + "/shop");
   ASSERT_FALSE(loaded) << *loaded;
   std::optional<sandbox::ExitLogin> login;
@@ -320,7 +321,7 @@ class DetectionRunRoadTest : public HomeMainRoadTest {
 
   // Signed in on count ports from begin, checking lines against host in the accurate mode.
   HomePageController& signedInOn(int begin, int count, const char* host) {
-    storePreviousRun(begin, 80, host);
+    storePreviousRun(begin, host);
     stores_->preferences().setText("EndPort", std::to_string(begin + count - 1));
     stores_->preferences().setBool("test_first_guide", true);
     auto& home = signedInApplication();
