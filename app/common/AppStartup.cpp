@@ -14,6 +14,7 @@
 #include "pages/home/controller/LoginControllerSignInFlow.h"
 #include "pages/home/controller/MainWindowRequestUi.h"
 #include "pages/home/view/HomeRouteStack.h"
+#include "pages/home/view/HomeSetFingerprintBrowserAlert.h"
 #include "pages/home/view/HomeViewContext.h"
 #include "pages/home/viewModel/AlertViewModel.h"
 #include "pages/login/controller/LoginPageController.h"
@@ -88,10 +89,25 @@ void bindUserInterface(MyApp& root, ObjectRegistry& registry, const StartupOptio
   registry.put<HomeSignInFlow>(std::make_shared<LoginControllerSignInFlow>(registry));
 }
 
+// The fingerprint-browser dialog opens over the main window from the view model's own call.
+void bindFingerprintDialog(ObjectRegistry& registry, HomePageController& home) {
+  home.fingerprintBrowserViewModel.setDialogLauncher([&registry, &home] {
+    const auto alerts = registry.find<AlertViewModel>();
+    if (!alerts) return;
+    HomeSetFingerprintBrowserAlert::open(home, alerts->dialogHost(), [&registry](std::string_view key) {
+      const auto translations = registry.find<TranslationMgr>();
+      return QString::fromStdString(translations ? translations->tr(key) : std::string(key));
+    });
+  });
+}
+
 // The home page's lookup: the home controller first, which starts the sign-in controller
 // through its start-up; then the sign-in controller for the dialogs.
 void startControllers(ObjectRegistry& registry) {
-  if (const auto home = registry.find<HomePageController>()) home->onInit();
+  if (const auto home = registry.find<HomePageController>()) {
+    bindFingerprintDialog(registry, *home);
+    home->onInit();
+  }
   registry.find<LoginPageController>();
 }
 
