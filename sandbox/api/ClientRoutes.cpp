@@ -200,7 +200,7 @@ ApiReply ClientRoutes::collectList(const SandboxRecord& request) const {
 }
 
 // collect 1 adds the IP of a today-list entry to the favourites, 0 removes it; -1 answers an
-// IP that is not in the today list.
+// IP that is not in the today list, and the addition of one that is a favourite already.
 ApiReply ClientRoutes::collect(const SandboxRecord& request) const {
   auto account = accountOf(request, "username");
   if (!account) return failure(1, "User does not exist");
@@ -211,9 +211,12 @@ ApiReply ClientRoutes::collect(const SandboxRecord& request) const {
   if (!known) return envelope(-1, "IP not found");
   std::lock_guard lock(state_->mutex);
   auto& favourites = state_->favourites[account->username];
-  if (request.formValue("collect") == "1") favourites.emplace(*ip, "");
-  else favourites.erase(*ip);
-  return success();
+  if (request.formValue("collect") == "1") {
+    if (!favourites.emplace(*ip, "").second) return envelope(-1, "The IP is a favourite already");
+  } else {
+    favourites.erase(*ip);
+  }
+  return success(boost::json::object{{"ip", request.formValue("ip")}});
 }
 
 }  // namespace sandbox

@@ -7,6 +7,16 @@
 
 namespace app {
 
+// A static IP as direct-connection credentials, in the copy format (1 to 3) it was copied in.
+struct DirectConnectionCredentials {
+  std::string userName;
+  std::string password;
+  std::string host;
+  std::string port;
+  std::string country;
+  int format = 1;
+};
+
 class HomeAlerts {
  public:
   virtual ~HomeAlerts() = default;
@@ -25,6 +35,10 @@ class HomeAlerts {
   // nothing (the controller has armed the rows, or a run is active and shows again). The ISP
   // page's "Test Records" link shows it the same way while a run is active.
   virtual void showIPExtractionDetection() = 0;
+  // Asks before the favourite (plain IP) is removed; confirm removes it.
+  virtual void showUnFavoriteAlert(const std::string& ip, std::function<void()> confirm) = 0;
+  // The credentials just copied, in a dialog that a click outside closes.
+  virtual void showUserPassView(const DirectConnectionCredentials& credentials) = 0;
 };
 
 class ApiPageRoute {

@@ -146,12 +146,13 @@ void HomePageController::goForwardAllPort(int startPort, const LineRows& lines) 
 
 // ---- the detection dialog's rows ----
 
-bool HomePageController::armDetection(std::vector<LastIspLineModel> rows) {
+bool HomePageController::armDetection(std::vector<LastIspLineModel> rows, BoolDone finished) {
   // Replacing the rows of an active run would lose its counters and the IPs it returns.
   if (isDetecting()) {
     reopenRunningDetection();
     return false;
   }
+  if (auto replaced = std::exchange(armedRowsFinished_, std::move(finished))) replaced(false);
   const bool several = rows.size() > 1;
   heldLineIps_.clear();
   for (const auto& row : rows) heldLineIps_.push_back(decipheredOrEmpty(row.line.ip));
@@ -327,6 +328,12 @@ void HomePageController::finishPass(std::shared_ptr<DetectionPass> pass) {
   testRecordAvailableCount.set(availableCount());
   for (const auto& refund : pass->failed) appendDistinct(owedRefunds_, refund);
   sendOwedRefunds();
+  if (pass->retest) return;
+  const auto& rows = pendingLines();
+  const bool allPassed = !rows.empty() && std::all_of(rows.begin(), rows.end(), [](const LastIspLineModel& row) {
+    return row.detectState == 2 && row.detectResult == 1;
+  });
+  if (auto finished = std::exchange(armedRowsFinished_, nullptr)) finished(allPassed);
 }
 
 // ---- reports and the balance return ----

@@ -59,6 +59,7 @@ HomePageController::HomePageController(ObjectRegistry& registry, AppStores& stor
       settingViewModel(registry, stores, fileStore, searchViewModel, portForwards_),
       feedbackViewModel(registry),
       longProxyViewModel(*this, searchViewModel, stores.config(), registry),
+      menuViewModel(*this, stores.config(), registry),
       fingerprintBrowserViewModel(registry, *this, stores.config(), stores.preferences(), menuViewModel),
       recommendUrlList(recommendedHosts()),
       stores_(stores),
@@ -79,12 +80,7 @@ HomePageController::HomePageController(ObjectRegistry& registry, AppStores& stor
       staticUsedTimer_([this] {
         if (!stores_.config().getIsLogin()) return;
         longProxyViewModel.getStaticUsedListRequest([this](const auto& fullList) { _handleExpiredStaticLine(fullList); });
-      }) {
-  menuViewModel.roads.bindListIp = [this](const std::string& port, SetPortType origin, const BindingSource& source,
-                                          MenuViewModel::BoolDone done) {
-    setPortSession(port, origin, source, true, std::move(done));
-  };
-}
+      }) {}
 
 HomePageController::~HomePageController() = default;
 

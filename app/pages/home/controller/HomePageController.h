@@ -214,8 +214,9 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void forwardAllPortRequest(int count, int startPort);
   void goForwardAllPort(int startPort, const LineRows& lines);
   // New rows for the detection dialog, which opens. Refused while a run is active (its
-  // dialog shows again): false.
-  bool armDetection(std::vector<LastIspLineModel> rows);
+  // dialog shows again): false. finished gets, once the run of these rows has ended, whether
+  // every row passed; rows armed anew before a run ends them with false.
+  bool armDetection(std::vector<LastIspLineModel> rows, BoolDone finished = {});
   // The dialog's Start: the run and the host kept, once per armed set of rows; a host field
   // that is not a host name gets a message instead.
   void startExtraction();
@@ -230,6 +231,9 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void checkReturnRequest(const std::string& ips, std::function<void()> callback, std::function<void(bool)> done = {});
   // The recharge address of the signed-in account, "" when none.
   std::string payUrl(bool forStatic) const;
+  // The balance with the overlay: below 1 the recharge prompt; a failed query stops quietly
+  // (the request layer has shown why); otherwise enough runs.
+  void withIpBalance(std::function<void()> enough);
 
   // Port binding through the engine.
   void setPortSession(const std::string& port, SetPortType origin, const BindingSource& source, bool isLoading,
@@ -369,7 +373,6 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
     std::string ip, port;
     bool operator==(const OwedRefund&) const = default;
   };
-  void withIpBalance(std::function<void()> enough);
   void reopenRunningDetection();
   void beginPass();
   void continuePass(std::shared_ptr<DetectionPass> pass);
@@ -449,6 +452,8 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   bool refundInFlight_ = false;
   // Every line the armed rows have held: their own and those their re-tests drew.
   std::vector<std::string> heldLineIps_;
+  // The caller of the armed rows, told when their run ends.
+  BoolDone armedRowsFinished_;
 };
 
 }  // namespace app

@@ -65,6 +65,7 @@ struct RecordingAlerts : HomeAlerts, ApiPageRoute {
   std::vector<std::string> events;  // "popup", "recharge:URL", "insufficient:BALANCE:PORTS", "detection", ...
   bool cdkOpen = true;
   std::function<void()> extract;
+  std::function<void()> unfavoriteConfirm;
   void showPopupViewAlert() override { events.push_back("popup"); }
   void showTransferGlobalBalanceTipAlert() override { events.push_back("transferTip"); }
   void showGoogleAuthenticatorReminderAlert() override { events.push_back("reminder"); }
@@ -79,6 +80,14 @@ struct RecordingAlerts : HomeAlerts, ApiPageRoute {
     extract = std::move(extractStep);
   }
   void showIPExtractionDetection() override { events.push_back("detection"); }
+  void showUnFavoriteAlert(const std::string& ip, std::function<void()> confirm) override {
+    events.push_back("unfavorite:" + ip);
+    unfavoriteConfirm = std::move(confirm);
+  }
+  void showUserPassView(const DirectConnectionCredentials& c) override {
+    events.push_back("userPass:" + c.userName + ":" + c.password + ":" + c.host + ":" + c.port + ":" + c.country + ":" +
+                     std::to_string(c.format));
+  }
   void pushApiPage() override { events.push_back("apiPage"); }
 };
 

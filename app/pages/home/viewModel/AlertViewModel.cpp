@@ -183,6 +183,10 @@ void AlertViewModel::showUnFavoriteAlert(const std::string& ip, std::function<vo
   host_.push(new UnFavoriteAlert(homeContext(), ip, std::move(confirm), saveNoShow), kPlain);
 }
 
+void AlertViewModel::showUserPassView(const DirectConnectionCredentials&) {
+  host_.push(placeholderDialog("Direct connection"), kPlain);
+}
+
 void AlertViewModel::showPromptRechargeAlert(const std::string& payUrl) {
   const auto config = registry_.find<Config>();
   const auto stored = config ? config->getLoginModel() : std::nullopt;

@@ -41,7 +41,8 @@ class AlertViewModel : public HomeAlerts {
   void showFeedbackViewAlert();
   // openNotice: the message to open once the lists have loaded.
   void showMessageCenterViewAlert(std::optional<std::int64_t> openNotice = std::nullopt);
-  void showUnFavoriteAlert(const std::string& ip, std::function<void()> confirm);
+  void showUnFavoriteAlert(const std::string& ip, std::function<void()> confirm) override;
+  void showUserPassView(const DirectConnectionCredentials& credentials) override;
   void showPromptRechargeAlert(const std::string& payUrl) override;
   void showIPExtractionDetection() override;
   void showIPExtractionDetectionFinish();

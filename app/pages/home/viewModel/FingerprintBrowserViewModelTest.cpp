@@ -594,7 +594,7 @@ TEST_F(ProfileActionTest, ABindingThatDoesNotHoldChangesNoProfile) {
          scriptBinding(-1);
          chooseUnderTodayRow(profile);
        }},
-      // A proxy-list line binds only through its one-row detection run, which is not there.
+      // A proxy-list line binds only through its one-row detection run, which nobody starts.
       {"proxy line without its run",
        [&] {
          menu().recordIspMenu(portEntry("30008"), line("203.0.113.9"), std::nullopt, std::nullopt);
@@ -617,7 +617,9 @@ TEST_F(ProfileActionTest, ABindingThatDoesNotHoldChangesNoProfile) {
     EXPECT_TRUE(profileCalls(*bit_).empty()) << c.name;
   }
   EXPECT_TRUE(logged("FingerprintBrowser", "port:30008,Login:false,IspIpNum:12,Type:bit,Ip:203.0.113.9,Country:US"));
-  EXPECT_TRUE(logged("FingerprintBrowser", "port:30009,Login:false,IspIpNum:12,Type:bit,Ip:192.0.2.44,Country:"));
+  // The line's menu asked for the balance before arming its run.
+  EXPECT_TRUE(logged("FingerprintBrowser", "port:30009,Login:false,IspIpNum:" + std::to_string(controller().ipsNumber()) +
+                                               ",Type:bit,Ip:192.0.2.44,Country:"));
   EXPECT_EQ(bit_->profile(*profile.id)->proxy.type, "noproxy");
 }
 
