@@ -2,7 +2,7 @@
 
 namespace host::testing {
 
-StartupTestProfile::StartupTestProfile() {
+StartupTestProfile::StartupTestProfile(const std::string& exitAddress) : sandbox(false, exitAddress) {
   auto& preferences = sandbox.stores_->preferences();
   for (const char* key : {"service/resource_host", "service/resource_host2"}) {
     preferences.setText(key, sandbox.base(sandbox::ApiServer::resource));

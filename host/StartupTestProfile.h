@@ -9,7 +9,7 @@ namespace host::testing {
 
 class StartupTestProfile {
  public:
-  StartupTestProfile();
+  explicit StartupTestProfile(const std::string& exitAddress = {});
 
   // The requests of the home controller's start-up, signed out or in.
   static const std::vector<std::string>& startupPaths();

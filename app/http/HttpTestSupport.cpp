@@ -74,7 +74,7 @@ std::vector<std::string> formKeys(const sandbox::SandboxRecord& record) {
   return keys;
 }
 
-SandboxFixture::SandboxFixture(bool tls) {
+SandboxFixture::SandboxFixture(bool tls, const std::string& exitAddress) {
   stores_ = openStores(home_, {home_.writeMachineId("fedcba9876543210fedcba9876543210")});
   sandbox::SandboxApiOptions options;
   if (tls) {
@@ -83,6 +83,7 @@ SandboxFixture::SandboxFixture(bool tls) {
     options.tlsCertOut = certificatePath();
   }
   options.accounts = sandbox::SandboxAccountSettings::developmentDefaults();
+  if (!exitAddress.empty()) options.exitAddress = exitAddress;
   auto started = sandbox::SandboxApi::start(options);
   EXPECT_TRUE(started.api) << started.error;
   api_ = std::move(started.api);

@@ -84,7 +84,8 @@ std::vector<std::string> formKeys(const sandbox::SandboxRecord& record);
 
 class SandboxFixture {
  public:
-  explicit SandboxFixture(bool tls = false);
+  // exitAddress: the upstream exit every line routes through, when a test runs one.
+  explicit SandboxFixture(bool tls = false, const std::string& exitAddress = {});
   ~SandboxFixture();
 
   sandbox::SandboxApi& api() { return *api_; }

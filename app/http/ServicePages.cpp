@@ -7,7 +7,9 @@ namespace app {
 ServicePages ServicePages::load(const PreferencesStore* settings) {
   const std::string site = ServiceHosts::developmentDefaults().pcFirst;
   return {serviceSetting(settings, "service/country_code_page", "QUENBY_COUNTRY_CODE_PAGE", site + "/help/country-codes"),
-          serviceSetting(settings, "service/tutorial_page", "QUENBY_TUTORIAL_PAGE", site + "/help/desktop-client")};
+          serviceSetting(settings, "service/tutorial_page", "QUENBY_TUTORIAL_PAGE", site + "/help/desktop-client"),
+          serviceSetting(settings, "service/direct_connection_help_page", "QUENBY_DIRECT_CONNECTION_HELP_PAGE",
+                         site + "/help/user_guide/107.html")};
 }
 
 }  // namespace app

@@ -1,7 +1,8 @@
 #pragma once
-// The service's own web pages that the ISP page links to: the list of country codes and this
-// client's tutorial. They are settings: the "service/" keys of the preferences, else the
-// environment (QUENBY_COUNTRY_CODE_PAGE, QUENBY_TUTORIAL_PAGE), else the stand-in service's
+// The service's own web pages that the screens link to: the list of country codes, this
+// client's tutorial and the help article on direct connection. They are settings: the
+// "service/" keys of the preferences, else the environment (QUENBY_COUNTRY_CODE_PAGE,
+// QUENBY_TUTORIAL_PAGE, QUENBY_DIRECT_CONNECTION_HELP_PAGE), else the stand-in service's
 // development addresses.
 #include <string>
 
@@ -12,6 +13,7 @@ class PreferencesStore;
 struct ServicePages {
   std::string countryCode;
   std::string tutorial;
+  std::string directConnectionHelp;
 
   // settings may be null.
   static ServicePages load(const PreferencesStore* settings);

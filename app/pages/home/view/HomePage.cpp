@@ -56,8 +56,9 @@ HomePageParts HomePageParts::standard() {
   parts.importantNotice = [](const HomeViewContext& context, QWidget* parent) {
     return new ImportantNoticeView(context, parent);
   };
-  parts.directConnectionGuide =
-      layerPlaceholder("Direct connection", {200, 90}, &HomePageController::isDirectConnectionGuideShown);
+  // The bubble stands over the row menu, a window of its own: the menu shows it as a
+  // tool-tip window, not as a layer of the page.
+  parts.directConnectionGuide = nullptr;
   parts.portForwardGuide = layerPlaceholder("Tip", {400, 120}, &HomePageController::showPortForwardGuide);
   parts.testRecordGuide = layerPlaceholder("Tip", {400, 120}, &HomePageController::showTestRecordGuide);
   parts.apiPage = [](const HomeViewContext& context, std::function<void()> back, QWidget* parent) -> QWidget* {

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -33,7 +36,7 @@ bool shownOnScreen(QWidget* widget) { return widget->isVisible() && !widget->vis
 
 }  // namespace
 
-HomeWindowFixture::HomeWindowFixture() {
+HomeWindowFixture::HomeWindowFixture(const std::string& exitAddress) : profile_(exitAddress) {
   apiPort_ = host::testing::freeLoopbackPort();
   auto& messenger = *shell_.window().messenger();
   messenger.setMethodCallHandler(kS5ProxyChannel, [this](const MethodCall& call, const MethodResult& result) {
@@ -123,29 +126,49 @@ bool HomeWindowFixture::toastShown(const std::string& key) {
   return waitFor([&] { return overlay().toastShown().has_value() && overlay().shownText() == text; }, 5000);
 }
 
-void HomeWindowFixture::shot(const std::string& screen) {
+void HomeWindowFixture::shot(const std::string& screen, const std::vector<QWidget*>& popups) {
   QApplication::processEvents();
   QTest::qWait(50);
   const QString directory = QStringLiteral(QUENBY_SHOTS_DIR);
   ASSERT_TRUE(QDir().mkpath(directory));
   const QString path = QStringLiteral("%1/%2-%3.png").arg(directory, QString::fromStdString(screen),
                                                           QString::fromStdString(locale_));
-  EXPECT_TRUE(window().grab().save(path)) << path.toStdString();
+  const QPoint origin = window().mapToGlobal(QPoint(0, 0));
+  QRect canvas(QPoint(0, 0), window().size());
+  for (QWidget* popup : popups) canvas |= QRect(popup->mapToGlobal(QPoint(0, 0)) - origin, popup->size());
+  QPixmap picture(canvas.size());
+  picture.fill(Qt::white);
+  {
+    QPainter painter(&picture);
+    painter.drawPixmap(-canvas.topLeft(), window().grab());
+    for (QWidget* popup : popups) painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - origin - canvas.topLeft(), popup->grab());
+  }
+  EXPECT_TRUE(picture.save(path)) << path.toStdString();
   const auto check = [&](QWidget* widget, const QString& text) {
     if (text.isEmpty() || !shownOnScreen(widget)) return;
     widget->ensurePolished();
     const auto missing = GlyphCoverage::missingCharacters(text, widget->font());
     EXPECT_TRUE(missing.empty()) << screen << ": \"" << text.toStdString() << "\" " << GlyphCoverage::describe(missing);
   };
-  for (auto* label : window().findChildren<QLabel*>()) {
-    check(label, label->text());
-    if (shownOnScreen(label) && !label->wordWrap() && label->textFormat() != Qt::RichText && !label->text().isEmpty()) {
-      EXPECT_GE(label->width(), label->sizeHint().width())
-          << screen << ": \"" << label->text().toStdString() << "\" is cut short";
+  std::vector<QWidget*> shown{&window()};
+  shown.insert(shown.end(), popups.begin(), popups.end());
+  for (QWidget* top : shown) {
+    for (auto* label : top->findChildren<QLabel*>()) {
+      check(label, label->text());
+      if (shownOnScreen(label) && !label->wordWrap() && label->textFormat() != Qt::RichText && !label->text().isEmpty()) {
+        EXPECT_GE(label->width(), label->sizeHint().width())
+            << screen << ": \"" << label->text().toStdString() << "\" is cut short";
+      }
+    }
+    for (auto* button : top->findChildren<QAbstractButton*>()) check(button, button->text());
+    for (auto* edit : top->findChildren<QLineEdit*>()) check(edit, edit->placeholderText());
+  }
+  for (QWidget* popup : popups) {
+    // A menu's own items are actions, not widgets.
+    if (auto* menu = qobject_cast<QMenu*>(popup)) {
+      for (QAction* action : menu->actions()) check(menu, action->text());
     }
   }
-  for (auto* button : window().findChildren<QAbstractButton*>()) check(button, button->text());
-  for (auto* edit : window().findChildren<QLineEdit*>()) check(edit, edit->placeholderText());
 }
 
 }  // namespace app::testing

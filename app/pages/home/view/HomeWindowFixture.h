@@ -31,7 +31,8 @@ inline constexpr const char* kChildPassword = "child-pass-26";
 
 class HomeWindowFixture : public host::testing::WidgetTest {
  protected:
-  HomeWindowFixture();
+  // exitAddress: the upstream exit of the sandbox's lines, when the test runs one.
+  explicit HomeWindowFixture(const std::string& exitAddress = {});
 
   // A previous run's sign-in of that account, on a free range of three ports.
   void storeSignIn(const std::string& user = kDemoUser, const std::string& password = kDemoPassword);
@@ -72,8 +73,9 @@ class HomeWindowFixture : public host::testing::WidgetTest {
   std::string tr(const std::string& key);
 
   // Saves the window as <screen>-<locale>.png and checks every text shown: a glyph for each
-  // character, and no one-line label cut short.
-  void shot(const std::string& screen);
+  // character, and no one-line label cut short. Pop-up windows over it (menus, tool tips)
+  // are drawn where they stand on the screen and checked the same way.
+  void shot(const std::string& screen, const std::vector<QWidget*>& popups = {});
   std::string locale_ = "en";
 
   host::testing::StartupTestProfile profile_;

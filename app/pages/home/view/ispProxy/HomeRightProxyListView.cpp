@@ -6,6 +6,7 @@
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/view/HomeRightTopView.h"
 #include "pages/home/view/HomeWidgets.h"
+#include "pages/home/view/RowContextMenu.h"
 #include "pages/home/view/ispProxy/HomeListView.h"
 #include "pages/home/viewModel/AlertViewModel.h"
 #include "pages/login/controller/LoginPageController.h"
@@ -25,6 +26,10 @@ HomeRightProxyListView::HomeRightProxyListView(const HomeViewContext& context, Q
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   list_ = new HomeListView(context_.home, context_.tr, context_.toaster, new HomeRightTopView(context_), this);
+  list_->setRowMenu([this](int, const LineModel& line, QPoint at) {
+    HomePageController& home = context_.home;
+    RowContextMenu::open(home, context_.tr, home.menuViewModel.getItems(std::nullopt, line, std::nullopt), at, this);
+  });
   column->addWidget(list_, 1);
   column->addSpacing(kActionGap);
   column->addWidget(actions());
