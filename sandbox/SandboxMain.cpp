@@ -46,6 +46,7 @@ constexpr const char* kUsage =
     "  --account NAME         an account whose logins are accepted (repeatable, at least one)\n"
     "  --password-file FILE   the accounts' proxy password: the file's first line (else SANDBOX_PASSWORD)\n"
     "  --record FILE          append every login as a JSON line\n"
+    "  --fast                 answer every CONNECT itself (port 9 discards, others echo): benchmarks\n"
     "\n"
     "Both answer the engine's probe host (QUENBY_ENGINE_PROBE_HOST, default www.google.com) themselves.\n"
     "They run until SIGINT or SIGTERM. Exit codes: 0 stopped, 1 could not start, 2 bad flags.\n";

@@ -43,6 +43,10 @@ ExitFlagsResult parseExitFlags(const std::vector<std::string>& args, const char*
   std::string passwordFile;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const auto& flag = args[i];
+    if (flag == "--fast") {
+      result.options.fast = true;
+      continue;
+    }
     if (i + 1 >= args.size()) {
       result.error = "missing value for " + flag;
       return result;

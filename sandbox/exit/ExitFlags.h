@@ -4,6 +4,7 @@
 //   --account NAME            an account whose logins are accepted (repeatable, at least one)
 //   --password-file FILE      the accounts' proxy password: the file's first line
 //   --record FILE             append every login as a JSON line
+//   --fast                    answer every CONNECT itself: port 9 discards, others echo
 // Without --password-file the password comes from the environment variable SANDBOX_PASSWORD;
 // it is never taken from the command line.
 #include <string>

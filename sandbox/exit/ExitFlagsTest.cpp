@@ -12,7 +12,7 @@ namespace {
 
 TEST(ExitFlags, ReadsListenAccountsAndRecord) {
   const auto parsed = parseExitFlags({"--listen", "127.0.0.1:0", "--account", "alice", "--account", "bob",
-                                      "--record", "/tmp/logins.jsonl"},
+                                      "--record", "/tmp/logins.jsonl", "--fast"},
                                      "secret");
   ASSERT_EQ(parsed.error, "");
   EXPECT_EQ(parsed.options.host, "127.0.0.1");
@@ -21,6 +21,8 @@ TEST(ExitFlags, ReadsListenAccountsAndRecord) {
   EXPECT_EQ(parsed.options.accounts[1].name, "bob");
   EXPECT_EQ(parsed.options.accounts[1].password, "secret");
   EXPECT_EQ(parsed.options.recordFile, "/tmp/logins.jsonl");
+  EXPECT_TRUE(parsed.options.fast);
+  EXPECT_FALSE(parseExitFlags({"--account", "a"}, "p").options.fast);
   EXPECT_EQ(parseExitFlags({"--account", "a", "--listen", "127.0.0.1:1080"}, "p").options.port, 1080);
 }
 

@@ -26,6 +26,7 @@ struct ExitServer::Impl {
   LoginLog log;
   const std::vector<std::string> probeHosts;
   ExitScript script;
+  const bool fast;
   // One io_context per thread: each relay stays on one thread, connections are dealt round-robin.
   std::vector<std::unique_ptr<asio::io_context>> contexts;
   std::vector<WorkGuard> guards;
@@ -34,7 +35,8 @@ struct ExitServer::Impl {
   std::size_t nextContext = 0;
 
   explicit Impl(const ExitOptions& options)
-      : accounts(options.accounts, options.staticIpHolder), log(options.recordFile), probeHosts(options.probeHosts) {
+      : accounts(options.accounts, options.staticIpHolder), log(options.recordFile), probeHosts(options.probeHosts),
+        fast(options.fast) {
     for (unsigned i = 0; i < std::max(1u, options.threads); ++i) {
       contexts.push_back(std::make_unique<asio::io_context>(1));
       guards.push_back(asio::make_work_guard(*contexts.back()));
@@ -59,7 +61,7 @@ struct ExitServer::Impl {
         continue;
       }
       client.set_option(tcp::no_delay(true), ec);
-      asio::co_spawn(context, serveExitClient(std::move(client), accounts, log, probeHosts, script),
+      asio::co_spawn(context, serveExitClient(std::move(client), accounts, log, probeHosts, script, fast),
                      asio::detached);
     }
   }

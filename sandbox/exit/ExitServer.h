@@ -25,6 +25,10 @@ struct ExitOptions {
   // Who holds which static IP; empty: static user names are accepted for any IP.
   StaticIpHolder staticIpHolder;
   unsigned threads = 2;
+  // Benchmarks: every CONNECT is answered by the exit itself instead of a dialled target (a
+  // discard service for port 9, an echo for any other port), so a chain in front of it
+  // measures its own hop alone.
+  bool fast = false;
 };
 
 class ExitServer {

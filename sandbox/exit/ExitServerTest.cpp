@@ -277,6 +277,35 @@ TEST_F(ExitServerTest, WithAHolderTakesAStaticFormOnlyForAnIpItsAccountHolds) {
   }
 }
 
+// What the fast exit sends back for bytes sent to target and a half-close: the login is still
+// checked, nothing is dialled (no one listens on the targets).
+asio::awaitable<Fetch> sendThroughFastExit(std::string exit, std::string password, std::string target) {
+  auto dial = co_await engine::sps::socks5Connect(exit, kIspUser, password, target);
+  Fetch fetch{dial.error, {}};
+  if (!dial.socket) co_return fetch;
+  co_await asio::async_write(*dial.socket, asio::buffer(std::string_view("ping")), asio::use_awaitable);
+  dial.socket->shutdown(tcp::socket::shutdown_send);
+  fetch.response = dial.leftover + co_await engine::sps::testing::readToEnd(*dial.socket);
+  co_return fetch;
+}
+
+TEST(FastExit, DiscardsOnPort9EchoesOnOthersAndStillChecksLogins) {
+  ExitOptions options;
+  options.accounts = {{"alice", "pw-a"}};
+  options.fast = true;
+  auto started = ExitServer::start(std::move(options));
+  ASSERT_TRUE(started.server) << started.error;
+  asio::io_context io;
+  const auto address = started.server->address();
+  const auto discarded = runAsync(io, sendThroughFastExit(address, "pw-a", "127.0.0.1:9"));
+  EXPECT_EQ(discarded.error, "");
+  EXPECT_EQ(discarded.response, "");
+  const auto echoed = runAsync(io, sendThroughFastExit(address, "pw-a", "127.0.0.1:7"));
+  EXPECT_EQ(echoed.error, "");
+  EXPECT_EQ(echoed.response, "ping");
+  EXPECT_EQ(runAsync(io, sendThroughFastExit(address, "wrong", "127.0.0.1:7")).error, "upstream login refused");
+}
+
 TEST(ExitServerStart, RefusesUnsafeOrIncompleteOptions) {
   ExitOptions wide;
   wide.host = "0.0.0.0";

@@ -138,17 +138,18 @@ asio::awaitable<std::optional<sps::Socks5Request>> readConnect(tcp::socket& clie
 }
 
 // The client's side of a finished handshake: the connected target (none when the exit stands
-// in for a probe host) and bytes the client already sent past its CONNECT.
+// in for a probe host or serves the client itself) and bytes it already sent past its CONNECT.
 struct OpenedTarget {
   std::optional<tcp::socket> target;
   std::string pending;
   ExitLogin login;
   std::string host;
+  std::uint16_t port = 0;
 };
 
 asio::awaitable<std::optional<OpenedTarget>> handshake(tcp::socket& client, const ExitAccounts& accounts,
                                                        LoginLog& log, const std::vector<std::string>& probeHosts,
-                                                       const ExitScript& script) {
+                                                       const ExitScript& script, bool fast) {
   ClientBytes bytes;
   const bool methodAgreed = co_await selectUserPass(client, bytes);
   if (!methodAgreed) co_return std::nullopt;
@@ -159,8 +160,8 @@ asio::awaitable<std::optional<OpenedTarget>> handshake(tcp::socket& client, cons
   log.add(*login);
   if (!request) co_return std::nullopt;
 
-  OpenedTarget opened{std::nullopt, {}, *login, request->host};
-  if (!isProbeHost(request->host, probeHosts)) {
+  OpenedTarget opened{std::nullopt, {}, *login, request->host, request->port};
+  if (!fast && !isProbeHost(request->host, probeHosts)) {
     tcp::socket target(client.get_executor());
     const auto dialError = co_await dialTarget(target, *request);
     if (dialError) {
@@ -177,6 +178,24 @@ asio::awaitable<std::optional<OpenedTarget>> handshake(tcp::socket& client, cons
   co_return opened;
 }
 
+// The fast exit's own target: discards what port 9 gets (RFC 863), echoes anything else (RFC 862).
+asio::awaitable<void> serveItself(tcp::socket client, std::string pending, std::uint16_t port) {
+  const bool echo = port != 9;
+  if (echo && !pending.empty()) {
+    auto [writeError, written] = co_await asio::async_write(client, asio::buffer(pending), kNoThrow);
+    if (writeError) co_return;
+  }
+  std::vector<char> buffer(sps::kRelayBufferSize);
+  for (;;) {
+    auto [readError, got] = co_await client.async_read_some(asio::buffer(buffer), kNoThrow);
+    if (got > 0 && echo) {
+      auto [writeError, written] = co_await asio::async_write(client, asio::buffer(buffer.data(), got), kNoThrow);
+      if (writeError) co_return;
+    }
+    if (readError) co_return;
+  }
+}
+
 }  // namespace
 
 void ExitScript::refuseIps(std::vector<std::string> ips) {
@@ -190,14 +209,19 @@ bool ExitScript::refuses(const ExitUserName& name) const {
 }
 
 asio::awaitable<void> serveExitClient(tcp::socket client, const ExitAccounts& accounts, LoginLog& log,
-                                      const std::vector<std::string>& probeHosts, const ExitScript& script) {
+                                      const std::vector<std::string>& probeHosts, const ExitScript& script,
+                                      bool fast) {
   using namespace asio::experimental::awaitable_operators;
   // A client that stalls in the handshake (or a target that never answers) is dropped.
   auto outcome =
-      co_await (handshake(client, accounts, log, probeHosts, script) || sps::expireAfter(kHandshakeDeadline));
+      co_await (handshake(client, accounts, log, probeHosts, script, fast) || sps::expireAfter(kHandshakeDeadline));
   if (outcome.index() != 0) co_return;
   auto& opened = std::get<0>(outcome);
   if (!opened) co_return;
+  if (!opened->target && fast) {
+    co_await serveItself(std::move(client), std::move(opened->pending), opened->port);
+    co_return;
+  }
   if (!opened->target) {
     co_await serveAsProbeHost(std::move(client), std::move(opened->pending), opened->host, opened->login);
     co_return;

@@ -1,7 +1,8 @@
 #pragma once
 // One client connection of the exit: SOCKS5 greeting, RFC 1929 login checked against the
 // accounts and their user-name forms, CONNECT, then the relay to the real target, or, for a
-// CONNECT to one of the probe host names, the exit's own stand-in for that host.
+// CONNECT to one of the probe host names, the exit's own stand-in for that host. fast: every
+// CONNECT is answered by the exit itself (ExitOptions::fast).
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
@@ -36,6 +37,6 @@ class ExitScript {
 
 boost::asio::awaitable<void> serveExitClient(boost::asio::ip::tcp::socket client, const ExitAccounts& accounts,
                                              LoginLog& log, const std::vector<std::string>& probeHosts,
-                                             const ExitScript& script);
+                                             const ExitScript& script, bool fast = false);
 
 }  // namespace sandbox
