@@ -42,6 +42,13 @@ std::optional<CallerAdmission::Ticket> CallerAdmission::admit(const boost::asio:
   return Ticket(this, peer);
 }
 
+std::optional<CallerAdmission::Ticket> CallerAdmission::admitPipe(int descriptor) {
+  const long reserveStart = descriptorLimit_ - static_cast<long>(limits_.descriptorReserve);
+  if (reserveStart > 0 && descriptor >= reserveStart) return std::nullopt;
+  if (!takeSlot(false)) return std::nullopt;
+  return Ticket(this, std::nullopt);
+}
+
 bool CallerAdmission::takeSlot(bool loopback) {
   const std::size_t reserve = std::min(limits_.loopbackReserve, limits_.connections / 2);
   const std::size_t cap = loopback ? limits_.connections : limits_.connections - reserve;

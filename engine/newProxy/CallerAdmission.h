@@ -65,6 +65,10 @@ class CallerAdmission {
   // descriptors take the lowest free number, so one at or above the limit less the reserve
   // means no more than the reserve is left).
   std::optional<Ticket> admit(const boost::asio::ip::address& peer, int descriptor);
+  // A relay's pipe (descriptor: the higher of its two): its two descriptors count as one
+  // connection against the cap, never from the share kept for loopback callers, and it is
+  // never made from the descriptor reserve. Refused quietly: the relay copies without it.
+  std::optional<Ticket> admitPipe(int descriptor);
   std::size_t active() const { return active_.load(); }
 
   struct Counts {

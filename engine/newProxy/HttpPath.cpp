@@ -97,7 +97,7 @@ boost::asio::awaitable<void> handleHttp(BufferedConn& conn, int port, ProxyConte
         conn.CloseConn();
         co_return;
       }
-      co_await relayThrough(conn, dial, conn.takeBuffered(), relayTimes(context));
+      co_await relayThrough(conn, dial, conn.takeBuffered(), relaySettings(context));
       co_return;
     }
     const bool again = co_await forwardExchange(conn, dial, request, *framing.framing, context);

@@ -16,8 +16,15 @@ struct ProxyContext {
   IoPool& pool;
 };
 
-inline RelayTimes relayTimes(const ProxyContext& context) {
-  return {context.settings.handshakeDeadline, context.settings.halfCloseLinger};
+// Relays splice, each pipe admitted like a connection.
+inline RelaySettings relaySettings(const ProxyContext& context) {
+  sps::PipeAdmission admitPipe = [&admission = context.admission](int descriptor) -> sps::PipeLease {
+    auto ticket = admission.admitPipe(descriptor);
+    if (!ticket) return nullptr;
+    return std::make_shared<CallerAdmission::Ticket>(std::move(*ticket));
+  };
+  return {context.settings.handshakeDeadline,
+          {context.settings.halfCloseLinger, sps::RelayCopy::Splice, std::move(admitPipe)}};
 }
 
 }  // namespace engine

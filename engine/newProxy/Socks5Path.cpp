@@ -117,7 +117,7 @@ boost::asio::awaitable<void> handleSocks5(BufferedConn& conn, int port, ProxyCon
     conn.CloseConn();
     co_return;
   }
-  co_await relayThrough(conn, dial, conn.takeBuffered(), relayTimes(context));
+  co_await relayThrough(conn, dial, conn.takeBuffered(), relaySettings(context));
 }
 
 }  // namespace engine

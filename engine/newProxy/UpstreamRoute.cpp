@@ -43,15 +43,15 @@ std::uint8_t replyCodeForDialError(const std::string& error) {
 }
 
 boost::asio::awaitable<void> relayThrough(BufferedConn& conn, sps::Socks5Dial& dial, std::string pendingToUpstream,
-                                          RelayTimes times) {
+                                          RelaySettings settings) {
   if (!dial.leftover.empty()) {
-    const auto ec = co_await conn.write(dial.leftover, times.writeDeadline);
+    const auto ec = co_await conn.write(dial.leftover, settings.writeDeadline);
     if (ec) {
       conn.CloseConn();
       co_return;
     }
   }
-  co_await sps::relay(conn.socket(), *dial.socket, pendingToUpstream, times.linger);
+  co_await sps::relay(conn.socket(), *dial.socket, pendingToUpstream, std::move(settings.relay));
   boost::system::error_code ignored;
   dial.socket->close(ignored);
   conn.CloseConn();

@@ -8,6 +8,7 @@
 
 #include "newProxy/BufferedConn.h"
 #include "newProxy/EngineState.h"
+#include "utils/Relay.h"
 #include "utils/Socks5Client.h"
 
 namespace engine {
@@ -36,13 +37,13 @@ boost::asio::awaitable<sps::Socks5Dial> dialThrough(const UpstreamRoute& route, 
 std::uint8_t replyCodeForDialError(const std::string& error);
 
 // Hands what the upstream already sent to the client, then relays both ways until both sides
-// end (or one has ended and the other stayed silent for linger); pendingToUpstream goes
+// end (or one has ended and the other stayed silent for the linger); pendingToUpstream goes
 // upstream first.
-struct RelayTimes {
+struct RelaySettings {
   std::chrono::steady_clock::duration writeDeadline;
-  std::chrono::steady_clock::duration linger;
+  sps::RelayOptions relay;
 };
 boost::asio::awaitable<void> relayThrough(BufferedConn& conn, sps::Socks5Dial& dial, std::string pendingToUpstream,
-                                          RelayTimes times);
+                                          RelaySettings settings);
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
-// Two-way copy between two TCP sockets. One reusable buffer per direction, made when data
-// first flows in that direction (an idle relay holds none), no allocation per read. A FIN on
+// Two-way copy between two TCP sockets. A direction gets its pipe (splice) or its reusable
+// buffer when data first flows in it (an idle relay holds neither), no allocation per read. A FIN on
 // one side becomes a shutdown of the other side's write, so data sent before a half-close is
 // never lost; after both directions end, or once the other direction has been silent for the
 // linger after the first end, both sockets close. A read or write fault on either side ends
@@ -12,11 +12,15 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string_view>
 
 namespace engine::sps {
 
 inline constexpr std::size_t kRelayBufferSize = 64 * 1024;
+// What a direction's pipe is asked to hold; the system may give less.
+inline constexpr int kRelayPipeSize = 256 * 1024;
 inline constexpr std::chrono::seconds kHalfCloseLinger{60};
 
 struct RelayCounts {
@@ -24,11 +28,27 @@ struct RelayCounts {
   std::uint64_t upstreamToClient = 0;
 };
 
+// Splice: a direction that carries data moves it socket -> pipe -> socket with splice(2), so the
+// bytes never pass through user space; it copies through the buffer instead when it gets no
+// pipe or the system refuses splice for its sockets. Buffered: always the buffer.
+enum class RelayCopy { Buffered, Splice };
+
+// Held while a pipe lives; whoever admitted it counts it until then.
+using PipeLease = std::shared_ptr<void>;
+// Asked before a direction keeps the pipe it made, with the higher of its two descriptors:
+// a lease, or null to copy through the buffer instead.
+using PipeAdmission = std::function<PipeLease(int descriptor)>;
+
+struct RelayOptions {
+  std::chrono::steady_clock::duration linger = kHalfCloseLinger;
+  RelayCopy copy = RelayCopy::Splice;
+  PipeAdmission admitPipe;  // empty: every pipe is kept
+};
+
 // pendingToUpstream: bytes already read from the client (buffered after its handshake) that
 // go upstream before anything else.
 boost::asio::awaitable<RelayCounts> relay(boost::asio::ip::tcp::socket& client,
                                           boost::asio::ip::tcp::socket& upstream,
-                                          std::string_view pendingToUpstream = {},
-                                          std::chrono::steady_clock::duration linger = kHalfCloseLinger);
+                                          std::string_view pendingToUpstream = {}, RelayOptions options = {});
 
 }  // namespace engine::sps

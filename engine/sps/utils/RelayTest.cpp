@@ -18,8 +18,12 @@ using testing::PatternStream;
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
 
+// Every behaviour holds for both ways of moving the bytes.
+class Relay : public ::testing::TestWithParam<RelayCopy> {};
+
 // clientPeer <-> client [relay] upstream <-> upstreamPeer, all on one loopback io_context.
 struct RelayRig {
+  RelayOptions options;
   asio::io_context io;
   std::pair<tcp::socket, tcp::socket> clientSide = testing::connectedPair(io);
   std::pair<tcp::socket, tcp::socket> upstreamSide = testing::connectedPair(io);
@@ -30,7 +34,9 @@ struct RelayRig {
 
   std::future<RelayCounts> startRelay(std::string_view pending = {},
                                       std::chrono::steady_clock::duration linger = std::chrono::hours(1)) {
-    return asio::co_spawn(io, relay(client, upstream, pending, linger), asio::use_future);
+    RelayOptions withLinger = options;
+    withLinger.linger = linger;
+    return asio::co_spawn(io, relay(client, upstream, pending, withLinger), asio::use_future);
   }
   template <typename T>
   std::future<T> spawn(asio::awaitable<T> task) {
@@ -38,10 +44,9 @@ struct RelayRig {
   }
 };
 
-TEST(Relay, CarriesLargeStreamsBothWaysIntact) {
-  RelayRig rig;
+// Streams total bytes each way through the rig's relay and checks both arrive whole and in order.
+void expectBothWaysIntact(RelayRig& rig, std::uint64_t total) {
   const PatternStream stream;
-  const auto total = 100 * kMiB;
   auto counts = rig.startRelay();
   auto upload = rig.spawn(stream.send(rig.clientPeer, total));
   auto download = rig.spawn(stream.send(rig.upstreamPeer, total));
@@ -62,6 +67,11 @@ TEST(Relay, CarriesLargeStreamsBothWaysIntact) {
   EXPECT_EQ(relayed.upstreamToClient, total);
 }
 
+TEST_P(Relay, CarriesLargeStreamsBothWaysIntact) {
+  RelayRig rig{{std::chrono::hours(1), GetParam()}};
+  expectBothWaysIntact(rig, 100 * kMiB);
+}
+
 // The client sends its whole request and half-closes; the server answers only after the FIN.
 asio::awaitable<std::uint64_t> answerAfterRequest(tcp::socket& server, const PatternStream& stream,
                                                   std::uint64_t responseBytes) {
@@ -72,8 +82,8 @@ asio::awaitable<std::uint64_t> answerAfterRequest(tcp::socket& server, const Pat
   co_return request.bytes + sent;
 }
 
-TEST(Relay, HalfClosedUploadStillGetsItsFullResponse) {
-  RelayRig rig;
+TEST_P(Relay, HalfClosedUploadStillGetsItsFullResponse) {
+  RelayRig rig{{std::chrono::hours(1), GetParam()}};
   const PatternStream stream;
   auto counts = rig.startRelay();
   auto upload = rig.spawn(stream.send(rig.clientPeer, 1 * kMiB));
@@ -95,8 +105,8 @@ asio::awaitable<std::string> sendThenReadToEnd(tcp::socket& socket, std::string 
   co_return co_await testing::readToEnd(socket);
 }
 
-TEST(Relay, SendsPendingBytesUpstreamFirst) {
-  RelayRig rig;
+TEST_P(Relay, SendsPendingBytesUpstreamFirst) {
+  RelayRig rig{{std::chrono::hours(1), GetParam()}};
   auto counts = rig.startRelay("GET / HTTP/1.1\r\n");
   auto client = rig.spawn(sendThenReadToEnd(rig.clientPeer, "Host: h\r\n\r\n"));
   auto server = rig.spawn(sendThenReadToEnd(rig.upstreamPeer, "HTTP/1.1 204 No Content\r\n\r\n"));
@@ -107,8 +117,8 @@ TEST(Relay, SendsPendingBytesUpstreamFirst) {
   EXPECT_EQ(counts.get().clientToUpstream, 27u);
 }
 
-TEST(Relay, LingerClosesBothWhenTheOtherSideStaysSilent) {
-  RelayRig rig;
+TEST_P(Relay, LingerClosesBothWhenTheOtherSideStaysSilent) {
+  RelayRig rig{{std::chrono::hours(1), GetParam()}};
   auto counts = rig.startRelay({}, std::chrono::milliseconds(50));
   // The client half-closes at once; the server reads that FIN and then neither sends nor closes.
   auto client = rig.spawn(sendThenReadToEnd(rig.clientPeer, "bye"));
@@ -139,8 +149,8 @@ asio::awaitable<std::size_t> answerInPiecesAfterEnd(tcp::socket& server, int pie
   co_return sent;
 }
 
-TEST(Relay, LingerCountsSilenceNotTheRestOfTheTransfer) {
-  RelayRig rig;
+TEST_P(Relay, LingerCountsSilenceNotTheRestOfTheTransfer) {
+  RelayRig rig{{std::chrono::hours(1), GetParam()}};
   // 1.5 s of answer against a 0.4 s linger, pausing 25 ms at a time.
   auto counts = rig.startRelay({}, std::chrono::milliseconds(400));
   auto client = rig.spawn(sendThenReadToEnd(rig.clientPeer, "request"));
@@ -152,8 +162,8 @@ TEST(Relay, LingerCountsSilenceNotTheRestOfTheTransfer) {
   EXPECT_EQ(counts.get().upstreamToClient, 6000u);
 }
 
-TEST(Relay, ResetOnOneSideEndsBothDirections) {
-  RelayRig rig;
+TEST_P(Relay, ResetOnOneSideEndsBothDirections) {
+  RelayRig rig{{std::chrono::hours(1), GetParam()}};
   auto counts = rig.startRelay();
   auto client = rig.spawn(testing::readToEnd(rig.clientPeer));
   rig.upstreamPeer.set_option(asio::socket_base::linger(true, 0));
@@ -163,6 +173,61 @@ TEST(Relay, ResetOnOneSideEndsBothDirections) {
   EXPECT_EQ(client.get(), "");
   counts.get();
   EXPECT_FALSE(rig.client.is_open());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothCopies, Relay, ::testing::Values(RelayCopy::Splice, RelayCopy::Buffered),
+                         [](const auto& info) { return info.param == RelayCopy::Splice ? "Splice" : "Buffered"; });
+
+// Pipe leases the relay holds: how many were asked for, at most held at once, and held now.
+struct PipeLedger {
+  int asked = 0;
+  int held = 0;
+  int mostHeld = 0;
+  bool grant = true;
+
+  PipeAdmission admission() {
+    return [this](int descriptor) -> PipeLease {
+      ++asked;
+      if (!grant || descriptor < 0) return nullptr;
+      mostHeld = std::max(mostHeld, ++held);
+      return PipeLease(this, [](PipeLedger* ledger) { --ledger->held; });
+    };
+  }
+};
+
+asio::awaitable<PatternStream::Received> receiveThenClose(tcp::socket& socket, const PatternStream& stream) {
+  const auto received = co_await stream.receive(socket);
+  socket.close();
+  co_return received;
+}
+
+TEST(RelayPipes, OnlyADirectionThatCarriesDataGetsOneAndGivesItBack) {
+  PipeLedger ledger;
+  RelayRig rig{{std::chrono::hours(1), RelayCopy::Splice, ledger.admission()}};
+  const PatternStream stream;
+  auto counts = rig.startRelay();
+  // Upload only: the server reads everything and closes without a byte back.
+  auto upload = rig.spawn(stream.send(rig.clientPeer, 8 * kMiB));
+  auto atUpstream = rig.spawn(receiveThenClose(rig.upstreamPeer, stream));
+  auto atClient = rig.spawn(testing::readToEnd(rig.clientPeer));
+  rig.io.run();
+
+  EXPECT_TRUE(atUpstream.get().intact);
+  EXPECT_EQ(atClient.get(), "");
+  EXPECT_EQ(counts.get().clientToUpstream, 8 * kMiB);
+  EXPECT_EQ(upload.get(), 8 * kMiB);
+  EXPECT_EQ(ledger.asked, 1);
+  EXPECT_EQ(ledger.mostHeld, 1);
+  EXPECT_EQ(ledger.held, 0);
+}
+
+TEST(RelayPipes, APipeRefusedLeavesTheBufferedCopyWithEveryByte) {
+  PipeLedger ledger;
+  ledger.grant = false;
+  RelayRig rig{{std::chrono::hours(1), RelayCopy::Splice, ledger.admission()}};
+  expectBothWaysIntact(rig, 16 * kMiB);
+  EXPECT_EQ(ledger.asked, 2);
+  EXPECT_EQ(ledger.held, 0);
 }
 
 }  // namespace
