@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "newProxy/SocketDeadline.h"
 #include "utils/Protocol.h"
 
 namespace engine {
@@ -44,21 +43,42 @@ void BufferedConn::trim() {
   begin_ = end_ = 0;
 }
 
-boost::asio::awaitable<boost::system::error_code> BufferedConn::readMore(std::chrono::steady_clock::duration deadline,
-                                                                         std::size_t limit) {
+void BufferedConn::startDeadline(std::chrono::steady_clock::duration after) { deadline_.emplace(socket_, after); }
+
+void BufferedConn::endDeadline() { deadline_.reset(); }
+
+boost::system::error_code BufferedConn::makeRoom(std::size_t limit) {
   if (begin_ > 0 && end_ == data_.size()) {
     std::memmove(data_.data(), data_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
   if (end_ == data_.size() && data_.size() < limit) data_.resize(std::min(limit, data_.size() * 2));
-  if (end_ == data_.size()) co_return boost::asio::error::no_buffer_space;
-  SocketDeadline guard(socket_, deadline);
+  if (end_ == data_.size()) return boost::asio::error::no_buffer_space;
+  return {};
+}
+
+boost::asio::awaitable<boost::system::error_code> BufferedConn::readSome(const SocketDeadline& deadline) {
+  // It may have passed while nothing was waiting on the socket to be cancelled.
+  if (deadline.expired()) co_return boost::asio::error::timed_out;
   auto [ec, count] = co_await socket_.async_read_some(boost::asio::buffer(data_.data() + end_, data_.size() - end_),
                                                      kAwaitTuple);
   end_ += count;
-  if (ec == boost::asio::error::operation_aborted && guard.expired()) co_return boost::asio::error::timed_out;
+  if (ec == boost::asio::error::operation_aborted && deadline.expired()) co_return boost::asio::error::timed_out;
   co_return ec;
+}
+
+boost::asio::awaitable<boost::system::error_code> BufferedConn::readMore(std::size_t limit) {
+  if (const auto full = makeRoom(limit)) co_return full;
+  if (!deadline_) co_return boost::asio::error::timed_out;  // no handshake under way to read for
+  co_return co_await readSome(*deadline_);
+}
+
+boost::asio::awaitable<boost::system::error_code> BufferedConn::readMoreWithin(
+    std::chrono::steady_clock::duration deadline, std::size_t limit) {
+  if (const auto full = makeRoom(limit)) co_return full;
+  const SocketDeadline own(socket_, deadline);
+  co_return co_await readSome(own);
 }
 
 void BufferedConn::consume(std::size_t count) {
@@ -74,7 +94,10 @@ std::string BufferedConn::takeBuffered() {
 
 boost::asio::awaitable<boost::system::error_code> BufferedConn::write(std::string_view bytes,
                                                                       std::chrono::steady_clock::duration deadline) {
-  SocketDeadline guard(socket_, deadline);
+  std::optional<SocketDeadline> own;
+  // A handshake whose deadline has passed still gets its refusal out, under a deadline of its own.
+  if (!deadline_ || deadline_->expired()) own.emplace(socket_, deadline);
+  const SocketDeadline& guard = own ? *own : *deadline_;
   auto [ec, count] = co_await boost::asio::async_write(socket_, boost::asio::buffer(bytes.data(), bytes.size()),
                                                        kAwaitTuple);
   (void)count;

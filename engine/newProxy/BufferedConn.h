@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "newProxy/SocketDeadline.h"
 
 namespace engine {
 
@@ -17,20 +20,23 @@ inline constexpr std::size_t kReaderSize = 4096;
 // What a body transfer reads at a time.
 inline constexpr std::size_t kBulkReadSize = 64 * 1024;
 
-// What is left until a deadline set once for a whole step; zero once it passed.
-inline std::chrono::steady_clock::duration timeLeft(std::chrono::steady_clock::time_point until) {
-  return std::max(until - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero());
-}
-
 class BufferedConn {
  public:
   // initial: bytes already read from the socket, held as if read through this reader.
   explicit BufferedConn(boost::asio::ip::tcp::socket socket, std::string_view initial = {});
 
+  // One deadline over a whole handshake, however many reads and writes it takes: one timer, set
+  // once; reads and writes without a duration of their own run under it until it is ended.
+  void startDeadline(std::chrono::steady_clock::duration after);
+  void endDeadline();
+  bool hasDeadline() const { return deadline_.has_value(); }
   // Reads whatever the client sends next (at most what fits in limit bytes held), under the
-  // deadline. Fails with end of file, a read error or operation_aborted on timeout.
-  boost::asio::awaitable<boost::system::error_code> readMore(std::chrono::steady_clock::duration deadline,
-                                                             std::size_t limit = kReaderSize);
+  // deadline started above. Fails with end of file, a read error or timed_out.
+  boost::asio::awaitable<boost::system::error_code> readMore(std::size_t limit = kReaderSize);
+  // The same with a deadline of its own, for a wait that is no handshake (the idle time
+  // between requests).
+  boost::asio::awaitable<boost::system::error_code> readMoreWithin(std::chrono::steady_clock::duration deadline,
+                                                                   std::size_t limit = kReaderSize);
   // Reads whatever comes next, up to kBulkReadSize held, with no deadline (a body in transit).
   boost::asio::awaitable<boost::system::error_code> readBulk();
   // Gives back the bulk buffer once nothing is held, so an idle connection keeps only the small
@@ -42,6 +48,7 @@ class BufferedConn {
   void consume(std::size_t count);
   std::string takeBuffered();
 
+  // Under the handshake's deadline while one runs, else under this one.
   boost::asio::awaitable<boost::system::error_code> write(std::string_view bytes,
                                                           std::chrono::steady_clock::duration deadline);
   // Writes the refusal text with the reason (its result does not matter), then closes.
@@ -51,7 +58,12 @@ class BufferedConn {
   boost::asio::ip::tcp::socket& socket() { return socket_; }
 
  private:
+  // Makes room for the next read; no_buffer_space once limit bytes are held.
+  boost::system::error_code makeRoom(std::size_t limit);
+  boost::asio::awaitable<boost::system::error_code> readSome(const SocketDeadline& deadline);
+
   boost::asio::ip::tcp::socket socket_;
+  std::optional<SocketDeadline> deadline_;
   std::vector<char> data_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

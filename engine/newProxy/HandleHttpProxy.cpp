@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 
+#include "newProxy/EarlyUpstream.h"
 #include "utils/Protocol.h"
 
 namespace engine {
@@ -20,17 +21,13 @@ void prepareClientSocket(boost::asio::ip::tcp::socket& socket, std::chrono::seco
   ::setsockopt(socket.native_handle(), IPPROTO_TCP, TCP_KEEPINTVL, &seconds, sizeof seconds);
 }
 
-// Reads until the first bytes tell the protocol, however TCP split them, all within the
-// first-bytes deadline. NeedMore when the client went quiet or away before that.
-boost::asio::awaitable<sps::ClientProtocol> detectClientProtocol(BufferedConn& conn,
-                                                                 std::chrono::steady_clock::duration deadline) {
-  const auto until = std::chrono::steady_clock::now() + deadline;
+// Reads until the first bytes tell the protocol, however TCP split them, within the handshake's
+// deadline. NeedMore when the client went quiet or away before that.
+boost::asio::awaitable<sps::ClientProtocol> detectClientProtocol(BufferedConn& conn) {
   for (;;) {
     const sps::ClientProtocol protocol = sps::detectProtocol(conn.buffered());
     if (protocol != sps::ClientProtocol::NeedMore) co_return protocol;
-    const auto left = until - std::chrono::steady_clock::now();
-    if (left <= std::chrono::steady_clock::duration::zero()) co_return protocol;
-    const auto ec = co_await conn.readMore(left);
+    const auto ec = co_await conn.readMore();
     if (ec) co_return protocol;
   }
 }
@@ -41,14 +38,18 @@ boost::asio::awaitable<void> handleHTTPProxy(boost::asio::ip::tcp::socket socket
                                              CallerAdmission::Ticket ticket) {
   (void)ticket;  // held for the life of the connection
   prepareClientSocket(socket, context.settings.keepAlivePeriod);
+  // Dialled and logged in while the client greets; closed unused if the client goes first.
+  std::unique_ptr<EarlyUpstream> early = startEarlyUpstream(socket.get_executor(), port, context.state);
   BufferedConn conn(std::move(socket));
-  const auto protocol = co_await detectClientProtocol(conn, context.settings.handshakeDeadline);
+  // From the first byte to the whole request: one deadline, not one per read.
+  conn.startDeadline(context.settings.handshakeDeadline);
+  const auto protocol = co_await detectClientProtocol(conn);
   switch (protocol) {
     case sps::ClientProtocol::Socks5:
-      co_await handleSocks5(conn, port, context);
+      co_await handleSocks5(conn, port, context, early);
       break;
     case sps::ClientProtocol::Http:
-      co_await handleHttp(conn, port, context);
+      co_await handleHttp(conn, port, context, early);
       break;
     case sps::ClientProtocol::NeedMore:
       // Quiet or gone before its first bytes decided anything: nothing to tell it.

@@ -3,6 +3,7 @@
 // asked to close after its answer); the client connection stays open for the next request
 // when both sides framed their messages and the client asked for nothing else.
 #include "http/HttpProxyRequest.h"
+#include "newProxy/EarlyUpstream.h"
 #include "newProxy/HandleHttpProxy.h"
 #include "newProxy/HttpForwarding.h"
 #include "newProxy/UpstreamRoute.h"
@@ -13,23 +14,27 @@ namespace engine {
 namespace {
 
 // Reads until the head is whole. The wait for its first bytes may be the client's idle time
-// between requests; the rest must follow within the handshake deadline. nullopt when the
-// client went away or idle, or sent a broken head (refused already).
+// between requests; from the first byte on, the head runs under one handshake deadline (the
+// first head of a connection under the one set at accept). nullopt when the client went away
+// or idle, or sent a broken head (refused already).
 boost::asio::awaitable<std::optional<sps::HttpRequestParse>> readHead(BufferedConn& conn, ProxyContext& context,
                                                                       std::chrono::steady_clock::duration idle) {
   const auto deadline = context.settings.handshakeDeadline;
-  // Set at the head's first byte, once: a head dripped byte by byte gets no fresh deadline per read.
-  std::optional<std::chrono::steady_clock::time_point> until;
   for (;;) {
     sps::HttpRequestParse parsed = sps::parseHttpProxyRequest(conn.buffered());
-    if (parsed.status == sps::ParseStatus::Complete) co_return parsed;
+    if (parsed.status == sps::ParseStatus::Complete) {
+      conn.endDeadline();
+      co_return parsed;
+    }
     if (parsed.status == sps::ParseStatus::Invalid) {
+      conn.endDeadline();
       co_await conn.RefuseConn(parsed.error, deadline);
       co_return std::nullopt;
     }
-    if (!until && conn.Buffered() > 0) until = std::chrono::steady_clock::now() + deadline;
-    const auto wait = until ? timeLeft(*until) : idle;
-    const auto ec = co_await conn.readMore(wait, sps::kHttpHeadLimit + 1);
+    if (!conn.hasDeadline() && conn.Buffered() > 0) conn.startDeadline(deadline);
+    boost::system::error_code ec;
+    if (conn.hasDeadline()) ec = co_await conn.readMore(sps::kHttpHeadLimit + 1);
+    else ec = co_await conn.readMoreWithin(idle, sps::kHttpHeadLimit + 1);
     if (ec) {
       conn.CloseConn();
       co_return std::nullopt;
@@ -52,7 +57,7 @@ boost::asio::awaitable<void> closeAfterAnswer(BufferedConn& conn) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   for (int reads = 0; reads < 64 && std::chrono::steady_clock::now() < until; ++reads) {
     conn.consume(conn.Buffered());
-    const auto ec = co_await conn.readMore(until - std::chrono::steady_clock::now());
+    const auto ec = co_await conn.readMoreWithin(until - std::chrono::steady_clock::now());
     if (ec) break;
   }
   conn.CloseConn();
@@ -60,7 +65,8 @@ boost::asio::awaitable<void> closeAfterAnswer(BufferedConn& conn) {
 
 }  // namespace
 
-boost::asio::awaitable<void> handleHttp(BufferedConn& conn, int port, ProxyContext& context) {
+boost::asio::awaitable<void> handleHttp(BufferedConn& conn, int port, ProxyContext& context,
+                                        std::unique_ptr<EarlyUpstream>& early) {
   const auto deadline = context.settings.handshakeDeadline;
   // The port's binding is read once, for every request the connection carries.
   std::optional<UpstreamRoute> route;
@@ -85,7 +91,7 @@ boost::asio::awaitable<void> handleHttp(BufferedConn& conn, int port, ProxyConte
         co_return;
       }
     }
-    sps::Socks5Dial dial = co_await dialThrough(*route, request.Host, context.state);
+    sps::Socks5Dial dial = co_await dialThrough(*route, request.Host, context.state, early);
     if (!dial.socket) {
       co_await answerBadGateway(conn, dial.error, deadline);
       co_return;

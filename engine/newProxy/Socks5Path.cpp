@@ -1,4 +1,5 @@
 // The SOCKS5 side of a local port (RFC 1928, no authentication, CONNECT only).
+#include "newProxy/EarlyUpstream.h"
 #include "newProxy/HandleHttpProxy.h"
 #include "newProxy/UpstreamRoute.h"
 #include "struct/Socks5.h"
@@ -18,9 +19,6 @@ boost::asio::awaitable<void> refuseWithReply(BufferedConn& conn, std::uint8_t co
 // (the reply, if any, is already written).
 boost::asio::awaitable<std::optional<sps::Socks5Request>> readRequest(BufferedConn& conn, ProxyContext& context) {
   const auto deadline = context.settings.handshakeDeadline;
-  // One deadline for the whole request: a client that drips it byte by byte does not get a
-  // fresh one per read.
-  const auto until = std::chrono::steady_clock::now() + deadline;
   for (;;) {
     const sps::Socks5RequestParse parsed = sps::parseSocks5Request(conn.buffered());
     if (parsed.status == sps::ParseStatus::Complete) {
@@ -32,7 +30,7 @@ boost::asio::awaitable<std::optional<sps::Socks5Request>> readRequest(BufferedCo
       co_return std::nullopt;
     }
     const bool nothingYet = conn.Buffered() == 0;
-    const auto ec = co_await conn.readMore(timeLeft(until));
+    const auto ec = co_await conn.readMore();
     if (ec) {
       if (nothingYet) co_await conn.RefuseConn("read req data fail,ERR: " + ec.message(), deadline);
       else conn.CloseConn();
@@ -44,6 +42,7 @@ boost::asio::awaitable<std::optional<sps::Socks5Request>> readRequest(BufferedCo
 // A SOCKS5 failure: the reply with its code, then the refusal text.
 boost::asio::awaitable<void> refuseWithReply(BufferedConn& conn, std::uint8_t code, std::string_view reason,
                                              ProxyContext& context) {
+  conn.endDeadline();
   const auto deadline = context.settings.handshakeDeadline;
   const auto reply = sps::socks5Reply(code);
   co_await conn.write(replyBytes(reply), deadline);
@@ -52,12 +51,11 @@ boost::asio::awaitable<void> refuseWithReply(BufferedConn& conn, std::uint8_t co
 
 // Reads until the greeting is whole; nullopt when the client stopped or went quiet first (the
 // connection is closed then: a SOCKS5 client is never answered with HTTP text).
-boost::asio::awaitable<std::optional<sps::Socks5Greeting>> readGreeting(BufferedConn& conn, ProxyContext& context) {
-  const auto until = std::chrono::steady_clock::now() + context.settings.handshakeDeadline;
+boost::asio::awaitable<std::optional<sps::Socks5Greeting>> readGreeting(BufferedConn& conn) {
   for (;;) {
     sps::Socks5Greeting greeting = sps::parseSocks5Greeting(conn.buffered());
     if (greeting.status != sps::ParseStatus::NeedMore) co_return greeting;
-    const auto ec = co_await conn.readMore(timeLeft(until));
+    const auto ec = co_await conn.readMore();
     if (ec) {
       conn.CloseConn();
       co_return std::nullopt;
@@ -67,9 +65,10 @@ boost::asio::awaitable<std::optional<sps::Socks5Greeting>> readGreeting(Buffered
 
 }  // namespace
 
-boost::asio::awaitable<void> handleSocks5(BufferedConn& conn, int port, ProxyContext& context) {
+boost::asio::awaitable<void> handleSocks5(BufferedConn& conn, int port, ProxyContext& context,
+                                          std::unique_ptr<EarlyUpstream>& early) {
   const auto deadline = context.settings.handshakeDeadline;
-  const std::optional<sps::Socks5Greeting> greeting = co_await readGreeting(conn, context);
+  const std::optional<sps::Socks5Greeting> greeting = co_await readGreeting(conn);
   if (!greeting) co_return;
   if (greeting->status != sps::ParseStatus::Complete || !greeting->offersNoAuth) {
     // Local clients are never asked for credentials, so a client that cannot do without has
@@ -88,6 +87,7 @@ boost::asio::awaitable<void> handleSocks5(BufferedConn& conn, int port, ProxyCon
   }
   const std::optional<sps::Socks5Request> request = co_await readRequest(conn, context);
   if (!request) co_return;
+  conn.endDeadline();
   if (request->command == s5::Bind) {
     co_await refuseWithReply(conn, s5::CommandNotSupported, "CMD_BIND_ERROR", context);
     co_return;
@@ -105,7 +105,7 @@ boost::asio::awaitable<void> handleSocks5(BufferedConn& conn, int port, ProxyCon
     co_await refuseWithReply(conn, s5::GeneralFailure, lookup.refusal, context);
     co_return;
   }
-  sps::Socks5Dial dial = co_await dialThrough(*lookup.route, request->address(), context.state);
+  sps::Socks5Dial dial = co_await dialThrough(*lookup.route, request->address(), context.state, early);
   if (!dial.socket) {
     co_await refuseWithReply(conn, replyCodeForDialError(dial.error), dial.error, context);
     co_return;

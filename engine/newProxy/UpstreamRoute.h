@@ -17,6 +17,7 @@ struct UpstreamRoute {
   std::string upstreamAddress;  // ForwardIp:ForwardPort
   std::string user;             // UpstreamUserName
   std::string password;
+  friend bool operator==(const UpstreamRoute&, const UpstreamRoute&) = default;
 };
 
 struct RouteLookup {

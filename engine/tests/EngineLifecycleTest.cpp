@@ -249,8 +249,8 @@ bool closedWhileDripping(int port, const std::string& opening, char drip) {
   return closed;
 }
 
-// Each handshake step has one deadline: a client that drips its bytes just inside the
-// deadline of each read cannot keep the connection for minutes.
+// A handshake has one deadline: a client that drips its bytes just inside the deadline of
+// each read cannot keep the connection for minutes.
 TEST_F(LimitedEngine, AHandshakeDrippedByteByByteEndsAtItsDeadline) {
   EngineSettings settings;
   settings.handshakeDeadline = std::chrono::seconds(1);
@@ -266,6 +266,25 @@ TEST_F(LimitedEngine, AHandshakeDrippedByteByByteEndsAtItsDeadline) {
       {"HTTP head", "GET http://h/ HTTP/1.1\r\n", 'X'},
   };
   for (const Case& c : cases) EXPECT_TRUE(closedWhileDripping(range, c.opening, c.drip)) << c.name;
+}
+
+// The whole handshake shares one deadline: a greeting and a request, each quick enough on its
+// own, do not get one each.
+TEST_F(LimitedEngine, TheWholeHandshakeRunsUnderOneDeadline) {
+  EngineSettings settings;
+  settings.handshakeDeadline = std::chrono::seconds(1);
+  startWith(settings);
+  RawClient client(range);
+  client.send(fromHex("0501"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  client.send(fromHex("00"));
+  ASSERT_EQ(hexBytes(client.receive(2)), "0500");
+  client.send(fromHex("05010001"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  // Past the deadline: the connection is closed without a reply (the port is not bound, so a
+  // request that got through would be answered with a refusal).
+  client.send(fromHex("7f0000010050"));
+  EXPECT_EQ(client.receiveAll(3000), "");
 }
 
 TEST_F(LimitedEngine, DebugLinesMaskTheUpstreamUserName) {

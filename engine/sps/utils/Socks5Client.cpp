@@ -89,20 +89,39 @@ asio::awaitable<std::string> requestConnect(tcp::socket& socket, const HostPort&
   }
 }
 
-asio::awaitable<Socks5Dial> handshake(HostPort server, HostPort target, std::string user, std::string password) {
-  const auto executor = co_await asio::this_coro::executor;
-  tcp::socket socket(executor);
+// Dial and login; empty on success, else the fault.
+asio::awaitable<std::string> logInOn(tcp::socket& socket, HostPort server, std::string user, std::string password) {
   const auto dialError = co_await dialHostPort(socket, server);
-  if (dialError) co_return failure("upstream dial failed: " + dialError.message());
+  if (dialError) co_return "upstream dial failed: " + dialError.message();
   boost::system::error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);
-  const auto loginFault = co_await negotiateMethod(socket, user, password);
-  if (!loginFault.empty()) co_return failure(loginFault);
+  co_return co_await negotiateMethod(socket, user, password);
+}
+
+// CONNECT on a logged-in socket, which the dial holds on success.
+asio::awaitable<Socks5Dial> connectOn(tcp::socket& socket, HostPort target) {
   Socks5Dial dial;
   const auto connectFault = co_await requestConnect(socket, target, dial.leftover);
   if (!connectFault.empty()) co_return failure(connectFault);
   dial.socket.emplace(std::move(socket));
   co_return dial;
+}
+
+asio::awaitable<Socks5Dial> handshake(HostPort server, HostPort target, std::string user, std::string password) {
+  const auto executor = co_await asio::this_coro::executor;
+  tcp::socket socket(executor);
+  const auto loginFault = co_await logInOn(socket, server, std::move(user), std::move(password));
+  if (!loginFault.empty()) co_return failure(loginFault);
+  co_return co_await connectOn(socket, target);
+}
+
+// What is wrong with the server's address or the credentials, before anything is dialled.
+std::string loginArgumentFault(const std::string& server, const std::optional<HostPort>& serverAddress,
+                               const std::string& user, const std::string& password) {
+  if (!serverAddress || serverAddress->host.empty()) return "upstream dial failed: invalid address " + server;
+  if (user.size() > 255) return "upstream login failed: user name longer than 255 bytes";
+  if (password.size() > 255) return "upstream login failed: password longer than 255 bytes";
+  return {};
 }
 
 }  // namespace
@@ -145,10 +164,32 @@ asio::awaitable<Socks5Dial> socks5Connect(std::string server, std::string user, 
   if (!serverAddress || serverAddress->host.empty()) co_return failure("upstream dial failed: invalid address " + server);
   const auto targetAddress = splitHostPort(target);
   if (!targetAddress) co_return failure("upstream connect failed: invalid target address " + target);
-  if (user.size() > 255) co_return failure("upstream login failed: user name longer than 255 bytes");
-  if (password.size() > 255) co_return failure("upstream login failed: password longer than 255 bytes");
+  if (auto fault = loginArgumentFault(server, serverAddress, user, password); !fault.empty()) {
+    co_return failure(std::move(fault));
+  }
   auto outcome = co_await (handshake(*serverAddress, *targetAddress, std::move(user), std::move(password)) ||
                            expireAfter(deadline));
+  if (outcome.index() == 1) co_return failure("upstream timed out");
+  co_return std::move(std::get<0>(outcome));
+}
+
+asio::awaitable<std::string> socks5Login(tcp::socket& socket, std::string server, std::string user,
+                                         std::string password, std::chrono::steady_clock::duration deadline) {
+  using namespace asio::experimental::awaitable_operators;
+  const auto serverAddress = splitHostPort(server);
+  if (auto fault = loginArgumentFault(server, serverAddress, user, password); !fault.empty()) co_return fault;
+  auto outcome = co_await (logInOn(socket, *serverAddress, std::move(user), std::move(password)) ||
+                           expireAfter(deadline));
+  if (outcome.index() == 1) co_return "upstream timed out";
+  co_return std::move(std::get<0>(outcome));
+}
+
+asio::awaitable<Socks5Dial> socks5Request(tcp::socket socket, std::string target,
+                                          std::chrono::steady_clock::duration deadline) {
+  using namespace asio::experimental::awaitable_operators;
+  const auto targetAddress = splitHostPort(target);
+  if (!targetAddress) co_return failure("upstream connect failed: invalid target address " + target);
+  auto outcome = co_await (connectOn(socket, *targetAddress) || expireAfter(deadline));
   if (outcome.index() == 1) co_return failure("upstream timed out");
   co_return std::move(std::get<0>(outcome));
 }

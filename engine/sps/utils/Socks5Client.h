@@ -24,6 +24,15 @@ boost::asio::awaitable<Socks5Dial> socks5Connect(std::string server, std::string
                                                  std::string target,
                                                  std::chrono::steady_clock::duration deadline = kUpstreamDeadline);
 
+// The two halves of socks5Connect, for a login made before the target is known: dial and log in
+// on socket (which may be closed meanwhile to abandon it), empty on success, else the fault;
+// then CONNECT through it.
+boost::asio::awaitable<std::string> socks5Login(boost::asio::ip::tcp::socket& socket, std::string server,
+                                                std::string user, std::string password,
+                                                std::chrono::steady_clock::duration deadline = kUpstreamDeadline);
+boost::asio::awaitable<Socks5Dial> socks5Request(boost::asio::ip::tcp::socket socket, std::string target,
+                                                 std::chrono::steady_clock::duration deadline = kUpstreamDeadline);
+
 // Splits "host:port" / "[v6]:port"; nullopt when the port is missing or not 1..65535.
 struct HostPort {
   std::string host;
