@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <sstream>
 
 #include "LineJson.h"
 #include "LocationDownloads.h"
@@ -115,7 +116,9 @@ std::optional<ApiReply> ClientRoutes::resource(const SandboxRecord& request) con
   const std::string& path = request.path;
   if (path == "/api/collect_list") return collectList(request);
   if (path == "/api/collect") return collect(request);
-  if (oneOf(path, {"/api/del_tl_ip", "/api/collect_remark", "/api/static_renew", "/api/change_static"})) {
+  if (path == "/api/collect_remark") return collectRemark(request);
+  if (path == "/api/del_tl_ip") return deleteToday(request);
+  if (oneOf(path, {"/api/static_renew", "/api/change_static"})) {
     return success();
   }
   return std::nullopt;
@@ -193,6 +196,8 @@ ApiReply ClientRoutes::collectList(const SandboxRecord& request) const {
     auto favourite = favourites.find(entry.line.ip);
     if (favourite == favourites.end()) continue;
     boost::json::object row = todayEntryJson(entry, data_.cipher(), data_.forwardAddress());
+    // Unlike every other list, favourites carry their IP as plain text.
+    row["ip"] = entry.line.ip;
     row["remark"] = favourite->second;
     list.push_back(std::move(row));
   }
@@ -204,8 +209,9 @@ ApiReply ClientRoutes::collectList(const SandboxRecord& request) const {
 ApiReply ClientRoutes::collect(const SandboxRecord& request) const {
   auto account = accountOf(request, "username");
   if (!account) return failure(1, "User does not exist");
+  // A today row's menu passes its IP enciphered, a favourite's menu the plain IP it shows.
   auto ip = data_.cipher().decipher(request.formValue("ip"));
-  if (!ip) return envelope(-1, "IP not found");
+  if (!ip) ip = request.formValue("ip");
   bool known = false;
   for (const TodayEntry& entry : data_.today(account->username)) known = known || entry.line.ip == *ip;
   if (!known) return envelope(-1, "IP not found");
@@ -217,6 +223,33 @@ ApiReply ClientRoutes::collect(const SandboxRecord& request) const {
     favourites.erase(*ip);
   }
   return success(boost::json::object{{"ip", request.formValue("ip")}});
+}
+
+// The plain IPs, joined by ",", leave the user's today list.
+ApiReply ClientRoutes::deleteToday(const SandboxRecord& request) const {
+  auto account = accountOf(request, "username");
+  if (!account) return failure(1, "User does not exist");
+  std::vector<std::string> ips;
+  std::string ip;
+  std::istringstream joined(request.formValue("ip"));
+  while (std::getline(joined, ip, ',')) {
+    if (!ip.empty()) ips.push_back(ip);
+  }
+  data_.removeToday(account->username, ips);
+  return success();
+}
+
+// The remark of one of the user's favourites, kept for the next list; the IP arrives
+// enciphered. A remark for an IP that is no favourite is accepted and forgotten.
+ApiReply ClientRoutes::collectRemark(const SandboxRecord& request) const {
+  auto account = accountOf(request, "username");
+  if (!account) return failure(1, "User does not exist");
+  auto ip = data_.cipher().decipher(request.formValue("ip"));
+  if (!ip) return failure(1, "IP not found");
+  std::lock_guard lock(state_->mutex);
+  auto& favourites = state_->favourites[account->username];
+  if (auto favourite = favourites.find(*ip); favourite != favourites.end()) favourite->second = request.formValue("remark");
+  return success();
 }
 
 }  // namespace sandbox

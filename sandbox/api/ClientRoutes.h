@@ -43,6 +43,8 @@ class ClientRoutes {
   ApiReply setFrozen(const SandboxRecord& request) const;
   ApiReply collectList(const SandboxRecord& request) const;
   ApiReply collect(const SandboxRecord& request) const;
+  ApiReply collectRemark(const SandboxRecord& request) const;
+  ApiReply deleteToday(const SandboxRecord& request) const;
   std::optional<SandboxAccount> accountOf(const SandboxRecord& request, const char* field) const;
 
   SandboxData& data_;

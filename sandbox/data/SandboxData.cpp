@@ -50,6 +50,16 @@ void SandboxData::putToday(const std::string& username, TodayEntry entry) {
   }
 }
 
+std::size_t SandboxData::removeToday(const std::string& username, const std::vector<std::string>& plainIps) {
+  std::lock_guard lock(mutex_);
+  auto& list = todayLists_[username];
+  const auto before = list.size();
+  std::erase_if(list, [&](const TodayEntry& e) {
+    return std::find(plainIps.begin(), plainIps.end(), e.line.ip) != plainIps.end();
+  });
+  return before - list.size();
+}
+
 std::vector<TodayEntry> SandboxData::today(const std::string& username) const {
   std::lock_guard lock(mutex_);
   auto found = todayLists_.find(username);

@@ -60,6 +60,8 @@ class SandboxData {
   // IP of the balance, as drawing a fresh IP does at the real service.
   void putToday(const std::string& username, TodayEntry entry);
   std::vector<TodayEntry> today(const std::string& username) const;
+  // Drops the entries with these plain IPs; how many went.
+  std::size_t removeToday(const std::string& username, const std::vector<std::string>& plainIps);
 
   SandboxScenario scenario() const;
   void setScenario(const SandboxScenario& scenario);
