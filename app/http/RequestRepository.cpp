@@ -382,9 +382,9 @@ void RequestRepository::collectRequest(const std::string& username, std::int64_t
 }
 
 void RequestRepository::addCollectRemarkRequest(const std::string& username, const std::string& ip,
-                                                const std::string& remark, Payload callback) {
+                                                const std::string& remark, Payload callback, Fail fail) {
   post(kResource, "/api/collect_remark", FormData{{"username", username}, {"ip", ip}, {"remark", remark}},
-       callbacks({}, false, payloadStep(std::move(callback))));
+       callbacks(std::move(fail), false, payloadStep(std::move(callback))));
 }
 
 void RequestRepository::staticRenewRequest(const std::string& user, const std::string& id,

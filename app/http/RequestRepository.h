@@ -92,8 +92,9 @@ class RequestRepository {
   void deleteTodayListIpsRequest(const std::string& username, const std::string& ip, Payload callback);
   void getCollectListRequest(const std::string& username, Give<std::vector<FavoriteListModel>> callback);
   void collectRequest(const std::string& username, std::int64_t collect, const std::string& ip, Payload callback);
+  // fail, when given, also makes the failure's toast show.
   void addCollectRemarkRequest(const std::string& username, const std::string& ip, const std::string& remark,
-                               Payload callback);
+                               Payload callback, Fail fail = {});
   void staticRenewRequest(const std::string& user, const std::string& id, const std::string& staticId,
                           Payload callback);
   void staticChangeRequest(const std::string& user, const std::string& usedId, const std::string& sn,

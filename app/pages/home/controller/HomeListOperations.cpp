@@ -301,12 +301,16 @@ void HomePageController::collectRequest(int collect, const std::string& ip,
 }
 
 void HomePageController::addCollectRemarkRequest(const std::string& ip, const std::string& remark,
-                                                 std::function<void()> callback) {
+                                                 std::function<void()> callback, std::function<void()> failure) {
   if (!request || !signedInOrLogin()) return;
-  request->addCollectRemarkRequest(brindleUserName(), CryptoUtils::brindleEncrypto(ip), remark,
-                                   [callback](const boost::json::value&) {
-                                     if (callback) callback();
-                                   });
+  request->addCollectRemarkRequest(
+      brindleUserName(), CryptoUtils::brindleEncrypto(ip), remark,
+      [callback](const boost::json::value&) {
+        if (callback) callback();
+      },
+      [failure](int, const std::string&) {
+        if (failure) failure();
+      });
 }
 
 std::vector<TodayListModel>* HomePageController::unfilteredTodayListIfShown() {

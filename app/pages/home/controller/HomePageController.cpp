@@ -425,6 +425,10 @@ void HomePageController::openOnly(Observable<bool>* flag) {
 }
 
 void HomePageController::closeAllPopupView() { openOnly(nullptr); }
+void HomePageController::saveFirstGuide() { stores_.config().saveFirstGuide(); }
+
+void HomePageController::showTodayTypeSearchView() { openOnly(&searchViewModel.showTodayTypeSearch); }
+void HomePageController::showFavoriteTypeSearchView() { openOnly(&searchViewModel.showFavoriteTypeSearch); }
 void HomePageController::showCountrySearchView() { openOnly(&searchViewModel.showCountrySearch); }
 void HomePageController::showStateSearchView() { openOnly(&searchViewModel.showStateSearch); }
 void HomePageController::showCitySearchView() { openOnly(&searchViewModel.showCitySearch); }

@@ -148,8 +148,10 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void getCollectListRequest(std::function<void(const std::vector<FavoriteListModel>&)> successBlock = {});
   // collect 1 adds, 0 removes; the service's -1 on this path also reaches the callback.
   void collectRequest(int collect, const std::string& ip, std::function<void(const boost::json::value&)> callback);
-  // ip is plain; it travels enciphered.
-  void addCollectRemarkRequest(const std::string& ip, const std::string& remark, std::function<void()> callback);
+  // ip is plain; it travels enciphered. A failure shows its toast and reaches failure, so the
+  // field can keep what the user typed.
+  void addCollectRemarkRequest(const std::string& ip, const std::string& remark, std::function<void()> callback,
+                               std::function<void()> failure = {});
   void searchFavoriteList();
   // The search source while the shown list holds exactly its rows (after a favourite load, a
   // start-up with a stored today list, or a search with neither keyword nor type), else null:
@@ -177,6 +179,11 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void showLongValiditySearchView();
   void showStaticDirectConnectionFormatView();
   void showStaticDirectConnectionGuideView();
+  // The first-run guides were seen to their end; stored as "first_guide".
+  void saveFirstGuide();
+  // The type drop-downs of the today and favourite pages.
+  void showTodayTypeSearchView();
+  void showFavoriteTypeSearchView();
   // The help bubble of the static "Direct connection" item, beside the pointer (its position
   // in the window's overlay).
   void showDirectConnectionGuide(double pointerLeft, double pointerTop);
@@ -242,6 +249,12 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
                               std::function<void()> success = {});
   void freePort(const std::string& port);
   void freeAllPort() override;
+  // "deviceIp:port" of every bound port, one per line, to the clipboard, and the toast.
+  void copyAll();
+  // The lines copyAll copies.
+  std::string boundPortAddresses() const;
+  // The address the local ports are reached at: deviceIp, or 127.0.0.1 when it is empty.
+  std::string localProxyHost() const;
   void updatePortForwardListBindIp(const std::vector<TodayListModel>& loaded);
   // Restores the stored bindings once the used list (every used IP of the reply) arrived.
   void setLastPortsSession(const std::vector<UsedListModel>& usedList, std::function<void()> finished = {});

@@ -12,6 +12,7 @@
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/controller/UnixTime.h"
 #include "plugin/S5ProxyPlugin.h"
+#include "utils/ClipboardUtil.h"
 #include "utils/Logger.h"
 #include "utils/store/AppStores.h"
 
@@ -211,6 +212,24 @@ void HomePageController::freeAllPort() {
     if (reply && reply->code == 0) return portForwards_.freeAllAndTrim();
     toast(ToastKind::error, body ? (reply ? reply->msg : NetError::badResponse().message) : error.message);
   });
+}
+
+// Without a LAN address ":30000" would reach nothing; the loopback address reaches the port
+// from this machine.
+std::string HomePageController::localProxyHost() const { return deviceIp().empty() ? "127.0.0.1" : deviceIp(); }
+
+std::string HomePageController::boundPortAddresses() const {
+  std::string text;
+  for (const auto& entry : portForwards_.list()) {
+    // A free port, whether its IP is absent or empty, gives no line.
+    if (entry.bindIP && !entry.bindIP->empty()) text += localProxyHost() + ":" + entry.port + "\n";
+  }
+  return text;
+}
+
+void HomePageController::copyAll() {
+  ClipboardUtil::setData(QString::fromStdString(boundPortAddresses()));
+  toast(ToastKind::success, "Copy success!");
 }
 
 void HomePageController::updatePortForwardListBindIp(const std::vector<TodayListModel>& loaded) {
