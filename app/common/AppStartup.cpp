@@ -84,6 +84,7 @@ void bindUserInterface(MyApp& root, ObjectRegistry& registry, const StartupOptio
   auto alerts = std::make_shared<AlertViewModel>(*dialogs, registry, options.supportEmail);
   registry.put<AlertViewModel>(alerts);
   registry.put<HomeAlerts>(std::shared_ptr<HomeAlerts>(alerts));
+  registry.put<TodayListDialogs>(std::shared_ptr<TodayListDialogs>(alerts));
   registry.put<RequestUi>(std::make_shared<MainWindowRequestUi>(registry));
   registry.put<RepositoryHooks>(std::make_shared<HomeRepositoryHooks>(registry));
   registry.put<HomeSignInFlow>(std::make_shared<LoginControllerSignInFlow>(registry));

@@ -12,7 +12,9 @@
 #include "pages/home/view/HomePersonalCenterView.h"
 #include "pages/home/view/ImportantNoticeView.h"
 #include "pages/home/view/PlaceholderPanel.h"
+#include "pages/home/view/guide/WindowGuide.h"
 #include "pages/home/view/ispProxy/HomeIspProxyView.h"
+#include "pages/home/view/ispProxy/HomePortForwardListView.h"
 #include "pages/home/view/settings/HomeSettingRightView.h"
 #include "pages/home/view/settings/HomeSettingsView.h"
 #include "pages/login/view/SignInWidgets.h"
@@ -24,14 +26,6 @@ namespace {
 HomePageParts::Build modePlaceholder(const char* name) {
   return [name](const HomeViewContext& context, QWidget* parent) -> QWidget* {
     return new PlaceholderPanel(context.tr(name), parent);
-  };
-}
-
-// A layer whose screen comes later: a card with its name whose cross turns the flag off.
-HomePageParts::Build layerPlaceholder(const char* name, QSize size, Observable<bool> HomePageController::*flag) {
-  return [name, size, flag](const HomeViewContext& context, QWidget* parent) -> QWidget* {
-    auto& shown = context.home.*flag;
-    return new PlaceholderCard(context.tr(name), size, [&shown] { shown.set(false); }, parent);
   };
 }
 
@@ -48,7 +42,9 @@ HomePageParts HomePageParts::standard() {
         context, [](const HomeViewContext& c) -> QWidget* { return new HomeSettingRightView(c); },
         [](const HomeViewContext& c) -> QWidget* { return new PlaceholderPanel(c.tr("Detection Settings")); }, parent);
   };
-  parts.portForwardList = layerPlaceholder("Port Forward List", {600, 400}, &HomePageController::showPortForwardList);
+  parts.portForwardList = [](const HomeViewContext& context, QWidget* parent) -> QWidget* {
+    return new HomePortForwardListView(context, parent);
+  };
   parts.personalCenter = [](const HomeViewContext& context, QWidget* parent) {
     return new HomePersonalCenterView(context, parent);
   };
@@ -59,8 +55,12 @@ HomePageParts HomePageParts::standard() {
   // The bubble stands over the row menu, a window of its own: the menu shows it as a
   // tool-tip window, not as a layer of the page.
   parts.directConnectionGuide = nullptr;
-  parts.portForwardGuide = layerPlaceholder("Tip", {400, 120}, &HomePageController::showPortForwardGuide);
-  parts.testRecordGuide = layerPlaceholder("Tip", {400, 120}, &HomePageController::showTestRecordGuide);
+  parts.portForwardGuide = [](const HomeViewContext& context, QWidget* parent) -> QWidget* {
+    return new GuidePortForwardTip(context, parent);
+  };
+  parts.testRecordGuide = [](const HomeViewContext& context, QWidget* parent) -> QWidget* {
+    return new GuideTestRecordTip(context, parent);
+  };
   parts.apiPage = [](const HomeViewContext& context, std::function<void()> back, QWidget* parent) -> QWidget* {
     auto* page = new QWidget(parent);
     auto* column = new QVBoxLayout(page);
@@ -119,7 +119,7 @@ void HomePage::addLayers() {
   };
   using Slot = HomeLayerSlot;
   const Definition definitions[] = {
-      {Layer::portForwardList, &home.showPortForwardList, parts_.portForwardList, Slot::centred()},
+      {Layer::portForwardList, &home.showPortForwardList, parts_.portForwardList, Slot::fill()},
       // The static pages own this flag; their step supplies it with the overlay.
       {Layer::staticDetails, nullptr, parts_.staticDetails, Slot::fill()},
       {Layer::personalCenter, &home.showPersonalCenter, parts_.personalCenter, Slot::fromTopRight(40, 60)},
@@ -131,14 +131,8 @@ void HomePage::addLayers() {
          return QRect(QPoint(static_cast<int>(home.directConnectionGuideX()), static_cast<int>(home.directConnectionGuideY())),
                       content->size());
        }},
-      {Layer::portForwardGuide, &home.showPortForwardGuide, parts_.portForwardGuide,
-       [](QSize page, QWidget* content) {
-         return QRect(QPoint(page.width() - 520 - content->width(), page.height() - 70 - content->height()), content->size());
-       }},
-      {Layer::testRecordGuide, &home.showTestRecordGuide, parts_.testRecordGuide,
-       [](QSize page, QWidget* content) {
-         return QRect(QPoint(64, page.height() - 70 - content->height()), content->size());
-       }},
+      {Layer::portForwardGuide, &home.showPortForwardGuide, parts_.portForwardGuide, Slot::fill()},
+      {Layer::testRecordGuide, &home.showTestRecordGuide, parts_.testRecordGuide, Slot::fill()},
   };
   for (const auto& each : definitions) {
     const auto build = each.build;

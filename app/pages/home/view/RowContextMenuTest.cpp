@@ -18,6 +18,7 @@
 #include "pages/home/view/alert/UnFavoriteAlert.h"
 #include "pages/home/view/ispProxy/HomeIspProxyView.h"
 #include "pages/home/view/ispProxy/HomeListView.h"
+#include "pages/home/view/ispProxy/TableRowPointer.h"
 #include "pages/home/view/ispProxy/HomeRightProxyListView.h"
 
 namespace app::testing {
@@ -134,7 +135,7 @@ TEST_P(RowContextMenuTest, ALinesMenuCascadesIntoEveryPortAndScrollsWithinItsHei
   // Left of the pointer by 220, 30 below the row's top.
   QTableView* rows = list()->rows();
   const QPoint rowTop = rows->viewport()->mapToGlobal(QPoint(0, rows->rowViewportPosition(1)));
-  EXPECT_EQ(menu->pos().y(), rowTop.y() + HomeListView::kMenuBelowRowTop);
+  EXPECT_EQ(menu->pos().y(), rowTop.y() + TableRowPointer::kMenuBelowRowTop);
 
   openPorts(menu);
   QScrollArea* ports = menu->portList();

@@ -19,6 +19,7 @@
 #include "pages/home/view/alert/OpenAllPortIpInsufficientAlert.h"
 #include "pages/home/view/alert/PromptRechargeAlert.h"
 #include "pages/home/view/alert/TransferGlobalBalanceTipAlert.h"
+#include "pages/home/view/alert/DeleteTodayListAlert.h"
 #include "pages/home/view/alert/UnFavoriteAlert.h"
 #include "pages/login/controller/LoginPageController.h"
 #include "pages/login/view/ForgotPasswordPage.h"
@@ -185,6 +186,15 @@ void AlertViewModel::showUnFavoriteAlert(const std::string& ip, std::function<vo
 
 void AlertViewModel::showUserPassView(const DirectConnectionCredentials&) {
   host_.push(placeholderDialog("Direct connection"), kPlain);
+}
+
+void AlertViewModel::showDeleteTodayListAlert(const DeleteTodayListConfirmation& confirmation,
+                                              std::function<void()> ok) {
+  host_.push(new DeleteTodayListAlert(homeContext(), confirmation, std::move(ok)), kPlain);
+}
+
+void AlertViewModel::showDeleteTodayListEmptyAlert(const std::string& title, const std::string& message) {
+  host_.push(new DeleteTodayListAlert(homeContext(), title, message), kPlain);
 }
 
 void AlertViewModel::showPromptRechargeAlert(const std::string& payUrl) {

@@ -13,6 +13,7 @@
 
 #include "common/ObjectRegistry.h"
 #include "pages/home/controller/HomeAlerts.h"
+#include "pages/home/controller/TodayListDialogs.h"
 #include "pages/login/model/LoginModel.h"
 
 namespace app {
@@ -22,7 +23,7 @@ class LoginPageController;
 struct HomeViewContext;
 struct SignInContext;
 
-class AlertViewModel : public HomeAlerts {
+class AlertViewModel : public HomeAlerts, public TodayListDialogs {
  public:
   using LoginCallback = std::function<void(const LoginModel&)>;
 
@@ -43,6 +44,8 @@ class AlertViewModel : public HomeAlerts {
   void showMessageCenterViewAlert(std::optional<std::int64_t> openNotice = std::nullopt);
   void showUnFavoriteAlert(const std::string& ip, std::function<void()> confirm) override;
   void showUserPassView(const DirectConnectionCredentials& credentials) override;
+  void showDeleteTodayListAlert(const DeleteTodayListConfirmation& confirmation, std::function<void()> ok) override;
+  void showDeleteTodayListEmptyAlert(const std::string& title, const std::string& message) override;
   void showPromptRechargeAlert(const std::string& payUrl) override;
   void showIPExtractionDetection() override;
   void showIPExtractionDetectionFinish();

@@ -8,7 +8,9 @@
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/PlaceholderPanel.h"
 #include "pages/home/view/ispProxy/HomeIspProxyLeftView.h"
+#include "pages/home/view/ispProxy/HomeRightFavoriteListView.h"
 #include "pages/home/view/ispProxy/HomeRightProxyListView.h"
+#include "pages/home/view/ispProxy/HomeRightTodayListView.h"
 #include "pages/login/view/SignInWidgets.h"
 
 namespace app {
@@ -60,15 +62,18 @@ void HomeIspProxyView::showPanel() {
     if (proxyListPanel()) return;
     next = new HomeRightProxyListView(context_, area_);
   } else if (navigation.showTodayListPanel()) {
-    next = laterPanel(context_, "TodayList", area_);
+    next = new HomeRightTodayListView(context_, area_);
   } else if (navigation.showFavoritePanel()) {
-    next = laterPanel(context_, "Favorite ProxyList", area_);
+    next = new HomeRightFavoriteListView(context_, area_);
   } else if (navigation.showApiPanel()) {
     next = laterPanel(context_, "API", area_);
   }
   delete panel_;
   panel_ = next;
-  if (panel_) area_->layout()->addWidget(panel_);
+  if (!panel_) return;
+  area_->layout()->addWidget(panel_);
+  // A child added to a shown parent stays hidden until told.
+  panel_->show();
 }
 
 }  // namespace app

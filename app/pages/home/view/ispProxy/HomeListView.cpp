@@ -11,10 +11,12 @@
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/view/ispProxy/HomeListCell.h"
 #include "pages/home/view/ispProxy/HomeRightSearchView.h"
+#include "pages/home/view/ispProxy/IspListPanelParts.h"
 #include "pages/home/view/ispProxy/LazyLoadScrollView.h"
 #include "pages/home/view/ispProxy/LoadingAnimation.h"
 #include "pages/home/view/ispProxy/ProxyListTableModel.h"
 #include "pages/home/view/ispProxy/SortableHeader.h"
+#include "pages/home/view/ispProxy/TableRowPointer.h"
 #include "pages/login/view/SignInWidgets.h"
 
 namespace app {
@@ -65,26 +67,13 @@ HomeListView::HomeListView(HomePageController& home, Translate tr, Toaster* toas
 }
 
 QTableView* HomeListView::makeRows() {
-  auto* rows = new QTableView(this);
-  model_ = new ProxyListTableModel(home_.lineList, rows);
-  rows->setModel(model_);
+  model_ = new ProxyListTableModel(home_.lineList, this);
+  std::vector<int> widths(std::begin(kColumnWidths), std::end(kColumnWidths));
+  widths.push_back(0);
+  auto* rows = IspListPanelParts::makeRows(model_, widths, [this] { return pointer_->hoveredRow(); }, this);
+  model_->setParent(rows);
   rows->setFixedHeight(kRowBoxHeight);
-  rows->setItemDelegate(new HomeListCell([this] { return hoveredRow_; }, rows));
-  rows->horizontalHeader()->hide();
-  rows->verticalHeader()->hide();
-  rows->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  rows->verticalHeader()->setDefaultSectionSize(HomeListCell::kRowHeight);
-  rows->horizontalHeader()->setStretchLastSection(true);
-  for (int i = 0; i < static_cast<int>(std::size(kColumnWidths)); ++i) rows->setColumnWidth(i, kColumnWidths[i]);
-  rows->setShowGrid(false);
-  rows->setFrameShape(QFrame::NoFrame);
-  rows->setSelectionMode(QAbstractItemView::NoSelection);
-  rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  rows->setFocusPolicy(Qt::NoFocus);
-  rows->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  rows->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  rows->setMouseTracking(true);
-  rows->viewport()->installEventFilter(this);
+  pointer_ = new TableRowPointer(rows, {}, [this](const QPoint& at) { openRowMenu(at); });
 
   loader_ = new LazyLoadScrollView(
       rows, [this] { onEndOfPage(); },
@@ -93,7 +82,7 @@ QTableView* HomeListView::makeRows() {
   connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this, rows] {
     scrollBeforeReset_ = rows->verticalScrollBar()->value();
     rowsBeforeReset_ = model_->rowCount();
-    hoveredRow_ = -1;
+    pointer_->forgetRow();
   });
   connect(model_, &QAbstractItemModel::modelReset, this, [this, rows] {
     if (model_->rowCount() > rowsBeforeReset_ && rowsBeforeReset_ > 0) {
@@ -128,41 +117,13 @@ void HomeListView::onEndOfPage() {
   });
 }
 
-bool HomeListView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != rows_->viewport()) return QWidget::eventFilter(watched, event);
-  switch (event->type()) {
-    case QEvent::MouseMove: {
-      const int row = rows_->rowAt(static_cast<QMouseEvent*>(event)->position().toPoint().y());
-      if (row != hoveredRow_) {
-        hoveredRow_ = row;
-        rows_->viewport()->update();
-      }
-      break;
-    }
-    case QEvent::Leave:
-      hoveredRow_ = -1;
-      rows_->viewport()->update();
-      break;
-    case QEvent::MouseButtonPress: {
-      auto* press = static_cast<QMouseEvent*>(event);
-      if (press->button() != Qt::RightButton) break;
-      openRowMenu(press->position().toPoint());
-      return true;
-    }
-    default: break;
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
 void HomeListView::openRowMenu(const QPoint& pointer) {
   const int row = rows_->rowAt(pointer.y());
-  if (row >= 0 && rowMenu_) {
-    const QPoint rowTop = rows_->viewport()->mapToGlobal(QPoint(0, rows_->rowViewportPosition(row)));
-    const int pointerInWindow = rows_->viewport()->mapTo(window(), pointer).x();
-    rowMenu_(row, model_->line(row), rowTop + QPoint(pointerInWindow - kMenuLeftOfPointer, kMenuBelowRowTop));
-  }
+  if (row >= 0 && rowMenu_) rowMenu_(row, model_->line(row), TableRowPointer::rowMenuPoint(rows_, row, pointer));
   home_.closeAllPopupView();
 }
+
+int HomeListView::hoveredRow() const { return pointer_->hoveredRow(); }
 
 void HomeListView::placeLoading() { loading_->move((width() - LoadingAnimation::kSize) / 2, kLoadingTop); }
 

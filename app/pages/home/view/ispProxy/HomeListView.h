@@ -21,6 +21,7 @@ class LazyLoadScrollView;
 class LoadingAnimation;
 class ProxyListTableModel;
 class SortableHeader;
+class TableRowPointer;
 class Toaster;
 
 class HomeListView : public QWidget {
@@ -33,9 +34,6 @@ class HomeListView : public QWidget {
   using Translate = std::function<QString(std::string_view key)>;
   // A right click on a row: its index in lineList, the line, and where its menu opens (global).
   using RowMenu = std::function<void(int row, const LineModel& line, QPoint menuAt)>;
-  // A menu opens this far left of the pointer and this far below the row's top.
-  static constexpr int kMenuLeftOfPointer = 220;
-  static constexpr int kMenuBelowRowTop = 30;
 
   // strip: the view above the filter bar (owned from then on); may be null.
   HomeListView(HomePageController& home, Translate tr, Toaster* toaster, QWidget* strip, QWidget* parent = nullptr);
@@ -49,10 +47,9 @@ class HomeListView : public QWidget {
   LazyLoadScrollView* loader() const { return loader_; }
   LoadingAnimation* loading() const { return loading_; }
   HomeSearchView* dropDown(int level) const { return dropDowns_[static_cast<std::size_t>(level)]; }
-  int hoveredRow() const { return hoveredRow_; }
+  int hoveredRow() const;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -73,7 +70,7 @@ class HomeListView : public QWidget {
   LoadingAnimation* loading_ = nullptr;
   std::array<HomeSearchView*, 5> dropDowns_{};
   RowMenu rowMenu_;
-  int hoveredRow_ = -1;
+  TableRowPointer* pointer_ = nullptr;
   // Across a reset that appended rows, the box keeps its place.
   int scrollBeforeReset_ = 0;
   int rowsBeforeReset_ = 0;

@@ -17,6 +17,17 @@ QString arrowImage(const char* direction, bool on, bool hover) {
   return QStringLiteral("images/%1_%2.png").arg(QLatin1String(direction), state);
 }
 
+QWidget* titleOnlyCell(const QString& title, QWidget* parent) {
+  auto* cell = new QWidget(parent);
+  auto* row = new QHBoxLayout(cell);
+  row->setContentsMargins(4, 0, 0, 0);
+  auto* label = textLabel(title, 9, "#4E5969", false, cell);
+  label->setMinimumWidth(0);
+  row->addWidget(label);
+  row->addStretch();
+  return cell;
+}
+
 }  // namespace
 
 SortableHeaderCell::SortableHeaderCell(const QString& title, ColumnSortState& state, std::function<void()> click,
@@ -24,8 +35,8 @@ SortableHeaderCell::SortableHeaderCell(const QString& title, ColumnSortState& st
     : QWidget(parent), state_(state), click_(std::move(click)), lower_(new QLabel(this)), upper_(new QLabel(this)) {
   setCursor(Qt::PointingHandCursor);
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(6, 0, 0, 0);
-  row->setSpacing(4);
+  row->setContentsMargins(4, 0, 0, 0);
+  row->setSpacing(2);
   auto* label = textLabel(title, 9, "#4E5969", false, this);
   label->setMinimumWidth(0);
   row->addWidget(label);
@@ -68,11 +79,20 @@ SortableHeader::SortableHeader(const std::vector<Column>& columns, std::span<Col
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  for (std::size_t i = 0; i < columns.size() && i < states.size(); ++i) {
-    const int key = static_cast<int>(i) + 1;
-    ColumnSortState& state = states[i];
-    auto* cell = new SortableHeaderCell(
-        tr(columns[i].titleKey), state, [sort, key, &state] { sort(key, !state.ascending()); }, this);
+  cells_.resize(states.size());
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const int key = columns[i].sortKey < 0 ? static_cast<int>(i) + 1 : columns[i].sortKey;
+    if (key > static_cast<int>(states.size())) break;
+    QWidget* cell = nullptr;
+    if (key == 0) {
+      cell = titleOnlyCell(tr(columns[i].titleKey), this);
+    } else {
+      ColumnSortState& state = states[static_cast<std::size_t>(key - 1)];
+      auto* sortable = new SortableHeaderCell(
+          tr(columns[i].titleKey), state, [sort, key, &state] { sort(key, !state.ascending()); }, this);
+      cells_[static_cast<std::size_t>(key - 1)] = sortable;
+      cell = sortable;
+    }
     if (i > 0) {
       auto* divider = new QLabel(this);
       divider->setFixedWidth(kDividerWidth);
@@ -83,7 +103,6 @@ SortableHeader::SortableHeader(const std::vector<Column>& columns, std::span<Col
     // A column's width includes the divider before it, so the cells stand over their rows.
     if (columns[i].width > 0) cell->setFixedWidth(columns[i].width - (i > 0 ? kDividerWidth : 0));
     row->addWidget(cell, columns[i].width > 0 ? 0 : 1);
-    cells_.push_back(cell);
   }
 }
 

@@ -52,6 +52,8 @@ class SortableHeader : public QWidget {
   struct Column {
     const char* titleKey;
     int width;  // 0: the rest of the row
+    // The sort key; -1: the column's position counted from 1; 0: a title that does not sort.
+    int sortKey = -1;
   };
   // sort(key, ascending) with the column's key, 1 for the first column.
   using Sort = std::function<void(int key, bool ascending)>;
@@ -60,10 +62,11 @@ class SortableHeader : public QWidget {
   SortableHeader(const std::vector<Column>& columns, std::span<ColumnSortState> states, Sort sort,
                  const Translate& tr, QWidget* parent = nullptr);
 
-  SortableHeaderCell* cell(int key) const { return cells_[static_cast<std::size_t>(key - 1)]; }
+  // The cell of a sort key.
+  SortableHeaderCell* cell(int key) const { return cells_.at(static_cast<std::size_t>(key - 1)); }
 
  private:
-  std::vector<SortableHeaderCell*> cells_;
+  std::vector<SortableHeaderCell*> cells_;  // by sort key
 };
 
 }  // namespace app

@@ -1,0 +1,504 @@
+// The today list, the favourites and the port-forward list in the window as the executable
+// runs it, signed in against the sandbox with the engine in-process: what each row shows, the
+// searches, the batch delete, remark saves and their failures, freeing and copying ports, and
+// the pictures of each screen.
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "CryptoUtils.h"
+#include "Engine.h"
+#include "EntryPoints.h"
+#include "pages/home/view/HomeWindowFixture.h"
+#include "pages/home/view/alert/DeleteTodayListAlert.h"
+#include "pages/home/view/ispProxy/FavoriteListTableModel.h"
+#include "pages/home/view/ispProxy/HomeIspProxyView.h"
+#include "pages/home/view/ispProxy/HomeListCell.h"
+#include "pages/home/view/ispProxy/HomePortForwardListView.h"
+#include "pages/home/view/ispProxy/HomeRightFavoriteListView.h"
+#include "pages/home/view/ispProxy/HomeRightTodayListView.h"
+#include "pages/home/view/ispProxy/HomeSearchView.h"
+#include "pages/home/view/ispProxy/ListSearchBar.h"
+#include "pages/home/view/ispProxy/PortForwardTableModel.h"
+#include "pages/home/view/ispProxy/SearchDropDownField.h"
+#include "pages/home/view/ispProxy/TodayListTableModel.h"
+
+namespace app::testing {
+namespace {
+
+using Column = TodayListTableModel::Column;
+constexpr const char* kAccent = "#0d86ff";
+constexpr const char* kNormal = "#43556b";
+constexpr const char* kRed = "#f5483b";
+constexpr const char* kDark = "#333333";
+
+struct Taken {
+  std::int64_t ageSeconds = 60;
+  std::string cate = "isp";
+  bool online = true;
+};
+
+class HomeIspListsTest : public HomeWindowFixture, public ::testing::WithParamInterface<const char*> {
+ protected:
+  // The sandbox's today list of the demo account: one catalogue line per entry.
+  std::vector<std::string> putToday(const std::vector<Taken>& entries, std::size_t from = 0) {
+    const auto& lines = sandbox_.api().data().catalog().lines();
+    const auto now = QDateTime::currentSecsSinceEpoch();
+    std::vector<std::string> ips;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      sandbox::SandboxLine line = lines[(from + i * 97) % lines.size()];
+      line.online = entries[i].online;
+      sandbox_.api().data().putToday(kDemoUser, {line, std::to_string(now - entries[i].ageSeconds), "", entries[i].cate});
+      ips.push_back(line.ip);
+    }
+    return ips;
+  }
+  void startSignedIn() {
+    storeLanguage(GetParam());
+    storeSignIn();
+    start();
+    ASSERT_TRUE(waitFor([&] { return home().showImportantNotice(); }));
+    home().showImportantNotice.set(false);
+    QApplication::setActiveWindow(&window());
+  }
+  void openToday(std::size_t rows) {
+    home().clickLeftButton(2);
+    ASSERT_NE(todayPanel(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return home().todayList().size() == rows && !home().isTodayListLoading(); }));
+  }
+  HomeIspProxyView* ispPage() { return dynamic_cast<HomeIspProxyView*>(page().modePanel()); }
+  HomeRightTodayListView* todayPanel() { return dynamic_cast<HomeRightTodayListView*>(ispPage()->panel()); }
+  HomeRightFavoriteListView* favoritePanel() { return dynamic_cast<HomeRightFavoriteListView*>(ispPage()->panel()); }
+
+  int todayRowOf(const std::string& plainIp) {
+    for (int row = 0; row < todayPanel()->model()->rowCount(); ++row) {
+      if (todayPanel()->model()->plainIp(row) == plainIp) return row;
+    }
+    ADD_FAILURE() << plainIp << " is not shown";
+    return 0;
+  }
+  QVariant todayCell(int row, int column, int role = Qt::DisplayRole) {
+    return todayPanel()->model()->index(row, column).data(role);
+  }
+  std::string colourOf(int row, int column) {
+    return todayCell(row, column, Qt::ForegroundRole).value<QColor>().name().toStdString();
+  }
+  QPoint inCell(QTableView* rows, int row, int column, int fromLeft) {
+    const QRect cell = rows->visualRect(rows->model()->index(row, column));
+    return {cell.left() + fromLeft, cell.center().y()};
+  }
+  void press(QTableView* rows, Qt::MouseButton button, QPoint at) {
+    QTest::mouseClick(rows->viewport(), button, Qt::NoModifier, at);
+  }
+  std::vector<std::string> shownTodayIps() {
+    std::vector<std::string> ips;
+    for (const auto& row : home().todayList()) ips.push_back(decipheredOrEmpty(row.ip));
+    return ips;
+  }
+  // Types into a remark field and gives the focus to the search box, as a click elsewhere does.
+  void typeRemarkAndLeave(int row, const QString& text) {
+    QLineEdit* field = favoritePanel()->remarkField(row);
+    ASSERT_NE(field, nullptr);
+    QTest::mouseClick(field, Qt::LeftButton);
+    field->setFocus();
+    field->selectAll();
+    if (text.isEmpty()) {
+      QTest::keyClick(field, Qt::Key_Backspace);
+    } else {
+      QTest::keyClicks(field, text);
+    }
+    favoritePanel()->searchBar()->box()->setFocus();
+    QApplication::processEvents();
+  }
+};
+
+TEST(TodayListTableModelTest, ExtractionTimesAreTwoDigitMonthDayAndTwentyFourHourTime) {
+  const auto at = [](int month, int day, int hour, int minute, int second) {
+    return std::to_string(QDateTime(QDate(2026, month, day), QTime(hour, minute, second)).toSecsSinceEpoch());
+  };
+  EXPECT_EQ(TodayListTableModel::extractionTime(at(12, 31, 23, 59, 7)), "12-31 23:59:07");
+  EXPECT_EQ(TodayListTableModel::extractionTime(at(1, 2, 3, 4, 5)), "01-02 03:04:05");
+  for (const char* unreadable : {"", "abc", "12x", "-"}) {
+    EXPECT_EQ(TodayListTableModel::extractionTime(unreadable), "") << unreadable;
+  }
+}
+
+TEST_P(HomeIspListsTest, TodayRowsShowTheirStateCopyTheIpAndRefuseTheMenuOfAnOfflineLine) {
+  const auto ips = putToday({{60}, {7 * 3600}, {120, "api"}, {300, "isp", false}});
+  startSignedIn();
+  const std::string boundPort = home().portForwardList().front().port;
+  home().portForwards().bind({2, boundPort, ips[0], "1700000000", "Austin", {}, {}, {}, {}});
+  openToday(4);
+  const int bound = todayRowOf(ips[0]), expired = todayRowOf(ips[1]), api = todayRowOf(ips[2]),
+            offline = todayRowOf(ips[3]);
+
+  struct Row {
+    int row;
+    std::string colour, usable, usableColour, online, tail;
+  };
+  const Row expected[] = {
+      {bound, kAccent, "True", kDark, tr("Online"), "(" + boundPort + ")"},
+      {expired, kNormal, "False", kRed, tr("Online"), ""},
+      {api, kNormal, "True", kDark, tr("Online"), "API "},
+      {offline, kRed, "False", kRed, tr("offline"), ""},
+  };
+  for (const Row& e : expected) {
+    SCOPED_TRACE(todayPanel()->model()->plainIp(e.row));
+    EXPECT_EQ(todayCell(e.row, Column::ip).toString().toStdString(), todayPanel()->model()->plainIp(e.row));
+    EXPECT_EQ(todayCell(e.row, Column::ip, HomeListCell::kTailRole).toString().toStdString(), e.tail);
+    for (int column : {Column::ip, Column::country, Column::isp, Column::extractTime, Column::online}) {
+      EXPECT_EQ(colourOf(e.row, column), e.colour) << column;
+    }
+    EXPECT_EQ(todayCell(e.row, Column::usable).toString().toStdString(), e.usable);
+    EXPECT_EQ(colourOf(e.row, Column::usable), e.usableColour);
+    EXPECT_EQ(todayCell(e.row, Column::online).toString().toStdString(), e.online);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
+                    .match(todayCell(e.row, Column::extractTime).toString())
+                    .hasMatch());
+  }
+  shot("today-list");
+
+  // The port freed: the row goes back to the normal colour and loses the port.
+  home().portForwards().free(boundPort);
+  EXPECT_EQ(colourOf(bound, Column::ip), kNormal);
+  EXPECT_EQ(todayCell(bound, Column::ip, HomeListCell::kTailRole).toString(), "");
+
+  // A click on the IP copies the plain address; elsewhere in the row nothing.
+  QTableView* rows = todayPanel()->rows();
+  QApplication::clipboard()->setText(QStringLiteral("before"));
+  press(rows, Qt::LeftButton, inCell(rows, expired, Column::ping, 20));
+  EXPECT_EQ(QApplication::clipboard()->text(), "before");
+  press(rows, Qt::LeftButton, inCell(rows, expired, Column::ip, HomeListCell::kTextInset + 4));
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), ips[1]);
+  EXPECT_TRUE(toastShown("复制成功"));
+
+  // The menu hook: never for an offline row, which says why instead.
+  std::vector<int> menuRows;
+  QPoint menuAt;
+  todayPanel()->setRowMenu([&](int row, const TodayListModel&, QPoint at) { menuRows.push_back(row), menuAt = at; });
+  press(rows, Qt::RightButton, inCell(rows, offline, Column::city, 10));
+  EXPECT_TRUE(toastShown("Line expired"));
+  EXPECT_TRUE(menuRows.empty());
+  const QPoint pointer = inCell(rows, api, Column::city, 10);
+  press(rows, Qt::RightButton, pointer);
+  ASSERT_EQ(menuRows, std::vector<int>{api});
+  const QPoint rowTop = rows->viewport()->mapToGlobal(QPoint(0, rows->rowViewportPosition(api)));
+  EXPECT_EQ(menuAt, rowTop + QPoint(rows->viewport()->mapTo(&window(), pointer).x() - 220, 30));
+}
+
+TEST_P(HomeIspListsTest, TodaySearchMatchesIpOrCountryInAnyCaseWithinTheChosenType) {
+  const auto ips = putToday({{60}, {60, "api"}, {60}, {60, "api"}, {60}});
+  startSignedIn();
+  openToday(5);
+  // A keyword from the first row's country, typed in mixed case.
+  const std::string country = home().todayList().front().country;
+  ASSERT_GE(country.size(), 2u);
+  QString keyword = QString::fromStdString(country.substr(0, 2));
+  keyword[0] = keyword[0].isUpper() ? keyword[0].toLower() : keyword[0].toUpper();
+  const auto matching = [&](bool apiOnly) {
+    std::vector<std::string> expected;
+    for (const auto& row : home().allTodayList) {
+      const QString ip = QString::fromStdString(decipheredOrEmpty(row.ip));
+      const bool hit = ip.contains(keyword, Qt::CaseInsensitive) ||
+                       QString::fromStdString(row.country).contains(keyword, Qt::CaseInsensitive);
+      if (hit && (!apiOnly || row.cate == "api")) expected.push_back(ip.toStdString());
+    }
+    return expected;
+  };
+
+  ListSearchBar* bar = todayPanel()->searchBar();
+  QTest::keyClicks(bar->box(), keyword);
+  EXPECT_EQ(home().todayList().size(), 5u) << "typing alone does not search";
+  EXPECT_TRUE(bar->clearIcon()->isVisible());
+  QTest::keyClick(bar->box(), Qt::Key_Return);
+  EXPECT_EQ(shownTodayIps(), matching(false));
+
+  // The type drop-down: choosing applies at the next search.
+  click(bar->typeField()->edit());
+  ASSERT_TRUE(home().searchViewModel.showTodayTypeSearch());
+  HomeSearchView* types = todayPanel()->typeDropDown();
+  ASSERT_TRUE(types->isVisible());
+  EXPECT_EQ(types->texts(), (QStringList{QString::fromStdString(tr("All")), QString::fromStdString(tr("IP extracted from API")),
+                                         QString::fromStdString(tr("IP extracted from port proxy"))}));
+  QListView* list = types->listView();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+  EXPECT_FALSE(home().searchViewModel.showTodayTypeSearch());
+  EXPECT_EQ(bar->typeField()->edit()->text().toStdString(), tr("IP extracted from API"));
+  EXPECT_EQ(shownTodayIps(), matching(false)) << "no search yet";
+  click(bar->searchButton());
+  EXPECT_EQ(shownTodayIps(), matching(true));
+  shot("today-search");
+
+  // The clear icon empties the box and searches: every API row.
+  click(bar->clearIcon());
+  EXPECT_EQ(bar->box()->text(), "");
+  EXPECT_FALSE(bar->clearIcon()->isVisible());
+  EXPECT_EQ(shownTodayIps(), (std::vector<std::string>{ips[1], ips[3]}));
+}
+
+TEST_P(HomeIspListsTest, BatchModeDeletesTheMarkedRowsInOneRequestAfterTheConfirmation) {
+  const auto ips = putToday({{60}, {90}, {120}, {150}});
+  startSignedIn();
+  openToday(4);
+  HomeRightTodayListView* today = todayPanel();
+  EXPECT_FALSE(today->checkAllMark()->isVisible());
+
+  // Every row usable: nothing expired to delete.
+  click(today->batchButton());
+  ASSERT_TRUE(home().isBatchManagement());
+  EXPECT_TRUE(today->checkAllMark()->isVisible());
+  EXPECT_TRUE(today->deleteButton()->isVisible());
+  EXPECT_FALSE(today->batchButton()->isVisible());
+  click(today->deleteExpiredButton());
+  auto* message = top<DeleteTodayListAlert>();
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->messageLabel()->text().toStdString(), tr("No expired IPs"));
+  click(message->okButton());
+  click(today->deleteButton());
+  message = top<DeleteTodayListAlert>();
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->messageLabel()->text().toStdString(), tr("Please select the IP that needs to be deleted"));
+  shot("today-delete-nothing");
+  click(message->okButton());
+
+  // Check-all after a search marks only the shown row.
+  home().todayListSearchController.set(ips[3]);
+  home().searchTodayList();
+  ASSERT_EQ(home().todayList().size(), 1u);
+  QTest::mouseClick(today->checkAllMark(), Qt::LeftButton);
+  EXPECT_TRUE(home().isTodayListCheckAll());
+  EXPECT_TRUE(home().todayList().front().isChecked);
+  EXPECT_TRUE(std::none_of(home().allTodayList.begin(), home().allTodayList.end(),
+                           [](const auto& row) { return row.isChecked; }));
+  EXPECT_FALSE(home().todayListSortViewModel.columns[0].ascending()) << "the mark is no sort";
+  click(today->searchBar()->clearIcon());
+  ASSERT_EQ(home().todayList().size(), 4u);
+
+  // Three marks by their boxes, then Delete.
+  QTableView* rows = today->rows();
+  std::vector<std::string> marked;
+  for (int row : {0, 1, 2}) {
+    const QRect mark = HomeListCell::markRect(rows->visualRect(rows->model()->index(row, Column::ip)));
+    press(rows, Qt::LeftButton, mark.center());
+    marked.push_back(today->model()->plainIp(row));
+  }
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString() == marked[0], false) << "a mark is no copy";
+  for (int row : {0, 1, 2}) EXPECT_TRUE(home().todayList()[static_cast<std::size_t>(row)].isChecked);
+  EXPECT_FALSE(home().isTodayListCheckAll());
+  shot("today-batch");
+  click(today->deleteButton());
+  auto* confirmation = top<DeleteTodayListAlert>();
+  ASSERT_NE(confirmation, nullptr);
+  EXPECT_EQ(confirmation->ipsLabel()->text().toStdString(), marked[0] + "、" + marked[1] + "、" + marked[2]);
+  EXPECT_EQ(confirmation->countLabel()->text().toStdString(), tr("total") + " 3 " + tr("IPs?"));
+  shot("today-delete-confirm");
+  EXPECT_EQ(sent("/api/del_tl_ip"), 0u);
+  click(confirmation->okButton());
+  ASSERT_TRUE(waitFor([&] { return home().todayList().size() == 1 && !home().isTodayListLoading(); }));
+  const auto deletes = sandbox_.recordsOf("/api/del_tl_ip");
+  ASSERT_EQ(deletes.size(), 1u);
+  EXPECT_EQ(deletes[0].formValue("ip"), marked[0] + "," + marked[1] + "," + marked[2]);
+  EXPECT_EQ(shownTodayIps(), (std::vector<std::string>{today->model()->plainIp(0)}));
+
+  click(today->returnButton());
+  EXPECT_FALSE(home().isBatchManagement());
+  EXPECT_FALSE(today->checkAllMark()->isVisible());
+}
+
+TEST_P(HomeIspListsTest, ARemarkIsSavedOnLeavingItsFieldAndAFailureKeepsTheTypedText) {
+  putToday({{60}, {60}, {60, "isp", false}});
+  startSignedIn();
+  openToday(3);
+  for (const auto& row : home().todayList()) {
+    std::optional<bool> done;
+    home().collectRequest(1, row.ip, [&](const auto&) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done.has_value() && !overlay().loadingShown(); }));
+  }
+  home().clickLeftButton(4);
+  ASSERT_NE(favoritePanel(), nullptr);
+  click(favoritePanel()->refreshButton());
+  ASSERT_TRUE(waitFor([&] { return home().favoriteList().size() == 3 && !home().isFavoriteListLoading(); }));
+  for (const auto& row : home().favoriteList()) {
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(QString::fromStdString(row.ip)).hasMatch())
+        << "a favourite's IP is plain: " << row.ip;
+  }
+  FavoriteListTableModel* model = favoritePanel()->model();
+  const auto colour = [&](int row) {
+    return model->index(row, FavoriteListTableModel::ip).data(Qt::ForegroundRole).value<QColor>().name().toStdString();
+  };
+  const int offline = model->isOnline(0) ? (model->isOnline(1) ? 2 : 1) : 0;
+  EXPECT_EQ(colour(offline), kRed);
+  EXPECT_EQ(model->index(offline, FavoriteListTableModel::online).data().toString().toStdString(), tr("offline"));
+  const int first = offline == 0 ? 1 : 0;
+  const std::string ip = model->row(first).ip;
+  home().portForwards().bind({3, home().portForwardList().front().port, ip, "1700000000", "Austin", {}, {}, {}, {}});
+  EXPECT_EQ(colour(first), kAccent);
+  EXPECT_EQ(model->index(first, FavoriteListTableModel::ip).data(HomeListCell::kTailRole).toString().toStdString(),
+            "(" + home().portForwardList().front().port + ")");
+
+  // Typed and left: sent once with the IP enciphered, then shown and found by a search.
+  typeRemarkAndLeave(first, QStringLiteral("office line"));
+  ASSERT_TRUE(waitFor([&] { return sent("/api/collect_remark") == 1; }));
+  const auto saved = sandbox_.recordsOf("/api/collect_remark")[0];
+  EXPECT_EQ(CryptoUtils::brindleDecrypto(saved.formValue("ip")), ip);
+  EXPECT_EQ(saved.formValue("remark"), "office line");
+  ASSERT_TRUE(waitFor([&] { return model->row(first).remark == "office line"; }));
+  EXPECT_EQ(favoritePanel()->remarkField(first)->text(), "office line");
+
+  // Left unchanged: sent again. Emptied: nothing goes, and the stored remark comes back.
+  typeRemarkAndLeave(first, QStringLiteral("office line"));
+  ASSERT_TRUE(waitFor([&] { return sent("/api/collect_remark") == 2; }));
+  typeRemarkAndLeave(first, QString());
+  waitFor([] { return false; }, 300);
+  EXPECT_EQ(sent("/api/collect_remark"), 2u);
+  home().favoriteList.set(home().favoriteList());
+  EXPECT_EQ(favoritePanel()->remarkField(first)->text(), "office line");
+
+  // The service refuses: its message shows, the field keeps what was typed, the row its remark.
+  sandbox::ScriptedReply refused;
+  refused.code = 1, refused.msg = "Remark refused", refused.times = 1;
+  sandbox_.api().script("/api/collect_remark", refused);
+  typeRemarkAndLeave(first, QStringLiteral("typed but refused"));
+  EXPECT_TRUE(toastShown("Remark refused"));
+  EXPECT_EQ(favoritePanel()->remarkField(first)->text(), "typed but refused");
+  EXPECT_EQ(model->row(first).remark, "office line");
+  home().favoriteList.set(home().favoriteList());
+  EXPECT_EQ(favoritePanel()->remarkField(first)->text(), "typed but refused") << "a redraw keeps the unsaved text";
+
+  // Two saves whose replies cross: the newer one stays.
+  sandbox::ScriptedReply slow;
+  slow.delay = std::chrono::milliseconds(800), slow.times = 1;
+  sandbox_.api().script("/api/collect_remark", slow);
+  const auto before = sent("/api/collect_remark");
+  typeRemarkAndLeave(first, QStringLiteral("older"));
+  typeRemarkAndLeave(first, QStringLiteral("newer"));
+  ASSERT_TRUE(waitFor([&] { return sent("/api/collect_remark") == before + 2; }));
+  waitFor([] { return false; }, 1200);
+  EXPECT_EQ(model->row(first).remark, "newer");
+  EXPECT_EQ(favoritePanel()->remarkField(first)->text(), "newer");
+
+  // The remark icon shows the stored remark whole, not the field's unsaved text.
+  QLineEdit* field = favoritePanel()->remarkField(first);
+  QTest::mouseClick(field, Qt::LeftButton);
+  QTest::keyClicks(field, " draft");
+  QTest::mouseClick(favoritePanel()->remarkIcon(first), Qt::LeftButton);
+  ASSERT_NE(favoritePanel()->remarkPopup(), nullptr);
+  ASSERT_EQ(favoritePanel()->remarkPopup()->actions().size(), 1);
+  EXPECT_EQ(favoritePanel()->remarkPopup()->actions()[0]->text(), "newer");
+  favoritePanel()->remarkPopup()->close();
+
+  // The service keeps it: a reload brings it back, and a search for part of it finds the row.
+  typeRemarkAndLeave(offline, QStringLiteral("Backup US"));
+  ASSERT_TRUE(waitFor([&] { return model->row(offline).remark == "Backup US"; }));
+  click(favoritePanel()->refreshButton());
+  ASSERT_TRUE(waitFor([&] { return home().favoriteList().size() == 3 && !home().isFavoriteListLoading(); }));
+  home().favoriteListSearchController.set("backup");
+  home().searchFavoriteList();
+  ASSERT_EQ(home().favoriteList().size(), 1u);
+  EXPECT_EQ(home().favoriteList().front().remark, "Backup US");
+  home().favoriteListSearchController.set("");
+  home().searchFavoriteList();
+  shot("favorite-list");
+}
+
+TEST_P(HomeIspListsTest, ThePortForwardListFreesAndCopiesThePortsTheEngineHolds) {
+  startSignedIn();
+  ASSERT_TRUE(waitFor([&] { return ::engine::processEngine().apiPort() == apiPort_; }, 30000));
+  // The restore after the sign-in runs once the used list is there; it must not meet the
+  // bindings below.
+  ASSERT_TRUE(waitFor([&] { return sent("/api/static_used") > 0 && !home().isStaticUsedListLoading(); }, 30000));
+  waitFor([] { return false; }, 300);
+  const auto list = home().portForwardList();
+  ASSERT_EQ(list.size(), 3u);
+  const std::string staticPort = list[0].port, apiPort = list[1].port, freePort = list[2].port;
+  for (const auto& [port, ip] : {std::pair{staticPort, "203.0.113.9"}, std::pair{apiPort, "203.0.113.10"}}) {
+    const ::engine::Session session{"sn-" + port, "s1", "US", "Austin", "session", "21600", "127.0.0.1", 1080, "1", ip};
+    ASSERT_EQ(::engine::processEngine().setPortSession(std::stoi(port), session), "");
+  }
+  TodayListModel apiRow;
+  apiRow.cate = "api";
+  home().portForwards().bind({4, staticPort, "203.0.113.9", "1700000000", "Austin", {}, {}, {}, {}});
+  home().portForwards().bind({2, apiPort, "203.0.113.10", "1700000000", "Columbus", {}, apiRow, {}, {}});
+  home().deviceIp.set("192.168.7.20");
+
+  home().clickLeftButton(2);
+  click(todayPanel()->portForwardListButton());
+  auto* view = dynamic_cast<HomePortForwardListView*>(page().layer(HomePage::Layer::portForwardList));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->card()->size(), HomePortForwardListView::kCardSize);
+  PortForwardTableModel* model = view->model();
+  ASSERT_EQ(model->rowCount(), 3);
+  const auto cell = [&](int row, int column, int role = Qt::DisplayRole) {
+    return model->index(row, column).data(role).toString().toStdString();
+  };
+  using PF = PortForwardTableModel;
+  struct Row {
+    std::string port, tag, state, bindIp, city, operate, copy;
+  };
+  const Row expected[] = {
+      {staticPort, "Long", tr("Used"), "203.0.113.9", "Austin", tr("free"), tr("Copy")},
+      {apiPort, "API", tr("Used"), "203.0.113.10", "Columbus", tr("free"), tr("Copy")},
+      {freePort, "", tr("Free"), "", "", "", ""},
+  };
+  for (int row = 0; row < 3; ++row) {
+    const Row& e = expected[row];
+    SCOPED_TRACE(e.port);
+    EXPECT_EQ(cell(row, PF::localIp), "192.168.7.20");
+    EXPECT_EQ(cell(row, PF::localIp, HomeListCell::kTailRole), e.tag);
+    EXPECT_EQ(cell(row, PF::port), e.port);
+    EXPECT_EQ(cell(row, PF::state), e.state);
+    EXPECT_EQ(cell(row, PF::bindIp), e.bindIp);
+    EXPECT_EQ(cell(row, PF::city), e.city);
+    EXPECT_EQ(cell(row, PF::operate), e.operate);
+    EXPECT_EQ(cell(row, PF::copy), e.copy);
+  }
+  shot("port-forward-list");
+
+  QTableView* rows = view->rows();
+  const auto tap = [&](int row, int column) {
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, view->cellRect(row, column).center());
+  };
+  QClipboard* clipboard = QApplication::clipboard();
+  clipboard->setText(QStringLiteral("before"));
+  tap(2, PF::bindIp);
+  tap(2, PF::copy);
+  EXPECT_EQ(clipboard->text(), "before") << "a free port copies nothing";
+  tap(1, PF::bindIp);
+  EXPECT_EQ(clipboard->text(), "203.0.113.10");
+  EXPECT_TRUE(toastShown("Copy success!"));
+  click(view->copyAllButton());
+  EXPECT_EQ(clipboard->text().toStdString(), "192.168.7.20:" + staticPort + "\n192.168.7.20:" + apiPort + "\n");
+  // Without a LAN address the loopback address reaches the port.
+  home().deviceIp.set("");
+  tap(1, PF::copy);
+  EXPECT_EQ(clipboard->text().toStdString(), "127.0.0.1:" + apiPort);
+  EXPECT_EQ(cell(0, PF::localIp), "127.0.0.1");
+
+  // Free: the engine lets the port go, then the row shows it free.
+  const auto boundInEngine = [](const std::string& port) {
+    const auto session = ::engine::processEngine().session(std::stoi(port));
+    return session && session->isBound();
+  };
+  tap(0, PF::operate);
+  ASSERT_TRUE(waitFor([&] { return cell(0, PF::state) == tr("Free"); }));
+  EXPECT_FALSE(boundInEngine(staticPort));
+  EXPECT_TRUE(boundInEngine(apiPort));
+  click(view->freeAllButton());
+  ASSERT_TRUE(waitFor([&] { return cell(1, PF::state) == tr("Free"); }));
+  EXPECT_FALSE(boundInEngine(apiPort));
+  click(view->copyAllButton());
+  EXPECT_EQ(clipboard->text(), "127.0.0.1:" + QString::fromStdString(apiPort)) << "nothing bound: the clipboard keeps its text";
+
+  click(view->closeIcon());
+  EXPECT_FALSE(home().showPortForwardList());
+  EXPECT_EQ(page().layer(HomePage::Layer::portForwardList), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, HomeIspListsTest, ::testing::Values("en", "zh-tw"));
+
+}  // namespace
+}  // namespace app::testing

@@ -1,0 +1,269 @@
+#include "pages/home/view/ispProxy/HomeRightFavoriteListView.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include "pages/home/controller/HomePageController.h"
+#include "pages/home/view/HomeRightTopView.h"
+#include "pages/home/view/HomeWidgets.h"
+#include "pages/home/view/ispProxy/FavoriteListTableModel.h"
+#include "pages/home/view/ispProxy/HomeSearchView.h"
+#include "pages/home/view/ispProxy/IspListPanelParts.h"
+#include "pages/home/view/ispProxy/ListSearchBar.h"
+#include "pages/home/view/ispProxy/LoadingAnimation.h"
+#include "pages/home/view/ispProxy/SortableHeader.h"
+#include "pages/home/view/ispProxy/TableRowPointer.h"
+#include "pages/login/view/SignInWidgets.h"
+#include "resources/AppImages.h"
+
+namespace app {
+
+namespace {
+
+using namespace IspListPanelParts;
+constexpr QSize kRemarkIconSize{22, 22};
+constexpr int kRemarkRightSpace = 20;
+constexpr const char* kIpProperty = "favouriteIp";
+
+std::vector<int> widths() {
+  return {std::begin(HomeRightFavoriteListView::kColumnWidths), std::end(HomeRightFavoriteListView::kColumnWidths)};
+}
+
+const std::vector<SortableHeader::Column>& favoriteColumns() {
+  const auto* w = HomeRightFavoriteListView::kColumnWidths;
+  static const std::vector<SortableHeader::Column> columns{
+      {"ProxyIP", w[0], 1}, {"Ping", w[1], 2}, {"Country", w[2], 3}, {"State", w[3], 4}, {"City", w[4], 5},
+      {"ZIP", w[5], 6},     {"ISP", w[6], 7},  {"Online", w[7], 8},  {"Remark", w[8], 0}};
+  return columns;
+}
+
+// The saved remark goes into the shown row and its search source alike.
+void storeRemark(HomePageController& home, const std::string& ip, const std::string& remark) {
+  for (auto& row : home.allFavoriteList) {
+    if (row.ip == ip) row.remark = remark;
+  }
+  home.favoriteList.update([&](std::vector<FavoriteListModel>& rows) {
+    for (auto& row : rows) {
+      if (row.ip == ip) row.remark = remark;
+    }
+  });
+}
+
+}  // namespace
+
+HomeRightFavoriteListView::HomeRightFavoriteListView(const HomeViewContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), saves_(std::make_shared<RemarkSaves>()) {
+  HomePageController& home = context_.home;
+  HomeSearchViewModel& filter = home.searchViewModel;
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral("HomeRightFavoriteListView { background: #F5F7FA; }"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(new HomeRightTopView(context_));
+  bar_ = new ListSearchBar({home.favoriteListSearchController, "Support retrieval of IP, country code, or remark content",
+                            filter.showFavoriteTypeSearch, filter.favoriteTypeText, filter.favoriteTypeIndex,
+                            [&home] { home.showFavoriteTypeSearchView(); }, [&home] { home.searchFavoriteList(); }},
+                           context_.tr, this);
+  column->addWidget(bar_);
+  header_ = new SortableHeader(
+      favoriteColumns(), home.favoriteListSortViewModel.columns,
+      [&home](int key, bool ascending) {
+        home.favoriteListSortViewModel.favoriteListSort(home.favoriteList, key, ascending,
+                                                        home.unfilteredFavoriteListIfShown());
+      },
+      context_.tr, this);
+  header_->setFixedHeight(kHeaderHeight);
+  column->addWidget(header_);
+  model_ = new FavoriteListTableModel(home.favoriteList, home.portForwardList, context_.tr, this);
+  rows_ = makeRows(model_, widths(), [this] { return pointer_->hoveredRow(); }, this);
+  pointer_ = new TableRowPointer(rows_, {}, [this](const QPoint& at) { onRightPress(at); });
+  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    pointer_->forgetRow();
+    redrawing_ = true;
+    focusedIp_.clear();
+    if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget()); field && field->property(kIpProperty).isValid()) {
+      focusedIp_ = field->property(kIpProperty).toString().toStdString();
+      focusedCursor_ = field->cursorPosition();
+    }
+  });
+  // Connected after the table's own reset, so the new editors replace the released ones.
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+    addRemarkEditors();
+    redrawing_ = false;
+  });
+  addRemarkEditors();
+  column->addWidget(rows_, 1);
+  column->addSpacing(kActionGap);
+  column->addWidget(actions());
+  column->addSpacing(kActionGap);
+
+  typeDropDown_ = bar_->addTypeDropDown(this);
+  loading_ = new LoadingAnimation(this);
+  watchWhileAlive<bool>(this, home.isFavoriteListLoading, [this](bool loading) {
+    placeLoading();
+    loading_->setVisible(loading);
+    if (loading) loading_->raise();
+  });
+}
+
+QWidget* HomeRightFavoriteListView::actions() {
+  auto* row = new QWidget(this);
+  row->setFixedHeight(kActionHeight);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(28, 0, 28, 0);
+  layout->setSpacing(kButtonGap);
+  portForwardList_ = actionButton(context_.tr("Port Forward List"), kButtonSize, ButtonLook::filled, row);
+  fingerprint_ = actionButton(context_.tr("Set up fingerprint browser"), kButtonSize, ButtonLook::outlined, row);
+  fingerprint_->setMinimumWidth(kFingerprintMinWidth);
+  fingerprint_->setMaximumWidth(QWIDGETSIZE_MAX);
+  fingerprint_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+  refresh_ = actionButton(context_.tr("Refresh"), kButtonSize, ButtonLook::outlined, row);
+  countryCode_ = IspListPanelParts::countryCodeLink(context_, row);
+  layout->addStretch(1);
+  for (QPushButton* button : {portForwardList_, fingerprint_, refresh_}) layout->addWidget(button);
+  layout->addStretch(1);
+  layout->addWidget(countryCode_);
+
+  HomePageController& home = context_.home;
+  connect(portForwardList_, &QPushButton::clicked, this, [this] { openPortForwardList(context_); });
+  connect(fingerprint_, &QPushButton::clicked, this, [this] { openFingerprintBrowsers(context_); });
+  connect(refresh_, &QPushButton::clicked, this, [&home] { home.getCollectListRequest([](const auto&) {}); });
+  return row;
+}
+
+void HomeRightFavoriteListView::addRemarkEditors() {
+  for (int row = 0; row < model_->rowCount(); ++row) {
+    rows_->setIndexWidget(model_->index(row, FavoriteListTableModel::remark), remarkCell(row));
+  }
+  if (focusedIp_.empty()) return;
+  for (int row = 0; row < model_->rowCount(); ++row) {
+    if (model_->row(row).ip != focusedIp_) continue;
+    QLineEdit* field = remarkField(row);
+    field->setFocus();
+    field->setCursorPosition(focusedCursor_);
+  }
+  focusedIp_.clear();
+}
+
+QWidget* HomeRightFavoriteListView::remarkCell(int row) {
+  const FavoriteListModel& entry = model_->row(row);
+  auto* cell = new QWidget;
+  cell->setObjectName(QStringLiteral("remarkCell"));
+  auto* layout = new QHBoxLayout(cell);
+  layout->setContentsMargins(4, 0, kRemarkRightSpace, 0);
+  layout->setSpacing(4);
+  auto* icon = new QPushButton(cell);
+  icon->setObjectName(QStringLiteral("remarkIcon"));
+  styleFlatIconButton(icon, kRemarkIconSize);
+  icon->setIcon(AppImages::pixmap(QStringLiteral("images/favorite_edit.png")));
+  icon->setIconSize(kRemarkIconSize);
+  new HoverTracker(icon, [icon](bool over) {
+    icon->setIcon(AppImages::pixmap(over ? QStringLiteral("images/favorite_edit_hover.png")
+                                         : QStringLiteral("images/favorite_edit.png")));
+  });
+  icon->installEventFilter(this);
+  icon->setProperty(kIpProperty, QString::fromStdString(entry.ip));
+  auto* field = new QLineEdit(cell);
+  field->setObjectName(QStringLiteral("remarkField"));
+  field->setProperty(kIpProperty, QString::fromStdString(entry.ip));
+  field->setPlaceholderText(context_.tr("Please enter remarks"));
+  field->setFrame(false);
+  field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: #43556B;"
+                                      " font-size: 9pt; }"));
+  const auto draft = saves_->drafts.find(entry.ip);
+  field->setText(draft != saves_->drafts.end() ? draft->second : QString::fromStdString(entry.remark));
+  field->setCursorPosition(0);
+  connect(field, &QLineEdit::textEdited, this,
+          [saves = saves_, ip = entry.ip](const QString& text) { saves->drafts[ip] = text; });
+  field->installEventFilter(this);
+  layout->addWidget(icon);
+  layout->addWidget(field, 1);
+  return cell;
+}
+
+QLineEdit* HomeRightFavoriteListView::remarkField(int row) const {
+  QWidget* cell = rows_->indexWidget(model_->index(row, FavoriteListTableModel::remark));
+  return cell ? cell->findChild<QLineEdit*>(QStringLiteral("remarkField")) : nullptr;
+}
+
+QPushButton* HomeRightFavoriteListView::remarkIcon(int row) const {
+  QWidget* cell = rows_->indexWidget(model_->index(row, FavoriteListTableModel::remark));
+  return cell ? cell->findChild<QPushButton*>(QStringLiteral("remarkIcon")) : nullptr;
+}
+
+// The text goes out whether or not it differs from the stored remark. Of the replies for one
+// IP only the newest save's counts, and the row takes the text that save sent: a later edit
+// still being typed is not the saved remark. A failure has shown its toast; the field keeps
+// what the user typed.
+void HomeRightFavoriteListView::onRemarkFocusLost(const std::string& ip, QLineEdit* field) {
+  const QString text = field->text();
+  if (text.isEmpty()) {
+    saves_->drafts.erase(ip);
+    return;
+  }
+  saves_->drafts[ip] = text;
+  const std::uint64_t number = ++saves_->next;
+  HomePageController& home = context_.home;
+  home.addCollectRemarkRequest(ip, text.toStdString(), [saves = saves_, &home, ip, text, number] {
+    auto& applied = saves->applied[ip];
+    if (number < applied) return;
+    applied = number;
+    if (auto draft = saves->drafts.find(ip); draft != saves->drafts.end() && draft->second == text) {
+      saves->drafts.erase(draft);
+    }
+    storeRemark(home, ip, text.toStdString());
+  });
+}
+
+void HomeRightFavoriteListView::showRemark(const std::string& remark, const QPoint& globalPointer) {
+  context_.home.closeAllPopupView();
+  if (remarkPopup_) remarkPopup_->close();
+  auto* popup = new QMenu(this);
+  popup->setAttribute(Qt::WA_DeleteOnClose);
+  popup->setStyleSheet(QStringLiteral("QMenu { background: white; border: 1px solid #E4E7ED; }"
+                                      "QMenu::item { height: 30px; padding: 0 12px; color: #43556B; font-size: 9pt; }"));
+  QAction* line = popup->addAction(QString::fromStdString(remark));
+  line->setEnabled(false);
+  remarkPopup_ = popup;
+  popup->popup(globalPointer);
+}
+
+bool HomeRightFavoriteListView::eventFilter(QObject* watched, QEvent* event) {
+  if (auto* field = qobject_cast<QLineEdit*>(watched); field && event->type() == QEvent::FocusOut) {
+    if (!redrawing_) onRemarkFocusLost(field->property(kIpProperty).toString().toStdString(), field);
+    return false;
+  }
+  if (auto* icon = qobject_cast<QPushButton*>(watched); icon && event->type() == QEvent::MouseButtonPress) {
+    const std::string ip = icon->property(kIpProperty).toString().toStdString();
+    for (const auto& row : context_.home.favoriteList()) {
+      // The stored remark, not the unsaved text of the field.
+      if (row.ip == ip) showRemark(row.remark, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+    }
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void HomeRightFavoriteListView::onRightPress(const QPoint& at) {
+  const int row = rows_->rowAt(at.y());
+  if (row < 0) return;
+  if (rowMenu_) {
+    rowMenu_(row, model_->row(row), TableRowPointer::rowMenuPoint(rows_, row, at));
+  }
+  context_.home.closeAllPopupView();
+}
+
+void HomeRightFavoriteListView::placeLoading() {
+  const QRect box = rows_->geometry();
+  loading_->move(box.center().x() - LoadingAnimation::kSize / 2, box.center().y() - LoadingAnimation::kSize / 2);
+}
+
+void HomeRightFavoriteListView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeLoading();
+}
+
+}  // namespace app

@@ -1,0 +1,99 @@
+#pragma once
+// The favourites panel of the ISP page: the strip, the search bar with the type filter, the
+// sortable header, the rows of favoriteList with a remark editor each, and the action row.
+// A remark is saved when its field loses the focus holding text; a right click on a row goes
+// to the row-menu handler.
+#include <QLineEdit>
+#include <QMenu>
+#include <QPoint>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "pages/home/model/FavoriteListModel.h"
+#include "pages/home/view/HomeViewContext.h"
+
+namespace app {
+
+class FavoriteListTableModel;
+class HomeSearchView;
+class ListSearchBar;
+class LoadingAnimation;
+class SortableHeader;
+class TableRowPointer;
+
+class HomeRightFavoriteListView : public QWidget {
+ public:
+  static constexpr int kColumnWidths[] = {184, 60, 84, 120, 140, 70, 0, 70, 170};
+  using RowMenu = std::function<void(int row, const FavoriteListModel& entry, QPoint menuAt)>;
+
+  // The remark saves of the run, by IP: what the user typed and has not saved yet, and the
+  // number of the newest save whose reply the list took. They outlive the
+  // panel, as the replies do.
+  struct RemarkSaves {
+    std::map<std::string, QString> drafts;
+    std::map<std::string, std::uint64_t> applied;
+    std::uint64_t next = 0;
+  };
+
+  explicit HomeRightFavoriteListView(const HomeViewContext& context, QWidget* parent = nullptr);
+
+  void setRowMenu(RowMenu menu) { rowMenu_ = std::move(menu); }
+
+  ListSearchBar* searchBar() const { return bar_; }
+  SortableHeader* header() const { return header_; }
+  QTableView* rows() const { return rows_; }
+  FavoriteListTableModel* model() const { return model_; }
+  HomeSearchView* typeDropDown() const { return typeDropDown_; }
+  LoadingAnimation* loading() const { return loading_; }
+  // The remark field and icon of a row, while the row is drawn.
+  QLineEdit* remarkField(int row) const;
+  QPushButton* remarkIcon(int row) const;
+  // The pop-up with a whole remark, while it is open.
+  QMenu* remarkPopup() const { return remarkPopup_; }
+  QPushButton* portForwardListButton() const { return portForwardList_; }
+  QPushButton* fingerprintButton() const { return fingerprint_; }
+  QPushButton* refreshButton() const { return refresh_; }
+  QPushButton* countryCodeLink() const { return countryCode_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QWidget* actions();
+  void addRemarkEditors();
+  QWidget* remarkCell(int row);
+  void onRemarkFocusLost(const std::string& ip, QLineEdit* field);
+  void showRemark(const std::string& remark, const QPoint& globalPointer);
+  void onRightPress(const QPoint& at);
+  void placeLoading();
+
+  HomeViewContext context_;
+  std::shared_ptr<RemarkSaves> saves_;
+  ListSearchBar* bar_ = nullptr;
+  SortableHeader* header_ = nullptr;
+  QTableView* rows_ = nullptr;
+  FavoriteListTableModel* model_ = nullptr;
+  HomeSearchView* typeDropDown_ = nullptr;
+  LoadingAnimation* loading_ = nullptr;
+  QPushButton* portForwardList_ = nullptr;
+  QPushButton* fingerprint_ = nullptr;
+  QPushButton* refresh_ = nullptr;
+  QPushButton* countryCode_ = nullptr;
+  QPointer<QMenu> remarkPopup_;
+  RowMenu rowMenu_;
+  TableRowPointer* pointer_ = nullptr;
+  // While the rows are redrawn their editors go; that loss of focus saves nothing.
+  bool redrawing_ = false;
+  std::string focusedIp_;
+  int focusedCursor_ = 0;
+};
+
+}  // namespace app
