@@ -9,7 +9,9 @@ ServicePages ServicePages::load(const PreferencesStore* settings) {
   return {serviceSetting(settings, "service/country_code_page", "QUENBY_COUNTRY_CODE_PAGE", site + "/help/country-codes"),
           serviceSetting(settings, "service/tutorial_page", "QUENBY_TUTORIAL_PAGE", site + "/help/desktop-client"),
           serviceSetting(settings, "service/direct_connection_help_page", "QUENBY_DIRECT_CONNECTION_HELP_PAGE",
-                         site + "/help/user_guide/107.html")};
+                         site + "/help/user_guide/107.html"),
+          serviceSetting(settings, "service/static_tutorial_page", "QUENBY_STATIC_TUTORIAL_PAGE",
+                         site + "/doc/socks5-proxy/staic-residentialproxies/socks5-proxy-manager/mac-client")};
 }
 
 }  // namespace app

@@ -1,9 +1,9 @@
 #pragma once
 // The service's own web pages that the screens link to: the list of country codes, this
-// client's tutorial and the help article on direct connection. They are settings: the
-// "service/" keys of the preferences, else the environment (QUENBY_COUNTRY_CODE_PAGE,
-// QUENBY_TUTORIAL_PAGE, QUENBY_DIRECT_CONNECTION_HELP_PAGE), else the stand-in service's
-// development addresses.
+// client's tutorial, the help article on direct connection and the tutorial for static IPs.
+// They are settings: the "service/" keys of the preferences, else the environment
+// (QUENBY_COUNTRY_CODE_PAGE, QUENBY_TUTORIAL_PAGE, QUENBY_DIRECT_CONNECTION_HELP_PAGE,
+// QUENBY_STATIC_TUTORIAL_PAGE), else the stand-in service's development addresses.
 #include <string>
 
 namespace app {
@@ -14,6 +14,7 @@ struct ServicePages {
   std::string countryCode;
   std::string tutorial;
   std::string directConnectionHelp;
+  std::string staticTutorial;
 
   // settings may be null.
   static ServicePages load(const PreferencesStore* settings);

@@ -327,6 +327,8 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   Observable<double> directConnectionGuideX{0};
   Observable<double> directConnectionGuideY{0};
   Observable<bool> isIpsRefreshHover{false};
+  // The pointer is over the refresh icon of the static balance card.
+  Observable<bool> isRechargeHover{false};
   Observable<std::string> localIp{std::string("----")};
   Observable<std::string> appVersion;
   Observable<bool> showPortForwardList{false};

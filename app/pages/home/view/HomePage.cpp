@@ -11,36 +11,30 @@
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/HomePersonalCenterView.h"
 #include "pages/home/view/ImportantNoticeView.h"
-#include "pages/home/view/PlaceholderPanel.h"
+#include "pages/home/view/api/IspApiPage.h"
 #include "pages/home/view/guide/WindowGuide.h"
 #include "pages/home/view/ispProxy/HomeIspProxyView.h"
 #include "pages/home/view/ispProxy/HomePortForwardListView.h"
+#include "pages/home/view/longProxy/HomeLongProxyView.h"
+#include "pages/home/view/settings/HomeDetectionSettingRightView.h"
 #include "pages/home/view/settings/HomeSettingRightView.h"
 #include "pages/home/view/settings/HomeSettingsView.h"
 #include "pages/login/view/SignInWidgets.h"
 
 namespace app {
-namespace {
-
-// A mode whose screens come later: an empty panel with its name.
-HomePageParts::Build modePlaceholder(const char* name) {
-  return [name](const HomeViewContext& context, QWidget* parent) -> QWidget* {
-    return new PlaceholderPanel(context.tr(name), parent);
-  };
-}
-
-}  // namespace
 
 HomePageParts HomePageParts::standard() {
   HomePageParts parts;
   parts.ispProxy = [](const HomeViewContext& context, QWidget* parent) -> QWidget* {
     return new HomeIspProxyView(context, parent);
   };
-  parts.longProxy = modePlaceholder("Long-term Proxy");
+  parts.longProxy = [](const HomeViewContext& context, QWidget* parent) -> QWidget* {
+    return new HomeLongProxyView(context, parent);
+  };
   parts.settings = [](const HomeViewContext& context, QWidget* parent) -> QWidget* {
     return new HomeSettingsView(
         context, [](const HomeViewContext& c) -> QWidget* { return new HomeSettingRightView(c); },
-        [](const HomeViewContext& c) -> QWidget* { return new PlaceholderPanel(c.tr("Detection Settings")); }, parent);
+        [](const HomeViewContext& c) -> QWidget* { return new HomeDetectionSettingRightView(c); }, parent);
   };
   parts.portForwardList = [](const HomeViewContext& context, QWidget* parent) -> QWidget* {
     return new HomePortForwardListView(context, parent);
@@ -62,15 +56,7 @@ HomePageParts HomePageParts::standard() {
     return new GuideTestRecordTip(context, parent);
   };
   parts.apiPage = [](const HomeViewContext& context, std::function<void()> back, QWidget* parent) -> QWidget* {
-    auto* page = new QWidget(parent);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* ret = linkButton(context.tr("Return"), false, HomeStyle::kBlue);
-    ret->setContentsMargins(20, 12, 0, 0);
-    column->addWidget(ret, 0, Qt::AlignLeft);
-    column->addWidget(new PlaceholderPanel(QStringLiteral("API")), 1);
-    QObject::connect(ret, &QPushButton::clicked, page, [back = std::move(back)] { back(); });
-    return page;
+    return new IspApiPage(context, std::move(back), parent);
   };
   return parts;
 }

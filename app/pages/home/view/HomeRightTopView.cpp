@@ -3,32 +3,12 @@
 #include <QHBoxLayout>
 
 #include "pages/home/controller/HomePageController.h"
+#include "pages/home/view/HomeStripCards.h"
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/login/controller/LoginPageController.h"
 #include "pages/login/view/SignInWidgets.h"
 
 namespace app {
-namespace {
-
-QFrame* stripCard() {
-  auto* card = new QFrame;
-  card->setObjectName(QStringLiteral("stripCard"));
-  card->setFixedHeight(HomeRightTopView::kCardHeight);
-  card->setStyleSheet(QStringLiteral("QFrame#stripCard { background: white; border-radius: 8px; }"));
-  return card;
-}
-
-QHBoxLayout* cardRow(QFrame* card, const QString& icon, const QString& label) {
-  auto* row = new QHBoxLayout(card);
-  row->setContentsMargins(16, 0, 16, 0);
-  row->setSpacing(8);
-  row->addWidget(imageLabel(icon));
-  row->addWidget(textLabel(label, 11, HomeStyle::kGrey));
-  row->addStretch();
-  return row;
-}
-
-}  // namespace
 
 HomeRightTopView::HomeRightTopView(const HomeViewContext& context, QWidget* parent) : QWidget(parent), context_(context) {
   setAttribute(Qt::WA_StyledBackground);
@@ -39,18 +19,16 @@ HomeRightTopView::HomeRightTopView(const HomeViewContext& context, QWidget* pare
   row->setSpacing(kGap);
   row->addWidget(balanceCard(), 1);
   row->addWidget(localIpCard(), 1);
-  setFixedHeight(kTopMargin + kCardHeight);
+  setFixedHeight(kTopMargin + homeStrip::kCardHeight);
 
   auto& home = context.home;
   watchWhileAlive<int>(this, home.ipsNumber, [this](int number) { ipsNumber_->setText(QString::number(number)); });
-  watchWhileAlive<std::string>(this, home.localIp,
-                               [this](const std::string& ip) { localIp_->setText(QString::fromStdString(ip)); });
   watchWhileAlive<LoginModel>(this, context.login.loginModel, [this](const LoginModel&) { showAccount(); });
 }
 
 QWidget* HomeRightTopView::balanceCard() {
-  auto* card = stripCard();
-  auto* row = cardRow(card, QStringLiteral("images/still_have.png"), context_.tr("Still Have "));
+  auto* card = homeStrip::card();
+  auto* row = homeStrip::cardRow(card, QStringLiteral("images/still_have.png"), context_.tr("Still Have "));
   ipsNumber_ = textLabel({}, 18, HomeStyle::kText, true);
   returnRecord_ = iconButton(QStringLiteral("images/ic_back_ip.png"), {16, 16});
   returnRecord_->setToolTip(context_.tr("Click to view the unavailable balance return record."));
@@ -78,16 +56,10 @@ QWidget* HomeRightTopView::balanceCard() {
 }
 
 QWidget* HomeRightTopView::localIpCard() {
-  auto* card = stripCard();
-  auto* row = cardRow(card, QStringLiteral("images/local_ip.png"), context_.tr("Local IP "));
-  localIp_ = textLabel({}, 13, HomeStyle::kText, true);
-  localIp_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  check_ = linkButton(context_.tr("Check"), true, HomeStyle::kBlue);
-  row->addWidget(localIp_);
-  row->addSpacing(10);
-  row->addWidget(check_);
-  connect(check_, &QPushButton::clicked, this, [this] { context_.home.checkIp(true); });
-  return card;
+  const homeStrip::LocalIpCard parts = homeStrip::localIpCard(context_);
+  localIp_ = parts.ip;
+  check_ = parts.check;
+  return parts.card;
 }
 
 void HomeRightTopView::showAccount() {

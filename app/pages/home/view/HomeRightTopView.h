@@ -15,7 +15,6 @@ class HomeRightTopView : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int kCardHeight = 52;
   static constexpr int kTopMargin = 14;
   static constexpr int kGap = 20;
 

@@ -1,5 +1,8 @@
 #include "pages/home/view/HomeWidgets.h"
 
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
 #include <QEvent>
 #include <QTextDocument>
 
@@ -33,6 +36,21 @@ void fitToText(QPushButton* button, int minimumWidth) {
   button->ensurePolished();
   const int text = button->fontMetrics().horizontalAdvance(button->text());
   button->setFixedWidth(std::max(minimumWidth, text + 2 * 14));
+}
+
+void layOutModeFrame(QWidget* frame, QWidget* left, int dividerWidth, QWidget* area) {
+  auto* row = new QHBoxLayout(frame);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(left);
+  auto* divider = new QWidget(frame);
+  divider->setFixedWidth(dividerWidth);
+  divider->setAttribute(Qt::WA_StyledBackground);
+  divider->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(HomeStyle::kBorder)));
+  row->addWidget(divider);
+  row->addWidget(area, 1);
+  auto* page = new QVBoxLayout(area);
+  page->setContentsMargins(0, 0, 0, 0);
 }
 
 QString thinScrollBarStyle() {

@@ -32,6 +32,10 @@ void fitToText(QPushButton* button, int minimumWidth);
 // A thin scroll bar for lists inside small cards.
 QString thinScrollBarStyle();
 
+// A mode's frame: left, a divider of dividerWidth, then area taking the rest with an empty
+// column layout for the page it shows.
+void layOutModeFrame(QWidget* frame, QWidget* left, int dividerWidth, QWidget* area);
+
 // A borderless button of that size that shows only its icon.
 void styleFlatIconButton(QPushButton* button, QSize size);
 

@@ -10,6 +10,7 @@
 #include "pages/home/view/HomeMainlandTip.h"
 #include "pages/home/view/HomeRightTopView.h"
 #include "pages/home/view/ispProxy/HomeIspProxyView.h"
+#include "pages/home/view/longProxy/HomeLongProxyView.h"
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/HomeWindowFixture.h"
 #include "pages/login/view/LoginPage.h"
@@ -74,6 +75,8 @@ TEST_P(HomeWindowTest, AStoredSignInOpensTheFullWindowAndEachTabSwitchesTheMode)
     QApplication::processEvents();
     if (mode.type == 1) {
       EXPECT_NE(dynamic_cast<HomeIspProxyView*>(page().modePanel()), nullptr) << "the ISP page";
+    } else if (mode.type == 2) {
+      EXPECT_NE(dynamic_cast<HomeLongProxyView*>(page().modePanel()), nullptr) << "the static page";
     } else {
       EXPECT_TRUE(shows(page().modePanel(), tr(mode.name))) << "the panel of the chosen mode only";
     }

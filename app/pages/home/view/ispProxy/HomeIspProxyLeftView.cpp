@@ -1,12 +1,11 @@
 #include "pages/home/view/ispProxy/HomeIspProxyLeftView.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include "common/NetworkImage.h"
 #include "pages/home/controller/HomePageController.h"
+#include "pages/home/view/HomeNavigationEntry.h"
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/ispProxy/BannerCarousel.h"
 #include "pages/login/view/SignInWidgets.h"
@@ -18,24 +17,6 @@ namespace {
 
 constexpr int kSideImageWidth = 180;
 constexpr int kSideImageHeight = 240;
-
-// A press anywhere on an entry is a tap on it.
-class TapArea : public QWidget {
- public:
-  TapArea(std::function<void()> tap, QWidget* parent) : QWidget(parent), tap_(std::move(tap)) {
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_StyledBackground);
-  }
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    event->accept();
-    if (tap_) tap_();
-  }
-
- private:
-  std::function<void()> tap_;
-};
 
 LeftNavigationViewModel::EntryLook& lookOf(LeftNavigationViewModel& navigation, int position) {
   switch (position) {
@@ -57,20 +38,7 @@ HomeIspProxyLeftView::HomeIspProxyLeftView(const HomeViewContext& context, QWidg
   column->setContentsMargins(0, 16, 0, 18);
   column->setSpacing(0);
 
-  auto* brand = new QHBoxLayout;
-  brand->setContentsMargins(16, 0, 8, 0);
-  brand->setSpacing(6);
-  auto* logo = new QLabel(this);
-  logo->setPixmap(AppImages::pixmap(QStringLiteral("images/home_logo.png"))
-                      .scaled(113, 31, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-  brand->addWidget(logo);
-  version_ = textLabel(QString(), 9, HomeStyle::kGrey, false, this);
-  watchWhileAlive<std::string>(this, context_.home.appVersion, [this](const std::string& version) {
-    version_->setText(QStringLiteral("V") + QString::fromStdString(version));
-  });
-  brand->addWidget(version_, 0, Qt::AlignBottom);
-  brand->addStretch();
-  column->addLayout(brand);
+  column->addLayout(navigationBrandRow(context_.home, 16, version_, this));
   column->addSpacing(22);
 
   auto* heading = textLabel(context_.tr("Proxy"), 10, HomeStyle::kGrey, false, this);
@@ -99,38 +67,14 @@ void HomeIspProxyLeftView::showWebsite() {
 
 QWidget* HomeIspProxyLeftView::makeEntry(int position) {
   const int number = kEntryNumbers[static_cast<std::size_t>(position)];
-  auto* entry = new TapArea([this, number] { context_.home.clickLeftButton(number); }, this);
-  entry->setFixedHeight(kEntryHeight);
-  auto* row = new QHBoxLayout(entry);
-  row->setContentsMargins(0, 0, 8, 0);
-  row->setSpacing(10);
-  auto* marker = new QLabel(entry);
-  marker->setPixmap(AppImages::pixmap(QStringLiteral("images/home_left_icon.png")));
-  marker->setFixedSize(4, kEntryHeight);
-  auto* opacity = new QGraphicsOpacityEffect(marker);
-  marker->setGraphicsEffect(opacity);
-  row->addWidget(marker);
-  row->addSpacing(8);
-  auto* dot = new QWidget(entry);
-  dot->setFixedSize(6, 6);
-  dot->setAttribute(Qt::WA_StyledBackground);
-  row->addWidget(dot);
   static const char* kLabels[] = {"ProxyList", "TodayList", "Favorite ProxyList"};
   // "API" is shown as it is in every language.
   const QString text = position < 3 ? context_.tr(kLabels[position]) : QStringLiteral("API");
-  auto* label = textLabel(text, 10, HomeStyle::kText, false, entry);
-  // Longer translations ("Danh sách proxy yêu thích") take a second line within the entry's height.
-  label->setWordWrap(true);
-  row->addWidget(label, 1);
-
   auto& look = lookOf(context_.home.leftNavigationViewModel, position);
-  watchWhileAlive<std::string>(entry, look.background, [entry](const std::string& colour) {
-    entry->setStyleSheet(QStringLiteral("background: %1;").arg(QString::fromStdString(colour)));
-  });
-  watchWhileAlive<double>(entry, look.markerOpacity, [opacity](double value) { opacity->setOpacity(value); });
-  watchWhileAlive<std::string>(entry, look.dotColor, [dot](const std::string& colour) {
-    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(QString::fromStdString(colour)));
-  });
+  auto* entry = new HomeNavigationEntry(text, {look.background, look.markerOpacity, look.dotColor},
+                                        [this, number] { context_.home.clickLeftButton(number); }, this);
+  // Longer translations ("Danh sách proxy yêu thích") take a second line within the entry's height.
+  entry->label()->setWordWrap(true);
   return entry;
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 
+#include "pages/home/view/HomeNavigationEntry.h"
 #include "pages/home/view/HomeViewContext.h"
 
 namespace app {
@@ -19,7 +20,7 @@ class NetworkImageView;
 class HomeIspProxyLeftView : public QWidget {
  public:
   static constexpr int kWidth = 198;
-  static constexpr int kEntryHeight = 40;
+  static constexpr int kEntryHeight = HomeNavigationEntry::kHeight;
   static constexpr int kEntries = 4;
   // The entries' numbers for clickLeftButton, top to bottom.
   static constexpr std::array<int, kEntries> kEntryNumbers{1, 2, 4, 5};

@@ -32,18 +32,7 @@ QWidget* laterPanel(const HomeViewContext& context, const char* name, QWidget* p
 
 HomeIspProxyView::HomeIspProxyView(const HomeViewContext& context, QWidget* parent)
     : QWidget(parent), context_(context), left_(new HomeIspProxyLeftView(context, this)), area_(new QWidget(this)) {
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
-  row->addWidget(left_);
-  auto* divider = new QWidget(this);
-  divider->setFixedWidth(kDividerWidth);
-  divider->setAttribute(Qt::WA_StyledBackground);
-  divider->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(HomeStyle::kBorder)));
-  row->addWidget(divider);
-  row->addWidget(area_, 1);
-  new QVBoxLayout(area_);
-  area_->layout()->setContentsMargins(0, 0, 0, 0);
+  layOutModeFrame(this, left_, kDividerWidth, area_);
   auto& navigation = context_.home.leftNavigationViewModel;
   for (Observable<bool>* flag : {&navigation.showProxyListPanel, &navigation.showTodayListPanel,
                                  &navigation.showFavoritePanel, &navigation.showApiPanel}) {

@@ -28,8 +28,6 @@ class HomeRightProxyListView : public QWidget {
 
  private:
   QWidget* actions();
-  // Signed out: the login dialog, and false.
-  bool signedInOrLogin();
   void openTestRecords();
 
   HomeViewContext context_;

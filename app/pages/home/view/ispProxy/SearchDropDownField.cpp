@@ -22,7 +22,12 @@ SearchDropDownField::SearchDropDownField(int width, const QString& hint, Binding
   row->addWidget(edit_, 1);
   row->addWidget(arrow_);
   edit_->setPlaceholderText(hint);
-  applyNoIdeographFilter(edit_);
+  // A chosen text may be any language's; only typing is kept to the filter's characters.
+  if (binding_.typed) {
+    applyNoIdeographFilter(edit_);
+  } else {
+    edit_->setReadOnly(true);
+  }
   arrow_->setFixedSize(kArrowSize.width() + 8, kHeight - 2);
   arrow_->setAlignment(Qt::AlignCenter);
   arrow_->setCursor(Qt::PointingHandCursor);

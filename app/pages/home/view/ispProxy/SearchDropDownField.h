@@ -24,7 +24,7 @@ class SearchDropDownField : public QFrame {
     Observable<std::string>& text;
     Observable<bool>& open;
     Observable<bool>& arrowHover;
-    // Each edit the user makes, with the new text.
+    // Each edit the user makes, with the new text; without it the text is read-only.
     std::function<void(const std::string&)> typed;
     // A tap into the field while the drop-down is closed.
     std::function<void()> opened;

@@ -2,26 +2,14 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QUrl>
 #include <QVBoxLayout>
 
-#include "common/NetworkImage.h"
-#include "common/Toaster.h"
 #include "pages/home/controller/HomePageController.h"
+#include "pages/home/view/HomeSupportBox.h"
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/login/view/SignInWidgets.h"
-#include "utils/ClipboardUtil.h"
 
 namespace app {
-namespace {
-
-constexpr QSize kPopupImageSize{170, 182};
-
-QString websiteHost(const ConfigModel& config) {
-  return QUrl(QString::fromStdString(config.website.value_or(""))).host();
-}
-
-}  // namespace
 
 // ---- the left column ----
 
@@ -94,58 +82,13 @@ QPushButton* HomeSettingsLeftView::makePaneButton(const QString& text, int index
   return button;
 }
 
-QPushButton* HomeSettingsLeftView::websiteLink() {
-  auto* link = linkButton(QString(), true, HomeStyle::kBlue);
-  watchWhileAlive<ConfigModel>(link, context_.home.configModel,
-                               [link](const ConfigModel& config) { link->setText(websiteHost(config)); });
-  connect(link, &QPushButton::clicked, link, [this] { context_.home.jumpBrowser(context_.home.configModel().website); });
-  return link;
-}
-
 QWidget* HomeSettingsLeftView::makeHelpBox() {
-  auto* box = new QFrame;
-  box->setObjectName(QStringLiteral("helpBox"));
-  box->setStyleSheet(QStringLiteral("QFrame#helpBox { background: %1; border-radius: 8px; }").arg(QLatin1String(HomeStyle::kBand)));
-  auto* column = new QVBoxLayout(box);
-  column->setContentsMargins(10, 12, 10, 12);
-  column->setSpacing(6);
-  auto* title = new QHBoxLayout;
-  title->setSpacing(6);
-  title->addWidget(imageLabel(QStringLiteral("images/home_tip_icon.png")), 0, Qt::AlignTop);
-  // Some languages need two lines in the narrow column.
-  auto* heading = textLabel(context_.tr("Need help?"), 10, HomeStyle::kText, true);
-  heading->setWordWrap(true);
-  title->addWidget(heading, 1);
-  column->addLayout(title);
-  auto* text = textLabel(context_.tr("Our support team is at your disposal"), 10, HomeStyle::kGrey);
-  text->setWordWrap(true);
-  column->addWidget(text);
-  email_ = linkButton(context_.supportEmail, false, HomeStyle::kBlue);
-  column->addWidget(email_, 0, Qt::AlignLeft);
-  connect(email_, &QPushButton::clicked, email_, [this] {
-    ClipboardUtil::setData(context_.supportEmail);
-    if (context_.toaster) context_.toaster->showToast(ToastKind::success, QStringLiteral("复制成功"));
-  });
-  column->addWidget(websiteLink(), 0, Qt::AlignLeft);
+  auto* box = new HomeSupportBox(context_, QStringLiteral("images/home_tip_icon.png"));
+  email_ = box->emailButton();
   return box;
 }
 
-QWidget* HomeSettingsLeftView::makePopupBox() {
-  auto* box = new QWidget;
-  auto* column = new QVBoxLayout(box);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(6);
-  auto* image = new NetworkImageView(kPopupImageSize, QString());
-  image->setCursor(Qt::PointingHandCursor);
-  watchWhileAlive<PopupModel>(image, context_.home.popupModel, [image](const PopupModel& popup) {
-    image->setAddress(QString::fromStdString(popup.left_img.value_or("")));
-  });
-  connect(image, &NetworkImageView::clicked, image,
-          [this] { context_.home.jumpBrowser(context_.home.popupModel().jump_url); });
-  column->addWidget(image, 0, Qt::AlignHCenter);
-  column->addWidget(websiteLink(), 0, Qt::AlignHCenter);
-  return box;
-}
+QWidget* HomeSettingsLeftView::makePopupBox() { return new HomePopupSideBox(context_, 6); }
 
 // ---- the screen ----
 

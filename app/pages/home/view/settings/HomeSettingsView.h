@@ -30,7 +30,6 @@ class HomeSettingsLeftView : public QWidget {
   QPushButton* makePaneButton(const QString& text, int index);
   QWidget* makeHelpBox();
   QWidget* makePopupBox();
-  QPushButton* websiteLink();
 
   HomeViewContext context_;
   QPushButton* paneButtons_[2]{};

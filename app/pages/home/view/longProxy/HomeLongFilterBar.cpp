@@ -1,0 +1,135 @@
+#include "pages/home/view/longProxy/HomeLongFilterBar.h"
+
+#include <QHBoxLayout>
+
+#include <algorithm>
+
+#include "pages/home/controller/HomePageController.h"
+#include "pages/home/view/HomeWidgets.h"
+#include "pages/home/view/ispProxy/HomeSearchCell.h"
+#include "pages/home/view/ispProxy/HomeSearchView.h"
+#include "pages/home/view/ispProxy/SearchDropDownField.h"
+#include "pages/login/controller/LoginPageController.h"
+#include "pages/login/view/SignInWidgets.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kLabelGap = 8;
+constexpr int kSideMargin = 20;
+constexpr const char* kLabelColor = "#4E5969";
+constexpr int kListRowHeight = 30;
+// The list's border and inner margins.
+constexpr int kListFrame = 8;
+
+// A list as high as its rows, up to six; longer ones scroll.
+void fitRows(HomeSearchView* list, qsizetype rows) {
+  list->setBoxHeight(std::min<int>(HomeSearchView::kHeight, static_cast<int>(std::max<qsizetype>(rows, 1)) * kListRowHeight + kListFrame));
+  if (list->isVisible()) list->place();
+}
+
+}  // namespace
+
+HomeLongFilterBar::HomeLongFilterBar(const HomeViewContext& context, QWidget* parent)
+    : QWidget(parent), context_(context) {
+  setFixedHeight(kHeight);
+  for (int filter = 0; filter < kFilters; ++filter) fields_[filter] = makeField(static_cast<Filter>(filter));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+  row->setSpacing(kLabelGap);
+  const QString colon = QStringLiteral(":");
+  const QString labels[kFilters] = {context_.tr("IP类型") + colon, context_.tr("Country:"), context_.tr("Validity") + colon};
+  for (int filter = 0; filter < kFilters; ++filter) {
+    if (filter > 0) row->addSpacing(kGroupGap - kLabelGap);
+    row->addWidget(textLabel(labels[filter], 10, kLabelColor, false, this));
+    row->addWidget(fields_[filter]);
+  }
+  row->addSpacing(kGroupGap - kLabelGap);
+  row->addWidget(textLabel(context_.tr("Avaliable IPs: "), 10, kLabelColor, false, this));
+  balance_ = textLabel(QString(), 11, HomeStyle::kBlue, true, this);
+  row->addWidget(balance_);
+  recharge_ = linkButton(context_.tr("Recharge"), true, HomeStyle::kBlue, this);
+  row->addSpacing(kGroupGap - kLabelGap);
+  row->addWidget(recharge_);
+  row->addStretch();
+
+  HomePageController& home = context_.home;
+  watchWhileAlive<int>(this, home.searchViewModel.longValidityBalance, [this](int balance) {
+    balance_->setText(QString::number(balance));
+    recharge_->setVisible(balance < 1);
+  });
+  connect(recharge_, &QPushButton::clicked, this, [this, &home] {
+    const auto& payUrl = context_.login.loginModel().pay_url;
+    home.jumpBrowser(payUrl ? payUrl->static_ : std::string());
+  });
+}
+
+SearchDropDownField* HomeLongFilterBar::makeField(Filter filter) {
+  HomePageController& home = context_.home;
+  HomeSearchViewModel& search = home.searchViewModel;
+  auto binding = [&]() -> SearchDropDownField::Binding {
+    switch (filter) {
+      case ispType:
+        return {search.staticIpTypeController, search.showLongIspTypeSearch, search.isLongIspTypeHover, {},
+                [&home] { home.showLongIspTypeSearchView(); }};
+      case country:
+        return {search.longCountryController, search.showLongCountrySearch, search.isLongCountryHover, {},
+                [&home] { home.showLongCountrySearchView(); }};
+      default:
+        return {search.longValidityController, search.showLongValiditySearch, search.isLongValidityHover, {},
+                [&home] { home.showLongValiditySearchView(); }};
+    }
+  };
+  return new SearchDropDownField(kFieldWidth, context_.tr("all"), binding(), this);
+}
+
+std::array<HomeSearchView*, HomeLongFilterBar::kFilters> HomeLongFilterBar::addDropDowns(QWidget* area) {
+  HomePageController& home = context_.home;
+  HomeSearchViewModel& search = home.searchViewModel;
+  HomeLongProxyViewModel& statics = home.longProxyViewModel;
+  std::array<HomeSearchView*, kFilters> lists{};
+  const auto tr = context_.tr;
+
+  lists[ispType] = new HomeSearchView(area, fields_[ispType], search.showLongIspTypeSearch, [&search, tr](int i) {
+    const auto& types = HomeSearchViewModel::staticIpTypes();
+    if (i < static_cast<int>(types.size())) search.selectLongIspType(i, tr(types[static_cast<std::size_t>(i)]).toStdString());
+  });
+  QStringList types;
+  for (const std::string& key : HomeSearchViewModel::staticIpTypes()) types.append(searchCellText(key, tr));
+  lists[ispType]->setTexts(types);
+  fitRows(lists[ispType], types.size());
+
+  // Each handler takes the entry at the tapped position of the list as it stands then.
+  lists[country] = new HomeSearchView(area, fields_[country], search.showLongCountrySearch, [&search, &statics](int i) {
+    const auto& countries = statics.staticIpAreaInfo().lists;
+    if (!countries || i >= static_cast<int>(countries->size())) return;
+    search.selectLongCountry((*countries)[static_cast<std::size_t>(i)].country);
+    statics.getValidityModels();
+  });
+  HomeSearchView* countries = lists[country];
+  watchWhileAlive<StaticIpAreaInfoModel>(countries, statics.staticIpAreaInfo, [countries](const StaticIpAreaInfoModel& info) {
+    QStringList names;
+    for (const StaticIpInfoModel& each : info.lists.value_or(std::vector<StaticIpInfoModel>{})) {
+      names.append(searchCellText(each));
+    }
+    countries->setTexts(names);
+    fitRows(countries, names.size());
+  });
+
+  lists[validity] = new HomeSearchView(area, fields_[validity], search.showLongValiditySearch, [&search, &statics](int i) {
+    const auto& packages = statics.validityModels();
+    if (i < static_cast<int>(packages.size())) search.selectLongValidity(packages[static_cast<std::size_t>(i)]);
+  });
+  HomeSearchView* packages = lists[validity];
+  watchWhileAlive<std::vector<StaticIpInfoListModel>>(packages, statics.validityModels,
+                                                     [packages](const std::vector<StaticIpInfoListModel>& models) {
+                                                       QStringList names;
+                                                       for (const auto& each : models) names.append(searchCellText(each));
+                                                       packages->setTexts(names);
+                                                       fitRows(packages, names.size());
+                                                     });
+  return lists;
+}
+
+}  // namespace app

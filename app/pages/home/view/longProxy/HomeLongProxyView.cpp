@@ -1,0 +1,44 @@
+#include "pages/home/view/longProxy/HomeLongProxyView.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "pages/home/controller/HomePageController.h"
+#include "pages/home/view/HomeWidgets.h"
+#include "pages/home/view/PlaceholderPanel.h"
+#include "pages/home/view/longProxy/HomeLongProxyLeftView.h"
+#include "pages/home/view/longProxy/HomeLongRightProxyListView.h"
+#include "pages/login/view/SignInWidgets.h"
+
+namespace app {
+
+HomeLongProxyView::HomeLongProxyView(const HomeViewContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), left_(new HomeLongProxyLeftView(context, this)), area_(new QWidget(this)) {
+  layOutModeFrame(this, left_, kDividerWidth, area_);
+  auto& navigation = context_.home.longProxyViewModel.longLeftNavigationViewModel;
+  for (Observable<bool>* flag : {&navigation.showProxyList, &navigation.showUsedList}) {
+    watchWhileAlive<bool>(this, *flag, [this](bool) { showPage(); });
+  }
+}
+
+HomeLongRightProxyListView* HomeLongProxyView::proxyListPage() const {
+  return dynamic_cast<HomeLongRightProxyListView*>(page_);
+}
+
+void HomeLongProxyView::showPage() {
+  auto& navigation = context_.home.longProxyViewModel.longLeftNavigationViewModel;
+  QWidget* next = nullptr;
+  if (navigation.showProxyList()) {
+    if (proxyListPage()) return;
+    next = new HomeLongRightProxyListView(context_, area_);
+  } else if (navigation.showUsedList()) {
+    if (page_ && !proxyListPage()) return;
+    // The used list's page comes with its own step.
+    next = new PlaceholderPanel(context_.tr("Used List"), area_);
+  }
+  delete page_;
+  page_ = next;
+  if (page_) area_->layout()->addWidget(page_);
+}
+
+}  // namespace app
