@@ -11,7 +11,14 @@ ServicePages ServicePages::load(const PreferencesStore* settings) {
           serviceSetting(settings, "service/direct_connection_help_page", "QUENBY_DIRECT_CONNECTION_HELP_PAGE",
                          site + "/help/user_guide/107.html"),
           serviceSetting(settings, "service/static_tutorial_page", "QUENBY_STATIC_TUTORIAL_PAGE",
-                         site + "/doc/socks5-proxy/staic-residentialproxies/socks5-proxy-manager/mac-client")};
+                         site + "/doc/socks5-proxy/staic-residentialproxies/socks5-proxy-manager/mac-client"),
+          serviceSetting(settings, "service/documentation_site", "QUENBY_DOCUMENTATION_SITE", site + "/docs")};
+}
+
+std::string ServicePages::todayListApiTutorial() const {
+  return documentationSite +
+         "/doc/socks5-proxy/isp-proxies/socks5-proxy-manager/windows-client/function-introduction/api-extraction/"
+         "api-extraction-todaylist";
 }
 
 }  // namespace app

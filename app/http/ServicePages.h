@@ -1,9 +1,10 @@
 #pragma once
 // The service's own web pages that the screens link to: the list of country codes, this
-// client's tutorial, the help article on direct connection and the tutorial for static IPs.
-// They are settings: the "service/" keys of the preferences, else the environment
-// (QUENBY_COUNTRY_CODE_PAGE, QUENBY_TUTORIAL_PAGE, QUENBY_DIRECT_CONNECTION_HELP_PAGE,
-// QUENBY_STATIC_TUTORIAL_PAGE), else the stand-in service's development addresses.
+// client's tutorial, the help article on direct connection, the tutorial for static IPs and
+// the documentation site. They are settings: the "service/" keys of the preferences, else the
+// environment (QUENBY_COUNTRY_CODE_PAGE, QUENBY_TUTORIAL_PAGE,
+// QUENBY_DIRECT_CONNECTION_HELP_PAGE, QUENBY_STATIC_TUTORIAL_PAGE, QUENBY_DOCUMENTATION_SITE),
+// else the stand-in service's development addresses.
 #include <string>
 
 namespace app {
@@ -15,6 +16,10 @@ struct ServicePages {
   std::string tutorial;
   std::string directConnectionHelp;
   std::string staticTutorial;
+  std::string documentationSite;
+
+  // The documentation's page on the today-list extraction links.
+  std::string todayListApiTutorial() const;
 
   // settings may be null.
   static ServicePages load(const PreferencesStore* settings);

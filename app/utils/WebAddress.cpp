@@ -7,4 +7,8 @@ bool isWebAddress(const QUrl& url) {
   return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
 }
 
+std::string percentEncoded(const std::string& value) {
+  return QUrl::toPercentEncoding(QString::fromStdString(value)).toStdString();
+}
+
 }  // namespace app

@@ -52,12 +52,16 @@ int freePort() {
   return probe.serverPort();
 }
 
-std::string curl(const QStringList& arguments) {
+std::string programOutput(const QString& program, const QStringList& arguments) {
   QProcess process;
-  process.start(QStringLiteral("curl"), QStringList{"-s", "-m", "20"} + arguments);
+  process.start(program, arguments);
   const bool done = waitFor([&] { return process.state() == QProcess::NotRunning; }, 30000);
   if (!done) process.kill();
   return process.readAllStandardOutput().toStdString();
+}
+
+std::string curl(const QStringList& arguments) {
+  return programOutput(QStringLiteral("curl"), QStringList{"-s", "-m", "20"} + arguments);
 }
 
 void StoredSessionSignIn::signInAgain(const LoginModel&, const std::string& email, const std::string& password) {

@@ -49,6 +49,9 @@ int freeRange(int count, int from = 21000);
 int freePort();
 // Something accepts connections on the loopback port.
 bool accepts(int port);
+// A program's standard output, run while the event loop serves the target and the stand-in;
+// empty when it failed to start.
+std::string programOutput(const QString& program, const QStringList& arguments);
 // curl's output, run while the event loop serves the target; empty when it failed.
 std::string curl(const QStringList& arguments);
 

@@ -111,6 +111,10 @@ void HomePageController::onInit() {
   settingViewModel.bitApiDomainController.set(stores_.config().getBitApiDomain());
   settingViewModel.adsApiDomainController.set(stores_.config().getAdsApiDomain());
   const auto engineAccess = registry().find<EngineApiAccess>();
+  searchViewModel.setEngineApiPort([this] {
+    const auto access = registry().find<EngineApiAccess>();
+    return access ? access->apiPort() : 0;
+  });
   searchViewModel.apiPortController.set(
       std::to_string(engineAccess ? engineAccess->apiPort() : HomeSearchViewModel::kLocalApiPort));
   searchViewModel.updateApiURL();
@@ -406,6 +410,8 @@ void HomePageController::clickLongLeftButton(int type) {
 }
 
 void HomePageController::openApiPage() {
+  showPersonalCenter.set(false);
+  todayListApiFiltrate();
   if (const auto route = registry().find<ApiPageRoute>()) route->pushApiPage();
 }
 

@@ -29,6 +29,7 @@
 #include "pages/home/model/FavoriteListModel.h"
 #include "pages/home/model/LineModel.h"
 #include "pages/home/model/NoticeModels.h"
+#include "pages/home/model/TodayListApiFiltrateModels.h"
 #include "pages/home/model/TodayListModel.h"
 #include "pages/home/model/UsedListModel.h"
 #include "pages/home/controller/TodayListDialogs.h"
@@ -367,6 +368,23 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   ProxyListSortViewModel proxyListSortViewModel;
   TodayListSortViewModel todayListSortViewModel;
   FavoriteListSortViewModel favoriteListSortViewModel;
+
+  // ---- the API extraction page: its tab and today-list view, kept across openings, and the
+  // today-list filters' options, computed at each opening from the stored today list ----
+  void todayListApiFiltrate();
+  Observable<int> apiPageIndex{0};
+  Observable<int> todayListApiIndex{0};
+  std::vector<TodayListApiFiltrateModel> todayApiFiltrateModels;
+  std::vector<std::string> todayApiAllStates;
+  std::vector<std::string> todayApiAllCities;
+  Observable<std::vector<std::string>> todayApiCountries;
+  // The states of the country chosen last.
+  std::vector<TodayListApiFiltrateStateModel> todayApiStateModels;
+  Observable<std::vector<std::string>> todayApiStates;
+  Observable<std::vector<std::string>> todayApiCities;
+  Observable<std::vector<std::string>> todayApiIsps;
+  Observable<std::vector<std::string>> todayApiFormats{std::vector<std::string>{"json", "txt"}};
+  Observable<std::vector<std::string>> todayApiPorts;
 
  private:
   void restoreDetectionSettings();

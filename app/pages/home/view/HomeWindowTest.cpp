@@ -13,6 +13,7 @@
 #include "pages/home/view/longProxy/HomeLongProxyView.h"
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/HomeWindowFixture.h"
+#include "pages/home/view/api/IspApiPage.h"
 #include "pages/login/view/LoginPage.h"
 
 namespace app {
@@ -207,8 +208,9 @@ TEST_F(HomeShellTest, TheApiEntryShowsTheApiPageWithoutWindowButtonsAndReturnCom
   EXPECT_FALSE(WindowUtil::windowButtonsVisible(window()));
   home().clickLeftButton(5);
   EXPECT_EQ(routes().count(), 2) << "pushed once";
-  auto* back = routes().apiPage()->findChild<QPushButton*>();
-  click(back);
+  auto* api = dynamic_cast<IspApiPage*>(routes().apiPage());
+  ASSERT_NE(api, nullptr);
+  click(api->returnButton());
   EXPECT_EQ(routes().apiPage(), nullptr);
   EXPECT_EQ(routes().currentWidget(), &page());
   EXPECT_TRUE(WindowUtil::windowButtonsVisible(window()));

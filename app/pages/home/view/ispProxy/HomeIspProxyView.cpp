@@ -7,6 +7,7 @@
 #include "pages/home/view/HomeRightTopView.h"
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/PlaceholderPanel.h"
+#include "pages/home/view/api/HomeRightApiView.h"
 #include "pages/home/view/ispProxy/HomeIspProxyLeftView.h"
 #include "pages/home/view/ispProxy/HomeRightFavoriteListView.h"
 #include "pages/home/view/ispProxy/HomeRightProxyListView.h"
@@ -55,7 +56,7 @@ void HomeIspProxyView::showPanel() {
   } else if (navigation.showFavoritePanel()) {
     next = new HomeRightFavoriteListView(context_, area_);
   } else if (navigation.showApiPanel()) {
-    next = laterPanel(context_, "API", area_);
+    next = new HomeRightApiView(context_, area_);
   }
   delete panel_;
   panel_ = next;

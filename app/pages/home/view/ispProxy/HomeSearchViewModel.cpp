@@ -1,7 +1,5 @@
 #include "pages/home/view/ispProxy/HomeSearchViewModel.h"
 
-#include <QUrl>
-
 #include <algorithm>
 #include <tuple>
 
@@ -9,6 +7,7 @@
 #include "pages/home/controller/StaticPagesHooks.h"
 #include "utils/Logger.h"
 #include "utils/Macro.h"
+#include "utils/WebAddress.h"
 #include "utils/store/FileStoreKeys.h"
 #include "utils/store/PreferenceKeys.h"
 #include "utils/store/PreferencesStore.h"
@@ -56,11 +55,6 @@ std::vector<M> listsFor(const CountryLists<M>& lists, const std::optional<std::s
 }
 
 bool equalsIgnoringCase(const std::string& a, const std::string& b) { return lowerCase(a) == lowerCase(b); }
-
-// Each value percent-encoded, so blanks, "&" and "=" in a name cannot break the query.
-std::string encoded(const std::string& value) {
-  return QUrl::toPercentEncoding(QString::fromStdString(value)).toStdString();
-}
 
 std::string orAll(const std::string& text) { return text.empty() ? "all" : text; }
 
@@ -317,7 +311,8 @@ void HomeSearchViewModel::setAllPostalModels(std::vector<PostalModel> postals) {
 
 // ---- the extraction link ----
 
-int HomeSearchViewModel::linkPort() const {
+int HomeSearchViewModel::apiPort() const {
+  if (const int running = engineApiPort_ ? engineApiPort_() : 0; running > 0) return running;
   const std::string& text = apiPortController();
   try {
     std::size_t used = 0;
@@ -341,10 +336,10 @@ void HomeSearchViewModel::updateApiURL() {
   lastApiValues.end.set(end);
   // Without an address of its own the machine still reaches its engine on loopback.
   const std::string host = deviceAddress_().value_or("127.0.0.1");
-  apiUrlController.set("http://" + host + ":" + std::to_string(linkPort()) + "/v1/ips?num=1&country=" +
-                       encoded(country) + "&state=" + encoded(state) + "&city=" + encoded(city) +
-                       "&zip=" + encoded(zip) + "&t=txt&port=40000&isp=" + encoded(isp) + "&start=" +
-                       encoded(start) + "&end=" + encoded(end));
+  apiUrlController.set("http://" + host + ":" + std::to_string(apiPort()) + "/v1/ips?num=1&country=" +
+                       percentEncoded(country) + "&state=" + percentEncoded(state) + "&city=" + percentEncoded(city) +
+                       "&zip=" + percentEncoded(zip) + "&t=txt&port=40000&isp=" + percentEncoded(isp) + "&start=" +
+                       percentEncoded(start) + "&end=" + percentEncoded(end));
 }
 
 // ---- the static pages' choices ----

@@ -92,6 +92,9 @@ class HomeSearchViewModel {
 
   // ---- the extraction link ----
   void updateApiURL();
+  // The engine's API port that links name: the running engine's, else apiPortController,
+  // else the default port.
+  int apiPort() const;
 
   // ---- the option lists' sources: the cache, the bundled assets, the configuration ----
   // Each list on its own: a cached list when it reads, else the bundled asset.
@@ -114,6 +117,8 @@ class HomeSearchViewModel {
 
   // Tests point these elsewhere; by default the machine's first address and ":/json/".
   void setDeviceAddress(DeviceAddress address) { deviceAddress_ = std::move(address); }
+  // The port the running engine serves its API on, 0 while it is not running.
+  void setEngineApiPort(std::function<int()> port) { engineApiPort_ = std::move(port); }
   void setAssetDirectory(QString directory) { assetDirectory_ = std::move(directory); }
 
   // Filter texts; the empty text means no filter.
@@ -198,13 +203,13 @@ class HomeSearchViewModel {
   void chooseStaticIpType(int index, const std::string& text);
   std::shared_ptr<StaticPagesHooks> staticPages() const;
   std::optional<std::string> readAsset(const char* name) const;
-  int linkPort() const;
 
   PreferencesStore& preferences_;
   LocalStorage& storage_;
   KeyValueFile& fileStore_;
   StaticPages staticPages_;
   DeviceAddress deviceAddress_;
+  std::function<int()> engineApiPort_;
   QString assetDirectory_ = QStringLiteral(":/json/");
 
   std::vector<CountryModel> allCountryModels_;

@@ -1,0 +1,76 @@
+#pragma once
+// A drop-down of the today-list filter panel: a closed box that shows the chosen value, or a
+// pale hint while there is none, and its list, a raised child of the page under the box, with
+// 40-point rows, at most 200 points high, and for the location lists a search box on top.
+// Its open flag belongs to the panel, which keeps at most one list open.
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/Observable.h"
+
+namespace app {
+
+class ApiDropDownList;
+
+class ApiDropDownField : public QFrame {
+ public:
+  static constexpr int kHeight = 30;
+
+  ApiDropDownField(int width, Observable<std::optional<std::string>>& value, std::function<QString()> hint,
+                   Observable<bool>& open, QWidget* parent = nullptr);
+
+  QLabel* text() const { return text_; }
+  bool showsHint() const { return showsHint_; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void show(const std::optional<std::string>& value);
+
+  Observable<bool>& open_;
+  std::function<QString()> hint_;
+  QLabel* text_;
+  QLabel* arrow_;
+  bool showsHint_ = true;
+};
+
+class ApiDropDownList : public QFrame {
+ public:
+  static constexpr int kRowHeight = 40;
+  static constexpr int kMaxHeight = 200;
+  static constexpr int kSearchHeight = 34;
+  using Choose = std::function<void(const std::string&)>;
+
+  // options are narrowed by the search box when searchable; choose gets the tapped text.
+  ApiDropDownList(QWidget* page, QWidget* anchor, Observable<bool>& open, Observable<std::vector<std::string>>& options,
+                  bool searchable, Choose choose);
+
+  QLineEdit* searchBox() const { return search_; }
+  QListWidget* list() const { return list_; }
+  QStringList shownTexts() const;
+  void place();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void fill();
+  void showOpen(bool open);
+
+  QWidget* page_;
+  QWidget* anchor_;
+  Observable<std::vector<std::string>>& options_;
+  QLineEdit* search_ = nullptr;
+  QListWidget* list_;
+};
+
+}  // namespace app

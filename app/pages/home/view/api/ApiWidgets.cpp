@@ -1,0 +1,161 @@
+#include "pages/home/view/api/ApiWidgets.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "common/Toaster.h"
+#include "pages/login/view/SignInWidgets.h"
+#include "resources/AppImages.h"
+#include "utils/ClipboardUtil.h"
+
+namespace app {
+namespace {
+
+constexpr QSize kCheckIcon{14, 14};
+constexpr QSize kCopyIcon{18, 18};
+constexpr int kTabHeight = 32;
+
+QString tabStyle(bool selected) {
+  return QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 4px; color: %2;"
+                        " font-size: 10pt; padding: 0 14px; }")
+      .arg(QLatin1String(selected ? ApiStyle::kBlue : ApiStyle::kLightBorder),
+           QLatin1String(selected ? ApiStyle::kBlue : ApiStyle::kGrey));
+}
+
+}  // namespace
+
+QString segmentsHtml(const std::vector<ApiLinkSegment>& segments, const std::vector<bool>& highlighted) {
+  QString html;
+  for (const auto& segment : segments) {
+    const bool on = segment.highlight >= 0 && segment.highlight < static_cast<int>(highlighted.size()) &&
+                    highlighted[segment.highlight];
+    html += QStringLiteral("<span style=\"color:%1;\">%2</span>")
+                .arg(QLatin1String(on ? ApiStyle::kBlue : ApiStyle::kDark),
+                     QString::fromStdString(segment.text).toHtmlEscaped());
+  }
+  return html;
+}
+
+void deleteChildWidgets(QWidget* widget) {
+  while (auto* child = widget->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
+}
+
+void copyWithToast(const HomeViewContext& context, const std::string& text) {
+  ClipboardUtil::setData(QString::fromStdString(text));
+  if (context.toaster) context.toaster->showToast(ToastKind::success, context.tr("Copy success!"));
+}
+
+ApiUrlRow apiUrlRow(const HomeViewContext& context, int sideMargin, QWidget* parent) {
+  auto* row = new QWidget(parent);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(sideMargin, 0, sideMargin, 0);
+  layout->setSpacing(10);
+  layout->addWidget(textLabel(context.tr("URL:"), 10, ApiStyle::kDark, true));
+  auto* box = new QFrame(row);
+  box->setObjectName(QStringLiteral("urlBox"));
+  box->setFixedHeight(36);
+  box->setStyleSheet(QStringLiteral("#urlBox { background: white; border: 1px solid %1; border-radius: 4px; }")
+                         .arg(QLatin1String(ApiStyle::kLightBorder)));
+  auto* inside = new QHBoxLayout(box);
+  inside->setContentsMargins(10, 0, 8, 0);
+  auto* text = new QLineEdit(box);
+  text->setReadOnly(true);
+  text->setFrame(false);
+  text->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; color: %1; font-size: 10pt; }")
+                          .arg(QLatin1String(ApiStyle::kDark)));
+  auto* copy = iconButton(QStringLiteral("images/api/api_copy_icon.png"), kCopyIcon, box);
+  copy->setCursor(Qt::PointingHandCursor);
+  inside->addWidget(text, 1);
+  inside->addWidget(copy);
+  layout->addWidget(box, 1);
+  return {row, layout, text, copy};
+}
+
+void showLink(QLineEdit* text, const std::string& link) {
+  text->setText(QString::fromStdString(link));
+  text->setCursorPosition(0);
+}
+
+QWidget* sectionTitle(const QString& text, QWidget* parent) {
+  auto* row = new QWidget(parent);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(8);
+  layout->addWidget(imageLabel(QStringLiteral("images/api/api_title_mark.png")));
+  auto* title = textLabel(text, 12, ApiStyle::kDark, true);
+  title->setObjectName(QStringLiteral("title"));
+  layout->addWidget(title);
+  layout->addStretch(1);
+  return row;
+}
+
+ApiCheckBox::ApiCheckBox(const QString& label, Observable<bool>& on, QWidget* parent) : QPushButton(label, parent) {
+  setCursor(Qt::PointingHandCursor);
+  setFlat(true);
+  setIconSize(kCheckIcon);
+  connect(this, &QPushButton::clicked, this, [&on] { on.set(!on()); });
+  watchWhileAlive<bool>(this, on, [this](bool value) { showOn(value); });
+}
+
+void ApiCheckBox::showOn(bool on) {
+  setIcon(QIcon(AppImages::pixmap(on ? QStringLiteral("images/api/api_select_icon.png")
+                                     : QStringLiteral("images/api/api_unselect_icon.png"))));
+  setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; font-size: 10pt;"
+                               " padding: 0 2px; text-align: left; }")
+                    .arg(QLatin1String(on ? ApiStyle::kBlue : ApiStyle::kDark)));
+}
+
+const std::array<const char*, ApiReasonsView::kReasons>& ApiReasonsView::reasonKeys() {
+  static const std::array<const char*, kReasons> keys{"Balance is zero", "Failed to get balance",
+                                                      "Please change the parameters"};
+  return keys;
+}
+
+const std::array<const char*, ApiReasonsView::kReasons>& ApiReasonsView::explanationKeys() {
+  static const std::array<const char*, kReasons> keys{
+      "Account balance has been exhausted, please recharge",
+      "The interface request failed, please check the network environment and try again",
+      "Currently no IP that meets the setting conditions is found, please change the parameters"};
+  return keys;
+}
+
+ApiReasonsView::ApiReasonsView(const HomeViewContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), explanation_(new QLabel(this)) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(12);
+  auto* tabs = new QHBoxLayout;
+  tabs->setSpacing(12);
+  for (int i = 0; i < kReasons; ++i) {
+    tabs_[i] = new QPushButton(context_.tr(reasonKeys()[i]), this);
+    tabs_[i]->setFixedHeight(kTabHeight);
+    tabs_[i]->setCursor(Qt::PointingHandCursor);
+    tabs->addWidget(tabs_[i]);
+    connect(tabs_[i], &QPushButton::clicked, this, [this, i] { select(i); });
+    // The flags die with this view: no unwatching needed.
+    chosen_[i].watch([this, i](bool on) { tabs_[i]->setStyleSheet(tabStyle(on)); });
+  }
+  tabs->addStretch(1);
+  column->addLayout(tabs);
+  explanation_->setWordWrap(true);
+  explanation_->setMinimumHeight(44);
+  explanation_->setContentsMargins(14, 10, 14, 10);
+  explanation_->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 4px; color: %2; font-size: 10pt; }")
+                                  .arg(QLatin1String(ApiStyle::kLightBox), QLatin1String(ApiStyle::kGrey)));
+  column->addWidget(explanation_);
+  select(0);
+}
+
+int ApiReasonsView::selected() const {
+  for (int i = 0; i < kReasons; ++i) {
+    if (chosen_[i]()) return i;
+  }
+  return -1;
+}
+
+void ApiReasonsView::select(int index) {
+  for (int i = 0; i < kReasons; ++i) chosen_[i].set(i == index);
+  explanation_->setText(QStringLiteral("- ") + context_.tr(explanationKeys()[index]));
+}
+
+}  // namespace app

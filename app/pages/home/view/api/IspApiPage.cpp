@@ -1,0 +1,133 @@
+#include "pages/home/view/api/IspApiPage.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include "pages/home/controller/HomePageController.h"
+#include "pages/home/view/HomeWidgets.h"
+#include "pages/home/view/api/ApiWidgets.h"
+#include "pages/home/view/api/HomeApiSearchView.h"
+#include "pages/home/view/api/HomeRightApiView.h"
+#include "pages/home/view/api/HomeTodayListApiView.h"
+#include "pages/login/view/SignInWidgets.h"
+#include "resources/AppImages.h"
+
+namespace app {
+namespace {
+
+constexpr int kTabHeight = 50;
+constexpr std::array<const char*, IspApiPage::kTabs> kTabKeys{"Random Proxy", "Today List API"};
+
+QString tabStyle(bool selected) {
+  return QStringLiteral("QPushButton { background: %1; color: %2; border: none; text-align: left; padding-left: 28px;"
+                        " font-size: 11pt; %3 }")
+      .arg(QLatin1String(selected ? ApiStyle::kNavigationSelected : "white"),
+           QLatin1String(selected ? ApiStyle::kBlue : ApiStyle::kNavigationText),
+           selected ? QStringLiteral("font-weight: 600;") : QString());
+}
+
+QWidget* divider(QWidget* parent, bool vertical) {
+  auto* line = new QWidget(parent);
+  if (vertical) {
+    line->setFixedWidth(1);
+  } else {
+    line->setFixedHeight(1);
+  }
+  line->setAttribute(Qt::WA_StyledBackground);
+  line->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(HomeStyle::kBorder)));
+  return line;
+}
+
+}  // namespace
+
+IspApiPage::IspApiPage(const HomeViewContext& context, std::function<void()> back, QWidget* parent)
+    : QWidget(parent), context_(context), back_(std::move(back)) {
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral("#ispApiPage { background: white; }"));
+  setObjectName(QStringLiteral("ispApiPage"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(makeTopBar());
+  column->addWidget(divider(this, false));
+  auto* row = new QHBoxLayout;
+  row->setSpacing(0);
+  row->addWidget(makeNavigation());
+  row->addWidget(divider(this, true));
+  bodyArea_ = new QWidget(this);
+  new QVBoxLayout(bodyArea_);
+  bodyArea_->layout()->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(bodyArea_, 1);
+  column->addLayout(row, 1);
+  watchWhileAlive<int>(this, context_.home.apiPageIndex, [this](int index) { showTab(index); });
+}
+
+IspApiPage::~IspApiPage() {
+  // The top bar's watcher reads this page's hover flag.
+  deleteChildWidgets(this);
+}
+
+QWidget* IspApiPage::makeTopBar() {
+  topBar_ = new QWidget(this);
+  topBar_->setFixedHeight(kTopBarHeight);
+  auto* layout = new QHBoxLayout(topBar_);
+  layout->setContentsMargins(20, 0, 20, 0);
+  return_ = linkButton(context_.tr("Return"), false, ApiStyle::kPale, topBar_);
+  return_->setIconSize({16, 16});
+  layout->addWidget(return_);
+  layout->addStretch(1);
+  new HoverTracker(topBar_, [this](bool on) { topBarHover_.set(on); });
+  topBarHover_.watch([this](bool on) {
+    return_->setIcon(QIcon(AppImages::pixmap(on ? QStringLiteral("images/api/api_return_icon_h.png")
+                                                : QStringLiteral("images/api/api_return_icon.png"))));
+    return_->setStyleSheet(return_->styleSheet().replace(QLatin1String(on ? ApiStyle::kPale : ApiStyle::kBlue),
+                                                         QLatin1String(on ? ApiStyle::kBlue : ApiStyle::kPale)));
+  });
+  topBarHover_.set(false);
+  connect(return_, &QPushButton::clicked, this, [this] {
+    if (back_) back_();
+  });
+  return topBar_;
+}
+
+QWidget* IspApiPage::makeNavigation() {
+  auto* navigation = new QWidget(this);
+  navigation->setFixedWidth(kNavigationWidth);
+  auto* column = new QVBoxLayout(navigation);
+  column->setContentsMargins(0, 10, 0, 0);
+  column->setSpacing(0);
+  HomePageController& home = context_.home;
+  for (int i = 0; i < kTabs; ++i) {
+    tabs_[i] = new QPushButton(context_.tr(kTabKeys[i]), navigation);
+    tabs_[i]->setFixedHeight(kTabHeight);
+    tabs_[i]->setCursor(Qt::PointingHandCursor);
+    column->addWidget(tabs_[i]);
+    connect(tabs_[i], &QPushButton::clicked, this, [&home, i] {
+      if (home.apiPageIndex() != i) home.apiPageIndex.set(i);
+    });
+  }
+  column->addStretch(1);
+  return navigation;
+}
+
+void IspApiPage::showTab(int index) {
+  for (int i = 0; i < kTabs; ++i) tabs_[i]->setStyleSheet(tabStyle(i == index));
+  // The tab that is not chosen is not kept: its switches and values start afresh next time.
+  delete body_;
+  if (index == 1) {
+    body_ = new HomeTodayListApiView(context_, bodyArea_);
+  } else {
+    body_ = new HomeRightApiView(context_, bodyArea_);
+  }
+  bodyArea_->layout()->addWidget(body_);
+}
+
+// A tap where no control takes it closes every open list.
+void IspApiPage::mousePressEvent(QMouseEvent* event) {
+  context_.home.closeAllPopupView();
+  for (auto* panel : findChildren<HomeApiSearchView*>()) panel->closeLists();
+  QWidget::mousePressEvent(event);
+}
+
+}  // namespace app
