@@ -26,26 +26,40 @@ std::vector<DetectURLModel> HomePageController::detectHostPickList() const {
   return rows;
 }
 
+std::vector<DetectURLModel> HomePageController::detectSettingsHostPickList() const {
+  std::vector<DetectURLModel> rows = detectUrlList();
+  rows.insert(rows.end(), recommendUrlList.begin(), recommendUrlList.end());
+  return rows;
+}
+
 void HomePageController::selectDetectUrl(std::size_t row) {
   const auto rows = detectHostPickList();
   if (row >= rows.size() || rows[row].type != 0) return;
-  const std::string host = rows[row].url;
-  fileStore_.setValue(filekeys::kDetectUrl, host.c_str());
-  saveFileStore("detection host");
-  detectUrlController.set(host);
-  selectedDetectUrl.set(host);
+  chooseDetectUrl(rows[row].url);
   searchViewModel.showDetectUrlSearch.set(false);
   searchViewModel.showDetectHttpSearch.set(false);
 }
 
+void HomePageController::chooseDetectUrl(const std::string& host) {
+  fileStore_.setValue(filekeys::kDetectUrl, host.c_str());
+  saveFileStore("detection host");
+  detectUrlController.set(host);
+  selectedDetectUrl.set(host);
+}
+
 void HomePageController::selectDetectHttp(std::size_t row) {
-  if (row >= detectHttpList.size()) return;
+  if (!chooseDetectHttp(row)) return;
+  searchViewModel.showDetectUrlSearch.set(false);
+  searchViewModel.showDetectHttpSearch.set(false);
+}
+
+bool HomePageController::chooseDetectHttp(std::size_t row) {
+  if (row >= detectHttpList.size()) return false;
   const std::string& protocol = detectHttpList[row];
   fileStore_.setValue(filekeys::kDetectHttp, protocol.c_str());
   saveFileStore("detection protocol");
   detectHttpController.set(protocol);
-  searchViewModel.showDetectUrlSearch.set(false);
-  searchViewModel.showDetectHttpSearch.set(false);
+  return true;
 }
 
 bool HomePageController::addDetectUrl() {

@@ -456,6 +456,8 @@ void HomePageController::showStaticDirectConnectionFormatView() { openOnly(&sett
 
 void HomePageController::showStaticDirectConnectionGuideView() { openOnly(&isDirectConnectionGuideShown); }
 
+void HomePageController::showDetectUrlSearchView() { openOnly(&searchViewModel.showDetectUrlSearch); }
+
 void HomePageController::showDirectConnectionGuide(double pointerLeft, double pointerTop) {
   closeAllPopupView();
   directConnectionGuideX.set(pointerLeft - 100);

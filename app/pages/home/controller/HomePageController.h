@@ -180,6 +180,8 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void showLongValiditySearchView();
   void showStaticDirectConnectionFormatView();
   void showStaticDirectConnectionGuideView();
+  // The detection dialog's host list through its field.
+  void showDetectUrlSearchView();
   // The first-run guides were seen to their end; stored as "first_guide".
   void saveFirstGuide();
   // The type drop-downs of the today and favourite pages.
@@ -200,8 +202,14 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   // A row of detectHostPickList (headers pick nothing): into the host field and stored;
   // both lists close. Never adds to the saved hosts.
   void selectDetectUrl(std::size_t row);
+  // The Detection Settings pane's host list: the saved hosts, then recommendUrlList.
+  std::vector<DetectURLModel> detectSettingsHostPickList() const;
+  // A host into the host field and stored; no list changes.
+  void chooseDetectUrl(const std::string& host);
   // A row of detectHttpList: into the protocol field and stored; both lists close.
   void selectDetectHttp(std::size_t row);
+  // The same without closing a list; false for a row outside detectHttpList.
+  bool chooseDetectHttp(std::size_t row);
   // Enter in the host field: keeps a new host in the saved list and as the chosen one. An
   // empty text or one saved already changes nothing; a text that is not a host name (with an
   // optional port) gets a message and is not kept. False when the text is not a host.

@@ -22,8 +22,11 @@ namespace {
 using host::testing::portIsFree;
 using host::testing::spinUntil;
 
-// The first of count consecutive free ports below the ephemeral range.
-int freeLowRange(int count) {
+bool shownOnScreen(QWidget* widget) { return widget->isVisible() && !widget->visibleRegion().isEmpty(); }
+
+}  // namespace
+
+int HomeWindowFixture::freeLowRange(int count) {
   for (int base = host::testing::freeLowPort(); base > 0 && base + count < 32000; base += count + 1) {
     bool free = true;
     for (int port = base; port < base + count && free; ++port) free = portIsFree(static_cast<quint16>(port));
@@ -31,10 +34,6 @@ int freeLowRange(int count) {
   }
   return 0;
 }
-
-bool shownOnScreen(QWidget* widget) { return widget->isVisible() && !widget->visibleRegion().isEmpty(); }
-
-}  // namespace
 
 HomeWindowFixture::HomeWindowFixture(const std::string& exitAddress) : profile_(exitAddress) {
   apiPort_ = host::testing::freeLoopbackPort();

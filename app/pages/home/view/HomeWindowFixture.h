@@ -34,6 +34,8 @@ class HomeWindowFixture : public host::testing::WidgetTest {
   // exitAddress: the upstream exit of the sandbox's lines, when the test runs one.
   explicit HomeWindowFixture(const std::string& exitAddress = {});
 
+  // The first of count consecutive free ports below the ephemeral range (0 when none is).
+  static int freeLowRange(int count);
   // A previous run's sign-in of that account, on a free range of three ports.
   void storeSignIn(const std::string& user = kDemoUser, const std::string& password = kDemoPassword);
   void storeLanguage(const std::string& code);

@@ -21,6 +21,8 @@
 #include "pages/home/view/alert/TransferGlobalBalanceTipAlert.h"
 #include "pages/home/view/alert/DeleteTodayListAlert.h"
 #include "pages/home/view/alert/UnFavoriteAlert.h"
+#include "pages/home/view/ispProxy/IspDetectionFinishView.h"
+#include "pages/home/view/ispProxy/IspDetectionView.h"
 #include "pages/login/controller/LoginPageController.h"
 #include "pages/login/view/ForgotPasswordPage.h"
 #include "pages/login/view/GoogleAuthenticatorPage.h"
@@ -166,10 +168,15 @@ void AlertViewModel::showMessageCenterViewAlert(std::optional<std::int64_t> open
 }
 
 // The rows are armed by the home controller, which also refuses to arm during a run: opening
-// the dialog changes none of its fields.
-void AlertViewModel::showIPExtractionDetection() { host_.push(placeholderDialog("Start Extraction"), kPlain); }
+// the dialog changes none of its fields, and an open one is not opened twice.
+void AlertViewModel::showIPExtractionDetection() {
+  if (isOpen(detectionView_)) return;
+  auto* view = new IspDetectionView(homeContext());
+  detectionView_ = view;
+  host_.push(view, kPlain);
+}
 
-void AlertViewModel::showIPExtractionDetectionFinish() { host_.push(placeholderDialog("Test Records"), kPlain); }
+void AlertViewModel::showIPExtractionDetectionFinish() { host_.push(new IspDetectionFinishView(homeContext()), kPlain); }
 
 void AlertViewModel::showLongProxyEditAlert(std::int64_t, const std::string&, const std::string&, const std::string&) {
   host_.push(placeholderDialog("Edit"), DialogOptions{true, true, false});

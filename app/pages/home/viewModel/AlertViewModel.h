@@ -86,6 +86,7 @@ class AlertViewModel : public HomeAlerts, public TodayListDialogs {
   QPointer<QWidget> loginPage_;
   QPointer<QWidget> accountException_;
   QPointer<QWidget> cdkView_;
+  QPointer<QWidget> detectionView_;
 };
 
 }  // namespace app

@@ -1,7 +1,5 @@
 #include "pages/home/view/ispProxy/HomeSearchView.h"
 
-#include <QEvent>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include "pages/home/view/ispProxy/HomeSearchCell.h"
@@ -9,7 +7,7 @@
 namespace app {
 
 HomeSearchView::HomeSearchView(QWidget* page, QWidget* anchor, Observable<bool>& open, Select onSelect)
-    : QFrame(page), page_(page), anchor_(anchor), list_(new QListView(this)) {
+    : AnchoredDropDown(page, anchor), list_(new QListView(this)) {
   setObjectName(QStringLiteral("homeSearchView"));
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral("#homeSearchView { background: white; border: 1px solid #DCDFE6; border-radius: 4px; }"
@@ -29,10 +27,7 @@ HomeSearchView::HomeSearchView(QWidget* page, QWidget* anchor, Observable<bool>&
   connect(list_, &QListView::clicked, this, [onSelect = std::move(onSelect)](const QModelIndex& index) {
     if (index.isValid() && onSelect) onSelect(index.row());
   });
-  anchor_->installEventFilter(this);
-  page_->installEventFilter(this);
-  hide();
-  watchWhileAlive<bool>(this, open, [this](bool on) { showOpen(on); });
+  followOpenFlag(open);
 }
 
 void HomeSearchView::setTexts(const QStringList& texts) {
@@ -40,30 +35,6 @@ void HomeSearchView::setTexts(const QStringList& texts) {
   model_.setStringList(texts);
 }
 
-void HomeSearchView::place() {
-  const QPoint below = anchor_->mapTo(page_, QPoint(0, anchor_->height() + kGap));
-  setGeometry(below.x(), below.y(), anchor_->width(), height_);
-}
-
-void HomeSearchView::showOpen(bool open) {
-  if (!open) {
-    hide();
-    return;
-  }
-  place();
-  list_->scrollToTop();
-  raise();
-  show();
-}
-
-bool HomeSearchView::eventFilter(QObject* watched, QEvent* event) {
-  const auto type = event->type();
-  if ((watched == anchor_ || watched == page_) && (type == QEvent::Move || type == QEvent::Resize) && isVisible()) {
-    place();
-  }
-  return QFrame::eventFilter(watched, event);
-}
-
-void HomeSearchView::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void HomeSearchView::aboutToShow() { list_->scrollToTop(); }
 
 }  // namespace app

@@ -4,7 +4,6 @@
 // wide as that field. It is a raised child of the page, not a pop-up window, so the home
 // controller's exclusive pop-up family opens and closes it through its open flag; it takes
 // no keyboard focus, so the field keeps the typed text.
-#include <QFrame>
 #include <QListView>
 #include <QStringList>
 #include <QStringListModel>
@@ -13,15 +12,14 @@
 #include <vector>
 
 #include "common/Observable.h"
+#include "pages/home/view/ispProxy/AnchoredDropDown.h"
 #include "pages/login/view/SignInWidgets.h"
 
 namespace app {
 
-class HomeSearchView : public QFrame {
+class HomeSearchView : public AnchoredDropDown {
  public:
   static constexpr int kHeight = 180;
-  // Between the field's lower edge and the box.
-  static constexpr int kGap = 3;
   using Select = std::function<void(int index)>;
 
   // Shown over page while open is on, below anchor; onSelect gets the index of a tapped row.
@@ -44,19 +42,11 @@ class HomeSearchView : public QFrame {
     });
   }
 
-  // Below the anchor wherever the anchor now stands in the page.
-  void place();
-
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  // A press inside the box is the box's own; it must not reach the page, which closes pop-ups.
-  void mousePressEvent(QMouseEvent* event) override;
+  int boxHeight() const override { return height_; }
+  void aboutToShow() override;
 
  private:
-  void showOpen(bool open);
-
-  QWidget* page_;
-  QWidget* anchor_;
   QListView* list_;
   QStringListModel model_;
   QStringList texts_;

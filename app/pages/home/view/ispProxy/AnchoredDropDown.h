@@ -1,0 +1,39 @@
+#pragma once
+// What every drop-down of the main window does as a box: it is a raised child of the screen
+// (page) that holds its field (anchor), shown just below the field, as wide as it, while its
+// open flag is on, and it follows the field when the screen moves or resizes. It is not a
+// pop-up window, so the home controller's exclusive pop-up family opens and closes it.
+#include <QFrame>
+
+#include "common/Observable.h"
+
+namespace app {
+
+class AnchoredDropDown : public QFrame {
+ public:
+  // Between the field's lower edge and the box.
+  static constexpr int kGap = 3;
+
+  // Below the anchor wherever the anchor now stands in the page.
+  void place();
+
+ protected:
+  AnchoredDropDown(QWidget* page, QWidget* anchor);
+  // Called last by the constructor of each kind: from then on the box shows while open is on.
+  void followOpenFlag(Observable<bool>& open);
+  virtual int boxHeight() const = 0;
+  // Just before the box shows.
+  virtual void aboutToShow() {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // A press inside the box is the box's own; it must not reach the page, which closes pop-ups.
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void showOpen(bool open);
+
+  QWidget* page_;
+  QWidget* anchor_;
+};
+
+}  // namespace app
