@@ -110,6 +110,7 @@ void HomePageController::onInit() {
   activePopupRequest();
   settingViewModel.bitApiDomainController.set(stores_.config().getBitApiDomain());
   settingViewModel.adsApiDomainController.set(stores_.config().getAdsApiDomain());
+  settingViewModel.adsApiKeyController.set(stores_.config().getAdsApiKey());
   const auto engineAccess = registry().find<EngineApiAccess>();
   searchViewModel.setEngineApiPort([this] {
     const auto access = registry().find<EngineApiAccess>();

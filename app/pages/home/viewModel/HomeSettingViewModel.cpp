@@ -299,6 +299,19 @@ void HomeSettingViewModel::storeAdsApiDomain(const std::string& text) { stores_.
 
 void HomeSettingViewModel::storeBitApiDomain(const std::string& text) { stores_.config().saveBitApiDomain(text); }
 
+bool HomeSettingViewModel::saveAdsApiKey() {
+  const std::string key = QString::fromStdString(adsApiKeyController()).trimmed().toStdString();
+  if (const auto error = stores_.config().saveAdsApiKey(key); !error.empty()) {
+    // The reason goes to the log only: it may quote the store, never the key.
+    Logger::write(QStringLiteral("AdsPower API key not stored (%1)").arg(QString::fromStdString(error)), true);
+    showAsWritten(ToastKind::error, "save failed", kApiDomainToastMilliseconds);
+    return false;
+  }
+  adsApiKeyController.set(key);
+  showAsWritten(ToastKind::success, "save succeeded", kApiDomainToastMilliseconds);
+  return true;
+}
+
 HomeSettingViewModel::ApiDomainSave HomeSettingViewModel::saveApiDomain(
     const std::string& text, const std::string& defaultAddress, bool confirmedRemote,
     void (HomeSettingViewModel::*store)(const std::string&)) {

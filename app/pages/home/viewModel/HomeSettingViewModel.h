@@ -81,6 +81,9 @@ class HomeSettingViewModel {
   // (the user has seen kRemoteApiDomainWarning). An empty text restores the default address.
   ApiDomainSave saveAdsApiDomain(bool confirmedRemote = false);
   ApiDomainSave saveBitApiDomain(bool confirmedRemote = false);
+  // AdsPower's optional API key, kept with the secrets; an empty text removes it. False (with
+  // a message) when the secret store refused it.
+  bool saveAdsApiKey();
   // Turns launch at login over and shows the state read back.
   void toggleLaunchAtStartup();
 
@@ -91,6 +94,7 @@ class HomeSettingViewModel {
   Observable<std::string> freezeTimeController;
   Observable<std::string> bitApiDomainController;
   Observable<std::string> adsApiDomainController;
+  Observable<std::string> adsApiKeyController;
   Observable<std::vector<SettingLanguageModel>> languageList;
   Observable<bool> isLaunchAtStartup{false};
   Observable<bool> isLaunchHover{false};

@@ -184,6 +184,12 @@ QWidget* HomeSettingRightView::browserSection() {
   auto* adsName = settingsLabel(tr("AdsPower"));
   adsName->setFixedWidth(100);
   layout->addLayout(rowOf({adsName, ads_, adsSave_}));
+  adsKey_ = field(settings_.adsApiKeyController, tr("Optional"), 330);
+  adsKey_->setEchoMode(QLineEdit::Password);
+  adsKeySave_ = settingsButton(tr("Save"));
+  auto* adsKeyName = settingsLabel(tr("API key"));
+  adsKeyName->setFixedWidth(100);
+  layout->addLayout(rowOf({adsKeyName, adsKey_, adsKeySave_}));
   bit_ = field(settings_.bitApiDomainController, QString::fromLatin1(RequestApi::kBitBrowserDefaultBaseurl), 330);
   bitSave_ = settingsButton(tr("Save"));
   auto* bitName = settingsLabel(tr("Bit browser"));
@@ -191,6 +197,7 @@ QWidget* HomeSettingRightView::browserSection() {
   layout->addLayout(rowOf({bitName, bit_, bitSave_}));
   connect(adsSave_, &QPushButton::clicked, this, [this] { saveApiDomain(true); });
   connect(bitSave_, &QPushButton::clicked, this, [this] { saveApiDomain(false); });
+  connect(adsKeySave_, &QPushButton::clicked, this, [this] { settings_.saveAdsApiKey(); });
   return section;
 }
 

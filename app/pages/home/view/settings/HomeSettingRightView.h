@@ -57,6 +57,8 @@ class HomeSettingRightView : public QScrollArea {
   HomeSearchView* formatList() const { return formatList_; }
   QLineEdit* adsField() const { return ads_; }
   QPushButton* adsSave() const { return adsSave_; }
+  QLineEdit* adsKeyField() const { return adsKey_; }
+  QPushButton* adsKeySave() const { return adsKeySave_; }
   QLineEdit* bitField() const { return bit_; }
   QPushButton* bitSave() const { return bitSave_; }
   LaunchToggle* launchToggle() const { return launch_; }
@@ -86,6 +88,8 @@ class HomeSettingRightView : public QScrollArea {
   HomeSearchView* formatList_ = nullptr;
   QLineEdit* ads_ = nullptr;
   QPushButton* adsSave_ = nullptr;
+  QLineEdit* adsKey_ = nullptr;
+  QPushButton* adsKeySave_ = nullptr;
   QLineEdit* bit_ = nullptr;
   QPushButton* bitSave_ = nullptr;
   LaunchToggle* launch_ = nullptr;

@@ -152,6 +152,20 @@ TEST_F(SettingsPaneTest, ABrowserAddressOnAnotherMachineIsSavedOnlyOnceTheUserCo
   EXPECT_EQ(appConfig().getBitApiDomain(), "http://127.0.0.1:54399");
 }
 
+TEST_F(SettingsPaneTest, TheAdsPowerKeyIsKeptWithTheSecretsShownMaskedAndRemovedWhenEmptied) {
+  auto& pane = openGeneralPane();
+  EXPECT_EQ(pane.adsKeyField()->echoMode(), QLineEdit::Password);
+  type(pane.adsKeyField(), QStringLiteral("  key-7f3a  "));
+  click(pane.adsKeySave());
+  EXPECT_TRUE(toastShown("save succeeded"));
+  EXPECT_EQ(appConfig().getAdsApiKey(), "key-7f3a");
+  EXPECT_EQ(pane.adsKeyField()->text(), QStringLiteral("key-7f3a"));
+
+  type(pane.adsKeyField(), QString());
+  click(pane.adsKeySave());
+  EXPECT_EQ(appConfig().getAdsApiKey(), "");
+}
+
 TEST_F(SettingsPaneTest, TheLaunchToggleShowsTheStateReadBackAndThePaneButtonsSwitchPanes) {
   auto& pane = openGeneralPane();
   auto& settings = home().settingViewModel;
