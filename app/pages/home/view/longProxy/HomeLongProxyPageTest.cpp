@@ -19,6 +19,7 @@
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/HomeWindowFixture.h"
 #include "pages/home/view/PlaceholderPanel.h"
+#include "pages/home/view/RowContextMenu.h"
 #include "pages/home/view/alert/ActivityPopupView.h"
 #include "pages/home/view/ispProxy/HomeSearchView.h"
 #include "pages/home/view/ispProxy/LoadingAnimation.h"
@@ -302,13 +303,17 @@ TEST_P(HomeLongProxyPageTest, TheBarAndTheLinksOpenTheirPagesAndAskForTheSignIn)
   EXPECT_TRUE(statics().isShowStaticDetails());
   statics().isShowStaticDetails.set(false);
 
-  // The right click on a row hands the row over with the place of its menu.
+  // The right click on a row opens its static menu; the hook hands the row over with its place.
+  QTableView* table = list()->rows();
+  const QRect second = table->visualRect(table->model()->index(1, 0));
+  QTest::mouseClick(table->viewport(), Qt::RightButton, {}, second.center());
+  ASSERT_TRUE(waitFor([&] { return RowContextMenu::current() != nullptr; }));
+  shot("long-row-menu");
+  RowContextMenu::current()->close();
   int row = -1;
   std::string sn;
   QPoint menuAt;
   list()->setRowMenu([&](int r, const LineModel& line, QPoint at) { row = r, sn = line.sn, menuAt = at; });
-  QTableView* table = list()->rows();
-  const QRect second = table->visualRect(table->model()->index(1, 0));
   QTest::mouseClick(table->viewport(), Qt::RightButton, {}, second.center());
   EXPECT_EQ(row, 1);
   EXPECT_EQ(sn, statics().staticList()[1].sn);

@@ -6,6 +6,7 @@
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/view/HomeProxyListActions.h"
 #include "pages/home/view/HomeWidgets.h"
+#include "pages/home/view/RowContextMenu.h"
 #include "pages/home/view/longProxy/HomeLongListView.h"
 #include "pages/login/view/SignInWidgets.h"
 
@@ -25,6 +26,10 @@ HomeLongRightProxyListView::HomeLongRightProxyListView(const HomeViewContext& co
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   list_ = new HomeLongListView(context_, this);
+  list_->setRowMenu([this](int, const LineModel& line, QPoint at) {
+    HomePageController& home = context_.home;
+    RowContextMenu::open(home, context_.tr, home.menuViewModel.getStaticItems(1, line, std::nullopt), at, this);
+  });
   column->addWidget(list_, 1);
   column->addSpacing(kBarGap);
   column->addWidget(bottomBar());
