@@ -26,7 +26,7 @@ namespace {
 // Six columns of equal width; "IP类型" has no sort key.
 const std::vector<SortableHeader::Column>& staticListColumns() {
   static const std::vector<SortableHeader::Column> columns{
-      {"ProxyIP", 0}, {"IP类型", 0, false}, {"Ping", 0}, {"Country", 0}, {"state", 0}, {"City", 0}};
+      {"ProxyIP", 0, 1}, {"IP类型", 0, 0}, {"Ping", 0, 2}, {"Country", 0, 3}, {"state", 0, 4}, {"City", 0, 5}};
   return columns;
 }
 
@@ -97,7 +97,7 @@ QWidget* HomeLongListView::makeRowBox(QWidget* content) {
   HomeLongProxyViewModel& statics = context_.home.longProxyViewModel;
   model_ = new LongProxyListTableModel(statics.staticList, context_.tr, rows_);
   rows_->setModel(model_);
-  pointer_ = new TableRowPointer(rows_, [this](const QPoint& at) { openRowMenu(at); });
+  pointer_ = new TableRowPointer(rows_, {}, [this](const QPoint& at) { openRowMenu(at); });
   rows_->setItemDelegate(new HomeListCell([this] { return pointer_->hoveredRow(); }, rows_));
   rows_->horizontalHeader()->hide();
   rows_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -112,7 +112,7 @@ QWidget* HomeLongListView::makeRowBox(QWidget* content) {
   rows_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   rows_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   connect(model_, &QAbstractItemModel::modelReset, this, [this] {
-    pointer_->forgetHover();
+    pointer_->forgetRow();
     rows_->scrollToTop();
   });
 
@@ -148,10 +148,7 @@ int HomeLongListView::hoveredRow() const { return pointer_->hoveredRow(); }
 
 void HomeLongListView::openRowMenu(const QPoint& pointer) {
   const int row = rows_->rowAt(pointer.y());
-  if (row >= 0 && rowMenu_) {
-    rowMenu_(row, model_->line(row),
-             TableRowPointer::menuPosition(rows_, row, pointer, kMenuLeftOfPointer, kMenuBelowRowTop));
-  }
+  if (row >= 0 && rowMenu_) rowMenu_(row, model_->line(row), TableRowPointer::rowMenuPoint(rows_, row, pointer));
   context_.home.closeAllPopupView();
 }
 

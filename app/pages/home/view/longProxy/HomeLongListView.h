@@ -32,9 +32,6 @@ class HomeLongListView : public QWidget {
   static constexpr int kRowBoxRight = 20;
   // A right click on a row: its index in staticList, the line, and where its menu opens (global).
   using RowMenu = std::function<void(int row, const LineModel& line, QPoint menuAt)>;
-  // A menu opens this far left of the pointer and this far below the row's top.
-  static constexpr int kMenuLeftOfPointer = 220;
-  static constexpr int kMenuBelowRowTop = 30;
 
   explicit HomeLongListView(const HomeViewContext& context, QWidget* parent = nullptr);
 

@@ -25,6 +25,7 @@
 #include "pages/home/view/ispProxy/LoadingAnimation.h"
 #include "pages/home/view/ispProxy/SearchDropDownField.h"
 #include "pages/home/view/ispProxy/SortableHeader.h"
+#include "pages/home/view/ispProxy/TableRowPointer.h"
 #include "pages/home/view/longProxy/HomeLongFilterBar.h"
 #include "pages/home/view/longProxy/HomeLongListView.h"
 #include "pages/home/view/longProxy/HomeLongProxyLeftView.h"
@@ -318,7 +319,7 @@ TEST_P(HomeLongProxyPageTest, TheBarAndTheLinksOpenTheirPagesAndAskForTheSignIn)
   EXPECT_EQ(row, 1);
   EXPECT_EQ(sn, statics().staticList()[1].sn);
   const QPoint rowTop = table->viewport()->mapToGlobal(QPoint(0, second.top()));
-  EXPECT_EQ(menuAt.y(), rowTop.y() + HomeLongListView::kMenuBelowRowTop);
+  EXPECT_EQ(menuAt.y(), rowTop.y() + TableRowPointer::kMenuBelowRowTop);
 
   // Signed out: the login dialog instead of the port list or the package details.
   login().isLogin.set(false);
