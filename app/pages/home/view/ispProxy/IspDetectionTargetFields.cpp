@@ -22,8 +22,10 @@ IspDetectionTargetFields::IspDetectionTargetFields(const HomeViewContext& contex
                                          hostOpen.set(false);
                                        }});
   protocol_->edit()->setReadOnly(true);
+  // The host is typed (the binding keeps the text); the protocol is only picked.
+  const auto typedHost = [](const std::string&) {};
   host_ = new SearchDropDownField(DetectionStyle::kHostWidth, QStringLiteral("url"),
-                                  {home.detectUrlController, hostOpen, arrowHover, {}, [this, &protocolOpen] {
+                                  {home.detectUrlController, hostOpen, arrowHover, typedHost, [this, &protocolOpen] {
                                      lists_.openHost();
                                      protocolOpen.set(false);
                                    }});
