@@ -34,16 +34,6 @@ namespace {
 
 using namespace host::testing;
 
-// The first of count consecutive free ports below the ephemeral range.
-int freeLowRange(int count) {
-  for (int base = freeLowPort(); base > 0 && base + count < 32000; base += count + 1) {
-    bool free = true;
-    for (int port = base; port < base + count && free; ++port) free = portIsFree(static_cast<quint16>(port));
-    if (free) return base;
-  }
-  return 0;
-}
-
 class HostStartupTest : public WidgetTest {
  protected:
   HostStartupTest() {

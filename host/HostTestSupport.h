@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/MethodChannel.h"
+#include "testing/PortReservation.h"
 #include "utils/TestApplication.h"
 
 namespace host::testing {
@@ -43,14 +44,21 @@ inline quint16 freeLoopbackPort() {
   return probe.serverPort();
 }
 
-// A free port below the ephemeral range, for listeners that open port ranges.
-inline quint16 freeLowPort() {
-  const quint16 first = static_cast<quint16>(20000 + QCoreApplication::applicationPid() % 5000);
-  for (quint16 port = first; port < 32000; ++port) {
-    if (portIsFree(port)) return port;
+// The first of count consecutive ports below the ephemeral range that are free now and
+// reserved for this program (PortReservation.h); 0 when there are none. from: where the
+// search starts, spread by the program's pid when not given.
+inline int freeLowRange(int count, int from = 0) {
+  if (from == 0) from = 20000 + static_cast<int>(QCoreApplication::applicationPid() % 5000);
+  for (int base = from; base + count < 32000; base += count + 1) {
+    bool free = true;
+    for (int port = base; port < base + count && free; ++port) free = portIsFree(static_cast<quint16>(port));
+    if (free && engine::testing::reservePorts(base, count)) return base;
   }
   return 0;
 }
+
+// A free port below the ephemeral range, for listeners that open port ranges.
+inline quint16 freeLowPort() { return static_cast<quint16>(freeLowRange(1)); }
 
 inline app::MethodReply call(app::MethodChannelMessenger& messenger, const QString& channel, const QString& method,
                              app::MethodArguments arguments = {}) {

@@ -1,5 +1,7 @@
 #include "EngineTestPeers.h"
 
+#include "PortReservation.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -103,7 +105,7 @@ int freePortRange(int count) {
       allFree = fd >= 0;
       if (fd >= 0) ::close(fd);
     }
-    if (allFree) return first;
+    if (allFree && reservePorts(first, count)) return first;
   }
   throw std::runtime_error("no free port range");
 }

@@ -16,7 +16,8 @@ namespace engine::testing {
 
 // A free port for one listener (bind to port 0).
 int freePort();
-// count consecutive ports below 32768 that are free on every interface now.
+// count consecutive ports below 32768 that are free on every interface now, reserved for
+// this program (PortReservation.h).
 int freePortRange(int count);
 // True once something accepts on 127.0.0.1:port, trying for at most about 5 s.
 bool waitUntilListening(int port);

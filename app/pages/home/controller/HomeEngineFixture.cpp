@@ -9,6 +9,7 @@
 #include "ProcessEngineApiAccess.h"
 #include "http/RequestApi.h"
 #include "pages/home/controller/HomeControllerFixture.h"
+#include "testing/PortReservation.h"
 
 namespace app::testing {
 
@@ -35,7 +36,7 @@ int freeRange(int count, int from) {
       QTcpServer probe;
       free = probe.listen(QHostAddress::Any, static_cast<quint16>(port));
     }
-    if (free) return base;
+    if (free && engine::testing::reservePorts(base, count)) return base;
   }
   return 0;
 }

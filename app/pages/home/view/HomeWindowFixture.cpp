@@ -19,21 +19,13 @@
 namespace app::testing {
 namespace {
 
-using host::testing::portIsFree;
 using host::testing::spinUntil;
 
 bool shownOnScreen(QWidget* widget) { return widget->isVisible() && !widget->visibleRegion().isEmpty(); }
 
 }  // namespace
 
-int HomeWindowFixture::freeLowRange(int count) {
-  for (int base = host::testing::freeLowPort(); base > 0 && base + count < 32000; base += count + 1) {
-    bool free = true;
-    for (int port = base; port < base + count && free; ++port) free = portIsFree(static_cast<quint16>(port));
-    if (free) return base;
-  }
-  return 0;
-}
+int HomeWindowFixture::freeLowRange(int count) { return host::testing::freeLowRange(count); }
 
 HomeWindowFixture::HomeWindowFixture(const std::string& exitAddress) : profile_(exitAddress) {
   apiPort_ = host::testing::freeLoopbackPort();

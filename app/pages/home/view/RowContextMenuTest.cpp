@@ -53,7 +53,7 @@ class RowContextMenuTest : public HomeWindowFixture, public ::testing::WithParam
     for (int base = 23000 + static_cast<int>(spread) * (kPorts + 10); base + kPorts < 32000; base += kPorts + 10) {
       bool free = true;
       for (int port = base; port < base + kPorts && free; ++port) free = host::testing::portIsFree(static_cast<quint16>(port));
-      if (free) return base;
+      if (free && engine::testing::reservePorts(base, kPorts)) return base;
     }
     return 0;
   }

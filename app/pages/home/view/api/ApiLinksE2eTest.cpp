@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <boost/json/parse.hpp>
@@ -75,7 +76,12 @@ class ApiLinksE2eTest : public testing::HomeEngineFixture {
 };
 
 TEST_F(ApiLinksE2eTest, TheRandomProxyLinkBindsThePortItNamesForEveryFilter) {
-  if (testing::accepts(40000)) GTEST_SKIP() << "port 40000, which the link names, is taken";
+  // 40000 lies in the ephemeral range: another program's outgoing connection may hold it for a
+  // moment, which no choice of this test can prevent. Once the first case has bound it, the
+  // engine keeps its listener.
+  if (!waitFor([] { return QTcpServer().listen(QHostAddress::Any, 40000); }, 10000)) {
+    GTEST_SKIP() << "port 40000, which the link names, stays taken";
+  }
   auto& home = signedIn();
   auto& filter = home.searchViewModel;
   const auto& lines = sandbox_->data().catalog().lines();
@@ -129,7 +135,9 @@ TEST_F(ApiLinksE2eTest, TheRandomProxyLinkBindsThePortItNamesForEveryFilter) {
     EXPECT_NE(answer.find(":40000\r\n"), std::string::npos) << c.name << ": " << link << " -> " << answer;
     const auto session = engine::processEngine().session(40000);
     ASSERT_TRUE(session.has_value()) << c.name;
-    if (!c.expectedIp.empty()) EXPECT_EQ(session->Ip, c.expectedIp) << c.name;
+    if (!c.expectedIp.empty()) {
+      EXPECT_EQ(session->Ip, c.expectedIp) << c.name;
+    }
     EXPECT_EQ(throughPort(40000), "hello-e2e") << c.name;
   }
   engine::processEngine().freePort(40000);

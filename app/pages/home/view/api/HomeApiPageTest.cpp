@@ -4,6 +4,7 @@
 // reasons, and the pictures of each in English and Traditional Chinese.
 #include <QApplication>
 #include <QClipboard>
+#include <QEnterEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -96,9 +97,14 @@ TEST_P(HomeApiPageTest, ThePageOpensOnTheTabLeftLastAndReturnComesBack) {
   EXPECT_EQ(apiPage()->tab(0)->width(), IspApiPage::kNavigationWidth);
   EXPECT_EQ(home().todayApiCountries(), (std::vector<std::string>{"US", "DE"})) << "options from the stored list";
 
-  QTest::mouseMove(apiPage()->topBar(), {300, 20});
-  QApplication::processEvents();
+  // The pointer's own enter and leave, sent to the bar: a synthetic move is lost whenever the
+  // offscreen platform has not yet routed the cursor to this window.
+  QEnterEvent enter(QPointF(300, 20), QPointF(300, 20), QPointF(300, 20));
+  QApplication::sendEvent(apiPage()->topBar(), &enter);
   EXPECT_TRUE(apiPage()->topBarHovered()) << "anywhere over the bar";
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(apiPage()->topBar(), &leave);
+  EXPECT_FALSE(apiPage()->topBarHovered());
 
   tap(apiPage()->tab(1));
   ASSERT_NE(chooser(), nullptr);

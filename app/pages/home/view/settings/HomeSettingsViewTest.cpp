@@ -90,10 +90,8 @@ TEST_F(SettingsPaneTest, UsedStoresAValidRangeAndPublishesItsPortsWhileARefusedO
   EXPECT_TRUE(toastShown("Start port not less than 1025!"));
   EXPECT_EQ(appConfig().getBeginPort(), storedBegin);
 
-  const int begin = host::testing::freeLowPort();
-  for (int port = begin; port < begin + 10; ++port) {
-    if (!host::testing::portIsFree(static_cast<quint16>(port))) GTEST_SKIP() << "no ten free ports in a row";
-  }
+  const int begin = host::testing::freeLowRange(10);
+  if (begin == 0) GTEST_SKIP() << "no ten free ports in a row";
   type(pane.beginPortField(), QString::number(begin));
   type(pane.endPortField(), QString::number(begin + 9));
   click(pane.usedButton());
