@@ -225,7 +225,8 @@ void RowContextMenu::addDirectConnection(const MenuItem& item) {
   helpIcon_ = new HelpIcon([this](bool shown, QPoint pointer) { showGuide(shown, pointer); },
                            [this] {
                              const std::string address = home_.servicePages().directConnectionHelp;
-                             closeThen([this, address] { home_.jumpBrowser(address); });
+                             // The menu is gone when this runs: only the controller may be used.
+                             closeThen([&home = home_, address] { home.jumpBrowser(address); });
                            },
                            row);
   layout->addWidget(text);
@@ -336,7 +337,7 @@ QWidget* RowContextMenu::profileRows() {
   for (const auto& item : home_.menuViewModel.fingerprintMenuItems()) {
     auto* row = new ProfileRow(item, rows);
     connect(row, &QPushButton::clicked, this, [this, profile = item.profile] {
-      closeThen([this, profile] { home_.fingerprintBrowserViewModel.chooseProfile(profile); });
+      closeThen([&home = home_, profile] { home.fingerprintBrowserViewModel.chooseProfile(profile); });
     });
     column->addWidget(row);
   }
@@ -351,6 +352,7 @@ QAction* RowContextMenu::itemAction(std::string_view key) const {
   return nullptr;
 }
 
+// The action runs after the menu has closed and may have been deleted: it must not use it.
 void RowContextMenu::closeThen(std::function<void()> action) {
   if (profileMenu_) profileMenu_->close();
   if (portMenu_) portMenu_->close();
