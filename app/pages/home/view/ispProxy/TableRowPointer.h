@@ -30,6 +30,9 @@ class TableRowPointer : public QObject {
 
  private:
   QTableView* rows_;
+  // Kept apart from rows_: while the table is being destroyed its viewport still has events
+  // to tell, and the table can no longer be asked for it.
+  QWidget* viewport_;
   Press leftPress_;
   Press rightPress_;
   int hoveredRow_ = -1;
