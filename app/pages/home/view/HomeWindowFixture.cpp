@@ -120,6 +120,9 @@ bool HomeWindowFixture::toastShown(const std::string& key) {
 void HomeWindowFixture::shot(const std::string& screen, const std::vector<QWidget*>& popups) {
   QApplication::processEvents();
   QTest::qWait(50);
+  // A text that arrived during the wait has its layout still pending: the picture shows the
+  // window as it stands once laid out, as the user sees it a moment later.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   const QString directory = QStringLiteral(QUENBY_SHOTS_DIR);
   ASSERT_TRUE(QDir().mkpath(directory));
   const QString path = QStringLiteral("%1/%2-%3.png").arg(directory, QString::fromStdString(screen),
