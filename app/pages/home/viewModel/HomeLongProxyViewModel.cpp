@@ -345,13 +345,40 @@ void HomeLongProxyViewModel::renewOrRecharge(const StaticRenewalTarget& target, 
   staticRenewRequest(target.id, std::to_string(package->id), std::move(success), nothing);
 }
 
+// ---- the package details overlay ----
+
+void HomeLongProxyViewModel::useStaticPackage(const StaticInfoListModel& package) {
+  const int type = static_cast<int>(package.isp_type);
+  const std::string typeKey = HomeSearchViewModel::staticIpTypeKey(type);
+  search_.pointAtStaticPackage(package.country, package.pak_name, type, typeKey.empty() ? "" : translated(typeKey));
+  isShowStaticDetails.set(false);
+  getStaticIpInfoRequest(type, [](const StaticIpAreaInfoModel&) {});
+  std::int64_t balance = 0;
+  if (const auto& lists = staticInfo().lists) {
+    const auto same = std::find_if(lists->begin(), lists->end(), [&](const StaticInfoListModel& p) {
+      return p.country == package.country && p.pak_id == package.pak_id && p.isp_type == package.isp_type;
+    });
+    if (same != lists->end()) balance = same->balance;
+  }
+  search_.longValidityBalance.set(static_cast<int>(balance));
+  // Without this the account's earlier choice stays active, and a take from the list shown
+  // would spend another package than the one on screen.
+  userSetStaticRequest(package.static_id);
+  getStaticListRequest();
+  if (longLeftNavigationViewModel.currentItem == 2) longLeftNavigationViewModel.leftNavigationClick(1);
+}
+
 // ---- messages and logs ----
+
+std::string HomeLongProxyViewModel::translated(const std::string& key) const {
+  const auto translations = registry_.find<TranslationMgr>();
+  return translations ? translations->tr(key) : key;
+}
 
 void HomeLongProxyViewModel::toast(ToastKind kind, const std::string& key) {
   const auto toaster = registry_.find<Toaster>();
   if (!toaster) return;
-  const auto translations = registry_.find<TranslationMgr>();
-  toaster->showToast(kind, QString::fromStdString(translations ? translations->tr(key) : key));
+  toaster->showToast(kind, QString::fromStdString(translated(key)));
 }
 
 void HomeLongProxyViewModel::showLoading(bool shown) {

@@ -105,6 +105,12 @@ class HomeLongProxyViewModel : public StaticPagesHooks {
   // page. renewed runs once the service has renewed; a refusal is toasted and changes nothing.
   void renewOrRecharge(const StaticRenewalTarget& target, std::function<void()> renewed);
 
+  // ---- the package details overlay ----
+  // "Use" of a package: the static list of its type, country and package, with the package
+  // made the account's active one, so that a take spends the package on screen; the overlay
+  // closes and the proxy list's tab shows.
+  void useStaticPackage(const StaticInfoListModel& package);
+
   // ---- binding ----
   // Takes the IP at the service; success gets the taken IP.
   void putStaticRequest(int ispType, const std::string& ip, int useType, bool isLoading = false,
@@ -169,6 +175,7 @@ class HomeLongProxyViewModel : public StaticPagesHooks {
   void reloadPackages();
 
   void toast(ToastKind kind, const std::string& key);
+  std::string translated(const std::string& key) const;
   void showLoading(bool shown);
   void logError(const std::string& reason, const FormData& form);
   void logOperate(const std::string& operate);
