@@ -23,6 +23,13 @@ constexpr QSize kCloseSize{16, 16};
 constexpr int kEmptyTextWidth = 400;
 constexpr int kStripBarHeight = 8;
 
+// A text of the service, shown as it is even when it reads like markup.
+QLabel* serviceText(const std::string& text, int pointSize, const char* color, bool bold, QWidget* parent) {
+  auto* label = textLabel(QString::fromStdString(text), pointSize, color, bold, parent);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
 QString horizontalBarStyle() {
   return QStringLiteral("QScrollBar:horizontal { height: 6px; background: transparent; margin: 0 2px; }"
                         "QScrollBar::handle:horizontal { background: #C9CDD4; border-radius: 3px; min-width: 24px; }"
@@ -42,7 +49,7 @@ RenewPackageCard::RenewPackageCard(const StaticIpInfoListModel& package, const H
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(8, 12, 8, 12);
   column->setSpacing(4);
-  name_ = textLabel(QString::fromStdString(package.pak_name), 14, HomeStyle::kBlue, true, this);
+  name_ = serviceText(package.pak_name, 14, HomeStyle::kBlue, true, this);
   name_->setAlignment(Qt::AlignCenter);
   column->addWidget(name_);
   auto* divider = new QWidget(this);
@@ -109,11 +116,11 @@ QWidget* HomeRenewSelectionAlert::header() {
   row->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
   row->setSpacing(6);
   row->addWidget(textLabel(context_.tr("IP:"), 11, HomeStyle::kGrey, false, band));
-  ip_ = textLabel(QString::fromStdString(target_.ip), 11, HomeStyle::kText, true, band);
+  ip_ = serviceText(target_.ip, 11, HomeStyle::kText, true, band);
   row->addWidget(ip_);
   row->addSpacing(28);
   row->addWidget(textLabel(context_.tr("Country:"), 11, HomeStyle::kGrey, false, band));
-  country_ = textLabel(QString::fromStdString(target_.country), 11, HomeStyle::kText, true, band);
+  country_ = serviceText(target_.country, 11, HomeStyle::kText, true, band);
   row->addWidget(country_);
   row->addStretch();
   close_ = iconButton(QStringLiteral("images/PortForwardList_close.png"), kCloseSize, band);
