@@ -37,6 +37,7 @@ std::optional<ApiReply> StaticRoutes::resource(const SandboxRecord& request) con
   if (path == "/api/country_list") return success(staticCountriesJson());
   if (path == "/api/v3/put_static") return take(request);
   if (path == "/api/del_static_used") return deleteUsed(request);
+  if (path == "/api/static_renew") return renew(request);
   return std::nullopt;
 }
 
@@ -103,6 +104,19 @@ ApiReply StaticRoutes::deleteUsed(const SandboxRecord& request) const {
   const auto id = integer(request.formValue("id"));
   if (!id || !data_.staticStock().release(*user, *id)) return failure(1, "IP does not exist");
   return success();
+}
+
+ApiReply StaticRoutes::renew(const SandboxRecord& request) const {
+  const auto user = userOf(request);
+  if (!user) return failure(1, kNoSuchUser);
+  const auto id = integer(request.formValue("id"));
+  const auto packageId = integer(request.formValue("static_id"));
+  if (!id) return failure(1, "IP does not exist");
+  if (!packageId) return failure(1, "Package does not exist");
+  const auto now = nowSeconds();
+  auto renewed = data_.staticStock().renew(*user, *id, *packageId, now);
+  if (const auto* refusal = std::get_if<std::string>(&renewed)) return failure(1, *refusal);
+  return success(staticTakeJson(std::get<StaticTake>(renewed), data_.cipher(), data_.forwardAddress(), now));
 }
 
 ApiReply StaticRoutes::areaInfo(const std::string& user, const SandboxRecord& request) const {

@@ -2,6 +2,7 @@
 // The dialogs of the main window that the home controller opens or closes itself, and the
 // API extraction page that its navigation pushes. The dialog launcher and the window
 // implement them; tests record them.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -15,6 +16,14 @@ struct DirectConnectionCredentials {
   std::string port;
   std::string country;
   int format = 1;
+};
+
+// A used static IP as its renewal dialog names it.
+struct StaticRenewalTarget {
+  std::string ip;
+  std::string id;            // the used IP's id, decimal
+  std::int64_t expired = 0;  // Unix seconds; 0 when the row has none
+  std::string country;
 };
 
 class HomeAlerts {
@@ -39,6 +48,8 @@ class HomeAlerts {
   virtual void showUnFavoriteAlert(const std::string& ip, std::function<void()> confirm) = 0;
   // The credentials just copied, in a dialog that a click outside closes.
   virtual void showUserPassView(const DirectConnectionCredentials& credentials) = 0;
+  // The renewal dialog of a used static IP, which a click outside closes.
+  virtual void showRenewStaticIPDetailsAlert(const StaticRenewalTarget& target) = 0;
 };
 
 class ApiPageRoute {

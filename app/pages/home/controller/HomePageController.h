@@ -281,6 +281,7 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
 
   // Unix seconds; ages of bindings and expiries are measured against it.
   void setClock(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }
+  std::int64_t now() const { return clock_(); }
 
   // The one door to the port-forward list.
   PortForwardBook& portForwards() { return portForwards_; }

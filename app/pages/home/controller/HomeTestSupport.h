@@ -88,6 +88,9 @@ struct RecordingAlerts : HomeAlerts, ApiPageRoute {
     events.push_back("userPass:" + c.userName + ":" + c.password + ":" + c.host + ":" + c.port + ":" + c.country + ":" +
                      std::to_string(c.format));
   }
+  void showRenewStaticIPDetailsAlert(const StaticRenewalTarget& t) override {
+    events.push_back("renew:" + t.ip + ":" + t.id + ":" + std::to_string(t.expired) + ":" + t.country);
+  }
   void pushApiPage() override { events.push_back("apiPage"); }
 };
 

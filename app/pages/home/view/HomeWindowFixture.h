@@ -44,6 +44,9 @@ class HomeWindowFixture : public host::testing::WidgetTest {
   // balance and address shown.
   void start();
   void startShell();
+  // Signed in: away with the start-up's notice card, onto the "Long-term Proxy" mode, and the
+  // transfer tip that the account's global balance brings there closed.
+  void enterStaticMode();
 
   HomeRouteStack& routes();
   HomePage& page() { return *routes().homePage(); }

@@ -23,6 +23,7 @@
 #include "pages/home/view/alert/UnFavoriteAlert.h"
 #include "pages/home/view/ispProxy/IspDetectionFinishView.h"
 #include "pages/home/view/ispProxy/IspDetectionView.h"
+#include "pages/home/view/longProxy/HomeRenewSelectionAlert.h"
 #include "pages/login/controller/LoginPageController.h"
 #include "pages/login/view/ForgotPasswordPage.h"
 #include "pages/login/view/GoogleAuthenticatorPage.h"
@@ -193,6 +194,10 @@ void AlertViewModel::showUnFavoriteAlert(const std::string& ip, std::function<vo
 
 void AlertViewModel::showUserPassView(const DirectConnectionCredentials&) {
   host_.push(placeholderDialog("Direct connection"), kPlain);
+}
+
+void AlertViewModel::showRenewStaticIPDetailsAlert(const StaticRenewalTarget& target) {
+  host_.push(new HomeRenewSelectionAlert(homeContext(), target), kPlain);
 }
 
 void AlertViewModel::showDeleteTodayListAlert(const DeleteTodayListConfirmation& confirmation,

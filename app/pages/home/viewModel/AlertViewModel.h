@@ -44,6 +44,7 @@ class AlertViewModel : public HomeAlerts, public TodayListDialogs {
   void showMessageCenterViewAlert(std::optional<std::int64_t> openNotice = std::nullopt);
   void showUnFavoriteAlert(const std::string& ip, std::function<void()> confirm) override;
   void showUserPassView(const DirectConnectionCredentials& credentials) override;
+  void showRenewStaticIPDetailsAlert(const StaticRenewalTarget& target) override;
   void showDeleteTodayListAlert(const DeleteTodayListConfirmation& confirmation, std::function<void()> ok) override;
   void showDeleteTodayListEmptyAlert(const std::string& title, const std::string& message) override;
   void showPromptRechargeAlert(const std::string& payUrl) override;

@@ -48,12 +48,7 @@ class HomeLongProxyPageTest : public HomeWindowFixture, public ::testing::WithPa
     storeLanguage(GetParam());
     storeSignIn();
     start();
-    ASSERT_TRUE(waitFor([&] { return home().showImportantNotice(); }));
-    home().showImportantNotice.set(false);
-    click(topBar().tab(2));
-    // The account's global balance brings its transfer tip once.
-    ASSERT_TRUE(waitFor([&] { return dialogs().count() == 1; }));
-    clickOutside();
+    enterStaticMode();
     ASSERT_TRUE(waitFor([&] { return listLoaded() && !search().longValidityController().empty(); }));
   }
   bool listLoaded() { return !home().isStaticListLoading() && !statics().staticList().empty(); }
