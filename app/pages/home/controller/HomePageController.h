@@ -184,6 +184,8 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void showDetectUrlSearchView();
   // The first-run guides were seen to their end; stored as "first_guide".
   void saveFirstGuide();
+  // The detection dialog's guide was seen; stored as "test_first_guide".
+  void saveTestFirstGuide();
   // The type drop-downs of the today and favourite pages.
   void showTodayTypeSearchView();
   void showFavoriteTypeSearchView();

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,25 @@ void HomeWindowFixture::clickOutside() {
   QWidget* barrier = dialogs().childAt(5, 5);
   ASSERT_NE(barrier, nullptr) << "no dialog open";
   QTest::mouseClick(barrier, Qt::LeftButton, Qt::NoModifier, barrier->mapFrom(&dialogs(), QPoint(5, 5)));
+}
+
+void HomeWindowFixture::clickOnScreen(QWidget* widget) {
+  ASSERT_NE(widget, nullptr);
+  // A toast or the loading ring stands over everything and would take the click.
+  ASSERT_TRUE(waitFor([&] { return !overlay().isVisible(); }));
+  QWindow* handle = widget->window()->windowHandle();
+  ASSERT_NE(handle, nullptr);
+  const QPoint at = handle->mapFromGlobal(widget->mapToGlobal(widget->rect().center()));
+  QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+bool HomeWindowFixture::openSubmenu(QMenu* menu, QAction* item, QMenu* submenu) {
+  if (!menu || !item || !submenu) return false;
+  QTest::mouseMove(menu, menu->actionGeometry(item).center());
+  // Offscreen, a menu opened where the pointer already rests sees no move: the item is then
+  // made the active one, as the keyboard would.
+  if (!waitFor([&] { return submenu->isVisible(); }, 1500)) menu->setActiveAction(item);
+  return waitFor([&] { return submenu->isVisible(); });
 }
 
 std::size_t HomeWindowFixture::logged(const std::string& operate) const {

@@ -3,6 +3,7 @@
 // engine in-process on free ports), offscreen against the sandbox service. Addresses handed
 // to the browser are recorded instead of opened; pictures go to build/<preset>/shots.
 #include <QLabel>
+#include <QMenu>
 #include <QString>
 
 #include <string>
@@ -70,6 +71,11 @@ class HomeWindowFixture : public host::testing::WidgetTest {
   static void click(QWidget* widget);
   // A press on the dialog barrier, away from every dialog box.
   void clickOutside();
+  // A left click where the widget stands on the screen, taken by whatever is shown on top
+  // there, as the platform delivers it, once no toast or loading ring covers the window.
+  void clickOnScreen(QWidget* widget);
+  // The pointer rests on the menu's item until its submenu cascades; false when it did not.
+  static bool openSubmenu(QMenu* menu, QAction* item, QMenu* submenu);
   // Waits for a toast with the text of key in the current locale.
   bool toastShown(const std::string& key);
   std::size_t sent(const std::string& path) const { return sandbox_.recordsOf(path).size(); }

@@ -20,6 +20,11 @@ QPoint TableRowPointer::rowMenuPoint(QTableView* rows, int row, const QPoint& po
   return rowTop + QPoint(pointerInWindow - kMenuLeftOfPointer, kMenuBelowRowTop);
 }
 
+QRect TableRowPointer::rowOnScreen(QTableView* rows, int row) {
+  const QPoint topLeft = rows->viewport()->mapToGlobal(QPoint(0, rows->rowViewportPosition(row)));
+  return {topLeft, QSize(rows->viewport()->width(), rows->rowHeight(row))};
+}
+
 bool TableRowPointer::eventFilter(QObject* watched, QEvent* event) {
   if (watched != viewport_) return false;
   switch (event->type()) {

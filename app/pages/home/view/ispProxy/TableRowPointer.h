@@ -5,6 +5,7 @@
 // place in the window less 220, 30 points below the row's top, on the screen.
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QTableView>
 
 #include <functional>
@@ -24,6 +25,8 @@ class TableRowPointer : public QObject {
   void forgetRow() { hoveredRow_ = -1; }
 
   static QPoint rowMenuPoint(QTableView* rows, int row, const QPoint& pointer);
+  // The row's band across the rows' viewport, on the screen.
+  static QRect rowOnScreen(QTableView* rows, int row);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
