@@ -151,7 +151,10 @@ TEST_P(RowContextMenuTest, ALinesMenuCascadesIntoEveryPortAndScrollsWithinItsHei
   RowContextMenu* second = rightClickLine(3);
   EXPECT_NE(second, nullptr);
   EXPECT_TRUE(!first || !first->isVisible());
-  closeMenu();
+  // The same row's right click again closes its menu and opens none.
+  QTableView* lines = list()->rows();
+  QTest::mouseClick(lines->viewport(), Qt::RightButton, {}, lines->visualRect(lines->model()->index(3, 1)).center());
+  EXPECT_TRUE(waitFor([] { return RowContextMenu::current() == nullptr; }));
 }
 
 TEST_P(RowContextMenuTest, TodayFavouriteAndStaticRowsShowTheirOwnItemsAndPorts) {

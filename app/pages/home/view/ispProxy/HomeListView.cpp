@@ -119,7 +119,10 @@ void HomeListView::onEndOfPage() {
 
 void HomeListView::openRowMenu(const QPoint& pointer) {
   const int row = rows_->rowAt(pointer.y());
-  if (row >= 0 && rowMenu_) rowMenu_(row, model_->line(row), TableRowPointer::rowMenuPoint(rows_, row, pointer));
+  if (row >= 0 && rowMenu_) {
+    rowMenu_(row, model_->line(row), TableRowPointer::rowMenuPoint(rows_, row, pointer),
+             TableRowPointer::rowOnScreen(rows_, row));
+  }
   home_.closeAllPopupView();
 }
 

@@ -32,8 +32,9 @@ class HomeListView : public QWidget {
   // Widths of the columns but the last, which takes the rest.
   static constexpr int kColumnWidths[] = {126, 64, 84, 124, 162, 108};
   using Translate = std::function<QString(std::string_view key)>;
-  // A right click on a row: its index in lineList, the line, and where its menu opens (global).
-  using RowMenu = std::function<void(int row, const LineModel& line, QPoint menuAt)>;
+  // A right click on a row: its index in lineList, the line, where its menu opens and where the
+  // row stands (both global).
+  using RowMenu = std::function<void(int row, const LineModel& line, QPoint menuAt, QRect rowOnScreen)>;
 
   // strip: the view above the filter bar (owned from then on); may be null.
   HomeListView(HomePageController& home, Translate tr, Toaster* toaster, QWidget* strip, QWidget* parent = nullptr);

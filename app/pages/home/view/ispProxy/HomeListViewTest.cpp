@@ -306,7 +306,7 @@ TEST_F(HomeListViewTest, ARightClickHandsTheRowAndItsMenuPointAndClosesThePopUps
   int row = -1;
   QPoint menuAt;
   std::string sn;
-  list_->setRowMenu([&](int r, const LineModel& line, QPoint at) { row = r, menuAt = at, sn = line.sn; });
+  list_->setRowMenu([&](int r, const LineModel& line, QPoint at, QRect) { row = r, menuAt = at, sn = line.sn; });
   QTest::mouseClick(viewport, Qt::RightButton, {}, inRow3);
   EXPECT_EQ(row, 3);
   EXPECT_EQ(sn, controller().lineList()[3].sn);

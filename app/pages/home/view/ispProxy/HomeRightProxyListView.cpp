@@ -21,9 +21,11 @@ HomeRightProxyListView::HomeRightProxyListView(const HomeViewContext& context, Q
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   list_ = new HomeListView(context_.home, context_.tr, context_.toaster, new HomeRightTopView(context_), this);
-  list_->setRowMenu([this](int, const LineModel& line, QPoint at) {
+  list_->setRowMenu([this](int, const LineModel& line, QPoint at, QRect row) {
     HomePageController& home = context_.home;
-    RowContextMenu::open(home, context_.tr, home.menuViewModel.getItems(std::nullopt, line, std::nullopt), at, this);
+    RowContextMenu::toggle(
+        home, context_.tr, {"line:" + line.sn, row},
+        [&home, line] { return home.menuViewModel.getItems(std::nullopt, line, std::nullopt); }, at, this);
   });
   column->addWidget(list_, 1);
   column->addSpacing(kActionGap);

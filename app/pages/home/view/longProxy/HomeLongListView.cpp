@@ -148,7 +148,10 @@ int HomeLongListView::hoveredRow() const { return pointer_->hoveredRow(); }
 
 void HomeLongListView::openRowMenu(const QPoint& pointer) {
   const int row = rows_->rowAt(pointer.y());
-  if (row >= 0 && rowMenu_) rowMenu_(row, model_->line(row), TableRowPointer::rowMenuPoint(rows_, row, pointer));
+  if (row >= 0 && rowMenu_) {
+    rowMenu_(row, model_->line(row), TableRowPointer::rowMenuPoint(rows_, row, pointer),
+             TableRowPointer::rowOnScreen(rows_, row));
+  }
   context_.home.closeAllPopupView();
 }
 

@@ -30,8 +30,9 @@ class HomeLongListView : public QWidget {
   static constexpr int kRowBoxHeight = 470;
   static constexpr int kRowBoxLeft = 14;
   static constexpr int kRowBoxRight = 20;
-  // A right click on a row: its index in staticList, the line, and where its menu opens (global).
-  using RowMenu = std::function<void(int row, const LineModel& line, QPoint menuAt)>;
+  // A right click on a row: its index in staticList, the line, where its menu opens and where the
+  // row stands (both global).
+  using RowMenu = std::function<void(int row, const LineModel& line, QPoint menuAt, QRect rowOnScreen)>;
 
   explicit HomeLongListView(const HomeViewContext& context, QWidget* parent = nullptr);
 

@@ -309,7 +309,7 @@ TEST_P(HomeLongProxyPageTest, TheBarAndTheLinksOpenTheirPagesAndAskForTheSignIn)
   int row = -1;
   std::string sn;
   QPoint menuAt;
-  list()->setRowMenu([&](int r, const LineModel& line, QPoint at) { row = r, sn = line.sn, menuAt = at; });
+  list()->setRowMenu([&](int r, const LineModel& line, QPoint at, QRect) { row = r, sn = line.sn, menuAt = at; });
   QTest::mouseClick(table->viewport(), Qt::RightButton, {}, second.center());
   EXPECT_EQ(row, 1);
   EXPECT_EQ(sn, statics().staticList()[1].sn);

@@ -26,9 +26,11 @@ HomeLongRightProxyListView::HomeLongRightProxyListView(const HomeViewContext& co
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   list_ = new HomeLongListView(context_, this);
-  list_->setRowMenu([this](int, const LineModel& line, QPoint at) {
+  list_->setRowMenu([this](int, const LineModel& line, QPoint at, QRect row) {
     HomePageController& home = context_.home;
-    RowContextMenu::open(home, context_.tr, home.menuViewModel.getStaticItems(1, line, std::nullopt), at, this);
+    RowContextMenu::toggle(
+        home, context_.tr, {"static:" + line.ip, row},
+        [&home, line] { return home.menuViewModel.getStaticItems(1, line, std::nullopt); }, at, this);
   });
   column->addWidget(list_, 1);
   column->addSpacing(kBarGap);
