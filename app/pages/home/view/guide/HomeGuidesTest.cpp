@@ -44,7 +44,10 @@ class HomeGuidesTest : public HomeWindowFixture {
   }
 };
 
-TEST_F(HomeGuidesTest, AFreshProfileSeesBothGuidesOverTheRealControlsAndTheLastStoresTheEnd) {
+class WindowGuidesTest : public HomeGuidesTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WindowGuidesTest, AFreshProfileSeesBothGuidesOverTheRealControlsAndTheLastStoresTheEnd) {
+  storeLanguage(GetParam());
   sandbox_.stores_->preferences().remove("first_guide");
   storeSignIn();
   start();
@@ -85,6 +88,8 @@ TEST_F(HomeGuidesTest, AFreshProfileSeesBothGuidesOverTheRealControlsAndTheLastS
   EXPECT_EQ(guide(Layer::testRecordGuide), nullptr);
   EXPECT_TRUE(appConfig().getFirstGuide());
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, WindowGuidesTest, ::testing::Values("en", "th"));
 
 TEST_F(HomeGuidesTest, WithTheGuidesSeenNoneShows) {
   start();

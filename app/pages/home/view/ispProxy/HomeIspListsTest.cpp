@@ -508,7 +508,7 @@ TEST_P(HomeIspListsTest, ThePortForwardListFreesAndCopiesThePortsTheEngineHolds)
   EXPECT_EQ(page().layer(HomePage::Layer::portForwardList), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, HomeIspListsTest, ::testing::Values("en", "zh-tw"));
+INSTANTIATE_TEST_SUITE_P(Locales, HomeIspListsTest, ::testing::Values("en", "zh-tw", "th"));
 
 // ---- the row menus of the today and favourite rows, and the today list's tool tips ----
 
