@@ -1,6 +1,7 @@
 #pragma once
 // The static half of both servers: the static list, the used list, the static countries, the
-// take of a static IP and the deletion of a used one on the resource server; the packages per
+// take of a static IP, the deletion of a used one, the edit of its credentials and its change
+// for another IP on the resource server; the packages per
 // country, the static balances and the choice of the active package on the PC server.
 #include <functional>
 #include <optional>
@@ -29,6 +30,8 @@ class StaticRoutes {
   ApiReply usedList(const SandboxRecord& request) const;
   ApiReply take(const SandboxRecord& request) const;
   ApiReply deleteUsed(const SandboxRecord& request) const;
+  ApiReply setAccount(const SandboxRecord& request) const;
+  ApiReply changeStatic(const SandboxRecord& request) const;
   ApiReply areaInfo(const std::string& user, const SandboxRecord& request) const;
   ApiReply setActive(const std::string& user, const SandboxRecord& request) const;
 
