@@ -87,6 +87,14 @@ void HomeWindowFixture::start() {
   ASSERT_TRUE(waitFor([&] { return sent("/v2/msg/notice_list") > 0 && !overlay().loadingShown(); }));
 }
 
+void HomeWindowFixture::showStaticMode() {
+  ASSERT_TRUE(waitFor([&] { return home().showImportantNotice(); }));
+  home().showImportantNotice.set(false);
+  click(topBar().tab(2));
+  ASSERT_TRUE(waitFor([&] { return dialogs().count() == 1; }));
+  clickOutside();
+}
+
 HomeRouteStack& HomeWindowFixture::routes() {
   auto* found = shell_.root()->findChild<HomeRouteStack*>();
   EXPECT_NE(found, nullptr);

@@ -44,6 +44,9 @@ class HomeWindowFixture : public host::testing::WidgetTest {
   // balance and address shown.
   void start();
   void startShell();
+  // Once started signed in: the "Long-term Proxy" mode, with the important notice and the
+  // account's global-balance tip (which its first showing brings) closed.
+  void showStaticMode();
 
   HomeRouteStack& routes();
   HomePage& page() { return *routes().homePage(); }

@@ -61,17 +61,8 @@ HomePortForwardListView::HomePortForwardListView(const HomeViewContext& context,
 }
 
 QWidget* HomePortForwardListView::titleBar() {
-  auto* bar = new QWidget(card_);
-  bar->setFixedHeight(kTitleHeight);
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(16, 0, 16, 0);
-  row->setSpacing(8);
-  row->addWidget(imageLabel(QStringLiteral("images/PortForwardList_icon.png"), bar));
-  row->addWidget(textLabel(context_.tr("Port Forward List"), 11, HomeStyle::kText, true, bar));
-  row->addStretch();
-  close_ = iconButton(QStringLiteral("images/PortForwardList_close.png"), {16, 16}, bar);
+  QWidget* bar = dialogTitleBar(QStringLiteral("images/PortForwardList_icon.png"), context_.tr("Port Forward List"), close_, card_);
   connect(close_, &QPushButton::clicked, this, [this] { context_.home.showPortForwardList.set(false); });
-  row->addWidget(close_);
   return bar;
 }
 

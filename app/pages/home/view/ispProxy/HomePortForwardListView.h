@@ -18,7 +18,6 @@ class PortForwardTableModel;
 class HomePortForwardListView : public QWidget {
  public:
   static constexpr QSize kCardSize{796, 576};
-  static constexpr int kTitleHeight = 40;
   static constexpr int kHeaderHeight = 34;
   static constexpr int kFooterHeight = 58;
   static constexpr int kColumnWidths[] = {0, 70, 76, 120, 104, 100, 80};
