@@ -44,9 +44,9 @@ struct StaticTake {
 
 // What a test or the stand-in's operator sets on a taken IP; unset members stay.
 struct TakeCondition {
-  std::optional<bool> offline;
-  std::optional<bool> replaceable;
-  std::optional<std::int64_t> expiresAt;
+  std::optional<bool> offline{};
+  std::optional<bool> replaceable{};
+  std::optional<std::int64_t> expiresAt{};
 };
 
 // The change types of a change: "offline" for an IP that went down, "online" for a
