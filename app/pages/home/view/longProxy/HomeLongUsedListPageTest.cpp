@@ -19,6 +19,7 @@
 #include "CryptoUtils.h"
 #include "StaticStock.h"
 #include "pages/home/view/HomeNavigationEntry.h"
+#include "pages/home/view/HomeSetFingerprintBrowserAlert.h"
 #include "pages/home/view/HomeWindowFixture.h"
 #include "pages/home/view/RowContextMenu.h"
 #include "pages/home/view/alert/DeleteTodayListAlert.h"
@@ -517,6 +518,33 @@ TEST_P(HomeLongUsedListPageTest, TheRegularRedrawKeepsTheScrollPositionAndTheRow
   EXPECT_EQ(scroll->value(), position);
   EXPECT_EQ(used()->hoveredRow(), hovered);
   EXPECT_EQ(model()->rowCount(), 18);
+}
+
+TEST_P(HomeLongUsedListPageTest, TheBarOpensThePortListTheBrowserProfilesAndTheCountryCodesOrAsksForTheSignIn) {
+  take(2, "United States");
+  startOnUsedList(1);
+  click(used()->portForwardListButton());
+  EXPECT_TRUE(home().showPortForwardList());
+  home().showPortForwardList.set(false);
+  click(used()->fingerprintButton());
+  ASSERT_NE(top<HomeSetFingerprintBrowserAlert>(), nullptr);
+  clickOutside();
+  const auto opened = opened_.size();
+  click(used()->countryCodeLink());
+  ASSERT_EQ(opened_.size(), opened + 1);
+  EXPECT_EQ(opened_.back().toStdString(), home().servicePages().countryCode);
+  const auto loads = sent("/api/static_used");
+  click(used()->refreshButton());
+  EXPECT_TRUE(waitFor([&] { return sent("/api/static_used") == loads + 1 && !home().isStaticUsedListLoading(); }));
+
+  login().isLogin.set(false);
+  for (QPushButton* button : {used()->portForwardListButton(), used()->fingerprintButton()}) {
+    click(button);
+    EXPECT_NE(alerts().loginPage(), nullptr);
+    EXPECT_EQ(top<HomeSetFingerprintBrowserAlert>(), nullptr);
+    clickOutside();
+  }
+  EXPECT_FALSE(home().showPortForwardList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, HomeLongUsedListPageTest, ::testing::Values("en", "zh-tw"));
