@@ -104,7 +104,9 @@ QWidget* HomeLongRightUsedListView::rowBox() {
 
   model_ = new Model(statics.usedList, home.portForwardList, context_.tr, this);
   rows_ = IspListPanelParts::makeRows(model_, {}, [this] { return pointer_->hoveredRow(); }, box_);
+  QAbstractItemDelegate* plainCell = rows_->itemDelegate();
   rows_->setItemDelegate(new LongUsedListCell([this] { return pointer_->hoveredRow(); }, rows_));
+  delete plainCell;
   for (int i = 0; i < Model::kColumns; ++i) rows_->horizontalHeader()->setSectionResizeMode(i, QHeaderView::Fixed);
   rows_->setStyleSheet(rows_->styleSheet() + thinScrollBarStyle());
   pointer_ = new TableRowPointer(rows_, [this](const QPoint& at) { onLeftPress(at); },
