@@ -88,7 +88,9 @@ void HttpCall::onFinished() {
   if (const auto failure = transportFailureOf(*reply)) return finish(std::nullopt, *failure);
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (isRedirect(status) && followRedirect(*reply, status)) return;
-  finish(replyData(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toString()), {});
+  const QByteArray body = reply->readAll();
+  if (bodyCutShort(*reply, body.size())) return finish(std::nullopt, NetError::unknown());
+  finish(replyData(body, reply->header(QNetworkRequest::ContentTypeHeader).toString()), {});
 }
 
 // False when the reply is the answer after all: a redirect status without a Location.

@@ -388,9 +388,9 @@ void RequestRepository::addCollectRemarkRequest(const std::string& username, con
 }
 
 void RequestRepository::staticRenewRequest(const std::string& user, const std::string& id,
-                                           const std::string& staticId, Payload callback) {
+                                           const std::string& staticId, Payload callback, Fail fail) {
   post(kResource, "/api/static_renew", FormData{{"user", user}, {"id", id}, {"static_id", staticId}},
-       callbacks({}, true, payloadStep(std::move(callback))));
+       callbacks(std::move(fail), true, payloadStep(std::move(callback))));
 }
 
 void RequestRepository::staticChangeRequest(const std::string& user, const std::string& usedId, const std::string& sn,

@@ -95,8 +95,9 @@ class RequestRepository {
   // fail, when given, also makes the failure's toast show.
   void addCollectRemarkRequest(const std::string& username, const std::string& ip, const std::string& remark,
                                Payload callback, Fail fail = {});
+  // fail, when given, also makes the failure's toast show.
   void staticRenewRequest(const std::string& user, const std::string& id, const std::string& staticId,
-                          Payload callback);
+                          Payload callback, Fail fail = {});
   void staticChangeRequest(const std::string& user, const std::string& usedId, const std::string& sn,
                            const std::string& type, Fail fail, Payload success);
 

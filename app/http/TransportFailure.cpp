@@ -23,4 +23,12 @@ std::optional<NetError> transportFailureOf(const QNetworkReply& reply) {
   }
 }
 
+bool bodyCutShort(const QNetworkReply& reply, qsizetype received) {
+  const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+  if (!encoding.isEmpty() && encoding != "identity") return false;
+  bool known = false;
+  const qlonglong announced = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+  return known && received < announced;
+}
+
 }  // namespace app

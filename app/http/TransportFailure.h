@@ -13,4 +13,10 @@ namespace app {
 // short) is a failure although it has a status.
 std::optional<NetError> transportFailureOf(const QNetworkReply& reply);
 
+// True when fewer bytes arrived than the head announced. Qt does not always report a close in
+// the middle of a body: when the last bytes and the close come in one read, the reply can
+// end without an error. A compressed body is measured after Qt has inflated it, so only a
+// plain body is judged.
+bool bodyCutShort(const QNetworkReply& reply, qsizetype received);
+
 }  // namespace app

@@ -39,6 +39,7 @@ std::optional<ApiReply> StaticRoutes::resource(const SandboxRecord& request) con
   if (path == "/api/del_static_used") return deleteUsed(request);
   if (path == "/api/set_account") return setAccount(request);
   if (path == "/api/change_static") return changeStatic(request);
+  if (path == "/api/static_renew") return renew(request);
   return std::nullopt;
 }
 
@@ -129,6 +130,19 @@ ApiReply StaticRoutes::changeStatic(const SandboxRecord& request) const {
   auto changed = data_.staticStock().change(*user, *id, sn.value_or(""), request.formValue("type"));
   if (const auto* refusal = std::get_if<std::string>(&changed)) return failure(1, *refusal);
   return success(staticTakeJson(std::get<StaticTake>(changed), data_.cipher(), data_.forwardAddress(), nowSeconds()));
+}
+
+ApiReply StaticRoutes::renew(const SandboxRecord& request) const {
+  const auto user = userOf(request);
+  if (!user) return failure(1, kNoSuchUser);
+  const auto id = integer(request.formValue("id"));
+  const auto packageId = integer(request.formValue("static_id"));
+  if (!id) return failure(1, "IP does not exist");
+  if (!packageId) return failure(1, "Package does not exist");
+  const auto now = nowSeconds();
+  auto renewed = data_.staticStock().renew(*user, *id, *packageId, now);
+  if (const auto* refusal = std::get_if<std::string>(&renewed)) return failure(1, *refusal);
+  return success(staticTakeJson(std::get<StaticTake>(renewed), data_.cipher(), data_.forwardAddress(), now));
 }
 
 ApiReply StaticRoutes::areaInfo(const std::string& user, const SandboxRecord& request) const {

@@ -132,6 +132,28 @@ std::vector<StaticTake> StaticStock::used(const std::string& user) const {
   return list;
 }
 
+StaticTake* StaticStock::heldTake(const std::string& user, std::int64_t id) {
+  for (auto& [ip, held] : takes_) {
+    if (held.first == user && held.second.id == id) return &held.second;
+  }
+  return nullptr;
+}
+
+std::variant<StaticTake, std::string> StaticStock::renew(const std::string& user, std::int64_t usedId,
+                                                         std::int64_t packageId, std::int64_t now) {
+  std::lock_guard lock(mutex_);
+  StaticTake* take = heldTake(user, usedId);
+  if (take == nullptr) return std::string("IP does not exist");
+  auto& owned = packagesOf(user);
+  const auto package = std::find_if(owned.begin(), owned.end(), [&](const auto& p) { return p.id == packageId; });
+  if (package == owned.end()) return std::string("Package does not exist");
+  if (package->country != take->line.country) return std::string("The package is not for the country of this IP");
+  if (package->balance < 1) return std::string("Insufficient static IP balance, please recharge");
+  --package->balance;
+  take->expiresAt = std::max(take->expiresAt, now) + package->expireDay * kSecondsPerDay;
+  return *take;
+}
+
 bool StaticStock::release(const std::string& user, std::int64_t id) {
   std::lock_guard lock(mutex_);
   for (auto it = takes_.begin(); it != takes_.end(); ++it) {
@@ -147,13 +169,6 @@ bool StaticStock::holds(const std::string& user, const std::string& ip) const {
   std::lock_guard lock(mutex_);
   const auto taken = takes_.find(ip);
   return taken != takes_.end() && taken->second.first == user;
-}
-
-StaticTake* StaticStock::heldTake(const std::string& user, std::int64_t id) {
-  for (auto& [ip, held] : takes_) {
-    if (held.first == user && held.second.id == id) return &held.second;
-  }
-  return nullptr;
 }
 
 bool StaticStock::setCondition(const std::string& user, std::int64_t id, const TakeCondition& condition) {

@@ -75,6 +75,10 @@ class StaticStock {
   std::variant<StaticTake, std::string> take(const std::string& user, const std::string& ip, int useType,
                                              std::int64_t now);
   std::vector<StaticTake> used(const std::string& user) const;
+  // One IP of the account's package buys the used IP that package's days more, counted from
+  // its end, or from now once it has run out. The renewed IP, or the refusal's message.
+  std::variant<StaticTake, std::string> renew(const std::string& user, std::int64_t usedId, std::int64_t packageId,
+                                              std::int64_t now);
   // False when the account holds no IP of that id; the IP goes back to the static list.
   bool release(const std::string& user, std::int64_t id);
   bool holds(const std::string& user, const std::string& ip) const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace sandbox {
 namespace {
@@ -167,6 +168,56 @@ TEST(StaticStockTest, TheCredentialsAndTheRemarkOfATakenIpChangeForItsHolderOnly
   EXPECT_FALSE(stock.setCondition("other", id, {.offline = true}));
   ASSERT_TRUE(stock.setCondition("demo", id, {.expiresAt = kNow - 1}));
   EXPECT_EQ(stock.used("demo").front().expiresAt, kNow - 1);
+}
+
+TEST(StaticStockTest, ARenewalSpendsOneIpAndExtendsFromTheLaterOfTheEndAndNow) {
+  constexpr std::int64_t kDay = 86400;
+  StaticStock stock;
+  const auto lines = stock.freeLines(2, "United States");
+  ASSERT_GE(lines.size(), 2u);
+  auto ranOut = stock.take("demo", lines[0].ip, kTakeFromList, kNow - 60 * kDay);
+  auto running = stock.take("demo", lines[1].ip, kTakeFromList, kNow);
+  ASSERT_TRUE(std::holds_alternative<StaticTake>(ranOut) && std::holds_alternative<StaticTake>(running));
+  const auto ranOutId = std::get<StaticTake>(ranOut).id;
+  const auto runningId = std::get<StaticTake>(running).id;
+  ASSERT_TRUE(stock.setPackageBalance("demo", 201, 2));
+  ASSERT_TRUE(stock.setPackageBalance("demo", 202, 1));
+
+  struct Case {
+    std::int64_t id;
+    std::int64_t package;
+    std::int64_t expiresAt;
+  };
+  const std::vector<Case> renewals = {
+      {ranOutId, 201, kNow + 30 * kDay},   // ran out 30 days ago: from now
+      {runningId, 201, kNow + 60 * kDay},  // ends in 30 days: from its end
+      {runningId, 202, kNow + 150 * kDay},
+  };
+  for (const auto& c : renewals) {
+    auto renewed = stock.renew("demo", c.id, c.package, kNow);
+    ASSERT_TRUE(std::holds_alternative<StaticTake>(renewed)) << refusal(renewed);
+    EXPECT_EQ(std::get<StaticTake>(renewed).expiresAt, c.expiresAt) << c.id << " from " << c.package;
+  }
+  EXPECT_EQ(balanceOf(stock, 201), 0);
+  EXPECT_EQ(balanceOf(stock, 202), 0);
+  const auto used = stock.used("demo");
+  ASSERT_EQ(used.size(), 2u);
+  EXPECT_EQ(used[0].expiresAt, kNow + 30 * kDay) << "the used list shows the renewed expiry";
+
+  // A refusal spends nothing and leaves the expiry.
+  ASSERT_TRUE(stock.setPackageBalance("demo", 203, 1));
+  const std::vector<std::tuple<std::string, std::int64_t, std::int64_t, std::string>> refusals = {
+      {"other", ranOutId, 201, "IP does not exist"},
+      {"demo", 999999, 201, "IP does not exist"},
+      {"demo", ranOutId, 999, "Package does not exist"},
+      {"demo", ranOutId, 203, "The package is not for the country of this IP"},
+      {"demo", ranOutId, 201, "Insufficient static IP balance, please recharge"},
+  };
+  for (const auto& [user, id, package, message] : refusals) {
+    EXPECT_EQ(refusal(stock.renew(user, id, package, kNow)), message) << user << "/" << id << "/" << package;
+  }
+  EXPECT_EQ(balanceOf(stock, 203), 1);
+  EXPECT_EQ(stock.used("demo")[0].expiresAt, kNow + 30 * kDay);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The dialogs of the main window that the home controller opens or closes itself, and the
 // API extraction page that its navigation pushes. The dialog launcher and the window
 // implement them; tests record them.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,6 +25,14 @@ struct StaticIpChange {
   std::string country;
   std::string type;
   std::string ip;
+};
+
+// A used static IP as its renewal dialog names it.
+struct StaticRenewalTarget {
+  std::string ip;
+  std::string id;            // the used IP's id, decimal
+  std::int64_t expired = 0;  // Unix seconds; 0 when the row has none
+  std::string country;
 };
 
 class HomeAlerts {
@@ -50,6 +59,8 @@ class HomeAlerts {
   virtual void showUserPassView(const DirectConnectionCredentials& credentials) = 0;
   // The candidates of a change, listed as the static view model's changeIpList holds them.
   virtual void showChangeStaticIPAlert(const StaticIpChange& change) = 0;
+  // The renewal dialog of a used static IP, which a click outside closes.
+  virtual void showRenewStaticIPDetailsAlert(const StaticRenewalTarget& target) = 0;
 };
 
 class ApiPageRoute {

@@ -433,6 +433,7 @@ void HomePageController::openOnly(Observable<bool>* flag) {
 
 void HomePageController::closeAllPopupView() { openOnly(nullptr); }
 void HomePageController::saveFirstGuide() { stores_.config().saveFirstGuide(); }
+void HomePageController::saveTestFirstGuide() { stores_.config().saveTestFirstGuide(); }
 
 void HomePageController::showTodayTypeSearchView() { openOnly(&searchViewModel.showTodayTypeSearch); }
 void HomePageController::showFavoriteTypeSearchView() { openOnly(&searchViewModel.showFavoriteTypeSearch); }

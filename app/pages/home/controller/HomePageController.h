@@ -184,6 +184,8 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void showDetectUrlSearchView();
   // The first-run guides were seen to their end; stored as "first_guide".
   void saveFirstGuide();
+  // The detection dialog's guide was seen; stored as "test_first_guide".
+  void saveTestFirstGuide();
   // The type drop-downs of the today and favourite pages.
   void showTodayTypeSearchView();
   void showFavoriteTypeSearchView();
@@ -281,6 +283,7 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
 
   // Unix seconds; ages of bindings and expiries are measured against it.
   void setClock(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }
+  std::int64_t now() const { return clock_(); }
 
   // The one door to the port-forward list.
   PortForwardBook& portForwards() { return portForwards_; }

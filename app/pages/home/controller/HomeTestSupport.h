@@ -91,6 +91,9 @@ struct RecordingAlerts : HomeAlerts, ApiPageRoute {
   void showChangeStaticIPAlert(const StaticIpChange& c) override {
     events.push_back("change:" + c.usedId + ":" + c.country + ":" + c.type + ":" + c.ip);
   }
+  void showRenewStaticIPDetailsAlert(const StaticRenewalTarget& t) override {
+    events.push_back("renew:" + t.ip + ":" + t.id + ":" + std::to_string(t.expired) + ":" + t.country);
+  }
   void pushApiPage() override { events.push_back("apiPage"); }
 };
 

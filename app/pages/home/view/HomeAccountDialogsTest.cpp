@@ -376,7 +376,7 @@ TEST_F(PersonalCenterTest, EachRowClosesTheCardAndLeadsWhereItSaysButGetFreeIpsS
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->width(), HomePersonalCenterView::kWidth);
   EXPECT_EQ(view->idLabel()->text(), "ID: demo");
-  EXPECT_TRUE(view->showsUnreadDot()) << "the sandbox holds unread messages";
+  EXPECT_TRUE(waitFor([&] { return view->showsUnreadDot(); })) << "the sandbox holds unread messages";
   EXPECT_EQ(view->loginRow()->text()->text().toStdString(), tr("Log Out"));
 
   click(view->freeIpsLink());

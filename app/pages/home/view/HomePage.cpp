@@ -16,6 +16,7 @@
 #include "pages/home/view/ispProxy/HomeIspProxyView.h"
 #include "pages/home/view/ispProxy/HomePortForwardListView.h"
 #include "pages/home/view/longProxy/HomeLongProxyView.h"
+#include "pages/home/view/longProxy/HomeStaticIPDetailsView.h"
 #include "pages/home/view/settings/HomeDetectionSettingRightView.h"
 #include "pages/home/view/settings/HomeSettingRightView.h"
 #include "pages/home/view/settings/HomeSettingsView.h"
@@ -38,6 +39,9 @@ HomePageParts HomePageParts::standard() {
   };
   parts.portForwardList = [](const HomeViewContext& context, QWidget* parent) -> QWidget* {
     return new HomePortForwardListView(context, parent);
+  };
+  parts.staticDetails = [](const HomeViewContext& context, QWidget* parent) -> QWidget* {
+    return new HomeStaticIPDetailsView(context, parent);
   };
   parts.personalCenter = [](const HomeViewContext& context, QWidget* parent) {
     return new HomePersonalCenterView(context, parent);
@@ -106,8 +110,7 @@ void HomePage::addLayers() {
   using Slot = HomeLayerSlot;
   const Definition definitions[] = {
       {Layer::portForwardList, &home.showPortForwardList, parts_.portForwardList, Slot::fill()},
-      // The static pages own this flag; their step supplies it with the overlay.
-      {Layer::staticDetails, nullptr, parts_.staticDetails, Slot::fill()},
+      {Layer::staticDetails, &home.longProxyViewModel.isShowStaticDetails, parts_.staticDetails, Slot::fill()},
       {Layer::personalCenter, &home.showPersonalCenter, parts_.personalCenter, Slot::fromTopRight(40, 60)},
       {Layer::update, &home.showUpdate, parts_.update, Slot::fill()},
       {Layer::importantNotice, &home.showImportantNotice, parts_.importantNotice,

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ void HomeWindowFixture::start() {
   ASSERT_TRUE(waitFor([&] { return sent("/v2/msg/notice_list") > 0 && !overlay().loadingShown(); }));
 }
 
-void HomeWindowFixture::showStaticMode() {
+void HomeWindowFixture::enterStaticMode() {
   ASSERT_TRUE(waitFor([&] { return home().showImportantNotice(); }));
   home().showImportantNotice.set(false);
   click(topBar().tab(2));
@@ -112,6 +113,25 @@ void HomeWindowFixture::clickOutside() {
   QTest::mouseClick(barrier, Qt::LeftButton, Qt::NoModifier, barrier->mapFrom(&dialogs(), QPoint(5, 5)));
 }
 
+void HomeWindowFixture::clickOnScreen(QWidget* widget) {
+  ASSERT_NE(widget, nullptr);
+  // A toast or the loading ring stands over everything and would take the click.
+  ASSERT_TRUE(waitFor([&] { return !overlay().isVisible(); }));
+  QWindow* handle = widget->window()->windowHandle();
+  ASSERT_NE(handle, nullptr);
+  const QPoint at = handle->mapFromGlobal(widget->mapToGlobal(widget->rect().center()));
+  QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+bool HomeWindowFixture::openSubmenu(QMenu* menu, QAction* item, QMenu* submenu) {
+  if (!menu || !item || !submenu) return false;
+  QTest::mouseMove(menu, menu->actionGeometry(item).center());
+  // Offscreen, a menu opened where the pointer already rests sees no move: the item is then
+  // made the active one, as the keyboard would.
+  if (!waitFor([&] { return submenu->isVisible(); }, 1500)) menu->setActiveAction(item);
+  return waitFor([&] { return submenu->isVisible(); });
+}
+
 std::size_t HomeWindowFixture::logged(const std::string& operate) const {
   const auto records = sandbox_.recordsOf("/log/operate");
   return static_cast<std::size_t>(
@@ -128,6 +148,9 @@ bool HomeWindowFixture::toastShown(const std::string& key) {
 void HomeWindowFixture::shot(const std::string& screen, const std::vector<QWidget*>& popups) {
   QApplication::processEvents();
   QTest::qWait(50);
+  // A text that arrived during the wait has its layout still pending: the picture shows the
+  // window as it stands once laid out, as the user sees it a moment later.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   const QString directory = QStringLiteral(QUENBY_SHOTS_DIR);
   ASSERT_TRUE(QDir().mkpath(directory));
   const QString path = QStringLiteral("%1/%2-%3.png").arg(directory, QString::fromStdString(screen),

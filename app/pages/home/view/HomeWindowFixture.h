@@ -3,6 +3,7 @@
 // engine in-process on free ports), offscreen against the sandbox service. Addresses handed
 // to the browser are recorded instead of opened; pictures go to build/<preset>/shots.
 #include <QLabel>
+#include <QMenu>
 #include <QString>
 
 #include <string>
@@ -44,9 +45,9 @@ class HomeWindowFixture : public host::testing::WidgetTest {
   // balance and address shown.
   void start();
   void startShell();
-  // Once started signed in: the "Long-term Proxy" mode, with the important notice and the
-  // account's global-balance tip (which its first showing brings) closed.
-  void showStaticMode();
+  // Signed in: away with the start-up's notice card, onto the "Long-term Proxy" mode, and the
+  // transfer tip that the account's global balance brings there closed.
+  void enterStaticMode();
 
   HomeRouteStack& routes();
   HomePage& page() { return *routes().homePage(); }
@@ -70,6 +71,11 @@ class HomeWindowFixture : public host::testing::WidgetTest {
   static void click(QWidget* widget);
   // A press on the dialog barrier, away from every dialog box.
   void clickOutside();
+  // A left click where the widget stands on the screen, taken by whatever is shown on top
+  // there, as the platform delivers it, once no toast or loading ring covers the window.
+  void clickOnScreen(QWidget* widget);
+  // The pointer rests on the menu's item until its submenu cascades; false when it did not.
+  static bool openSubmenu(QMenu* menu, QAction* item, QMenu* submenu);
   // Waits for a toast with the text of key in the current locale.
   bool toastShown(const std::string& key);
   std::size_t sent(const std::string& path) const { return sandbox_.recordsOf(path).size(); }

@@ -4,6 +4,7 @@
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -161,8 +162,10 @@ RowContextMenu::RowContextMenu(HomePageController& home, Translate tr, std::vect
         break;
     }
   }
+  installEventFilter(this);
   // Opening or closing a row menu closes the other pop-ups of the window.
   connect(this, &QMenu::aboutToHide, this, [this] {
+    if (openMenu == this) openMenu = nullptr;
     // A submenu is a window of its own: closed with its menu, however that one closes.
     if (profileMenu_) profileMenu_->close();
     if (portMenu_) portMenu_->close();
@@ -196,7 +199,34 @@ RowContextMenu* RowContextMenu::open(HomePageController& home, Translate tr, std
   return menu;
 }
 
+RowContextMenu* RowContextMenu::toggle(HomePageController& home, Translate tr, Anchor anchor,
+                                       const std::function<std::vector<MenuItem>()>& items, QPoint at,
+                                       QWidget* parent) {
+  if (openMenu && !anchor.row.empty() && openMenu->anchor_.row == anchor.row) {
+    openMenu->close();
+    return nullptr;
+  }
+  RowContextMenu* menu = open(home, std::move(tr), items(), at, parent);
+  menu->anchor_ = std::move(anchor);
+  return menu;
+}
+
 RowContextMenu* RowContextMenu::current() { return openMenu.data(); }
+
+// A press outside the menus closes them, and the platform then hands the same press to what
+// lies under it. On the menu's own row that press would open the menu again at once: it ends
+// with the closing instead.
+bool RowContextMenu::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    const auto* press = static_cast<QMouseEvent*>(event);
+    const auto* menu = static_cast<QWidget*>(watched);
+    if (!menu->rect().contains(press->position().toPoint()) &&
+        anchor_.onScreen.contains(press->globalPosition().toPoint())) {
+      setAttribute(Qt::WA_NoMouseReplay);
+    }
+  }
+  return QMenu::eventFilter(watched, event);
+}
 
 void RowContextMenu::addSpacer(int height) {
   auto* action = widgetAction(gap(height, MenuViewModel::kItemWidth, this), this);
@@ -225,7 +255,8 @@ void RowContextMenu::addDirectConnection(const MenuItem& item) {
   helpIcon_ = new HelpIcon([this](bool shown, QPoint pointer) { showGuide(shown, pointer); },
                            [this] {
                              const std::string address = home_.servicePages().directConnectionHelp;
-                             closeThen([this, address] { home_.jumpBrowser(address); });
+                             // The menu is gone when this runs: only the controller may be used.
+                             closeThen([&home = home_, address] { home.jumpBrowser(address); });
                            },
                            row);
   layout->addWidget(text);
@@ -259,6 +290,7 @@ void RowContextMenu::showGuide(bool shown, QPoint pointer) {
 
 void RowContextMenu::addPorts(const MenuItem& item) {
   portMenu_ = plainMenu(this);
+  portMenu_->installEventFilter(this);
   portMenu_->setTitle(tr_(item.text));
   QAction* action = addMenu(portMenu_);
   action->setData(QString::fromStdString(item.text));
@@ -319,6 +351,7 @@ void RowContextMenu::openProfiles(QPushButton* entry, const PortForwardModel& po
   openProfilesOf_(port);
   profileMenu_ = plainMenu(portMenu_);
   profileMenu_->setAttribute(Qt::WA_DeleteOnClose);
+  profileMenu_->installEventFilter(this);
   profileMenu_->setProperty("entry", QVariant::fromValue<QObject*>(entry));
   auto* area = scrollingColumn(profileRows(), MenuViewModel::kProfileRowWidth, MenuViewModel::kProfileMenuMaxHeight,
                                profileMenu_);
@@ -336,7 +369,7 @@ QWidget* RowContextMenu::profileRows() {
   for (const auto& item : home_.menuViewModel.fingerprintMenuItems()) {
     auto* row = new ProfileRow(item, rows);
     connect(row, &QPushButton::clicked, this, [this, profile = item.profile] {
-      closeThen([this, profile] { home_.fingerprintBrowserViewModel.chooseProfile(profile); });
+      closeThen([&home = home_, profile] { home.fingerprintBrowserViewModel.chooseProfile(profile); });
     });
     column->addWidget(row);
   }
@@ -351,6 +384,7 @@ QAction* RowContextMenu::itemAction(std::string_view key) const {
   return nullptr;
 }
 
+// The action runs after the menu has closed and may have been deleted: it must not use it.
 void RowContextMenu::closeThen(std::function<void()> action) {
   if (profileMenu_) profileMenu_->close();
   if (portMenu_) portMenu_->close();

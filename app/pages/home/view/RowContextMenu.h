@@ -4,13 +4,16 @@
 // submenu, and "Direct connection" with its "new" badge and help icon. The port submenu is a
 // scrolling list of 160 by 32-point entries (at most 240 points high); while the fingerprint
 // menu is on, each entry opens a submenu of browser profiles instead of binding at once. Any
-// list page attaches it to its right-click hook; at most one row menu is open at a time.
+// list page attaches it to its right-click hook; at most one row menu is open at a time, and a
+// right click on the row whose menu is open closes it.
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
 #include <QScrollArea>
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +27,12 @@ class HomePageController;
 class RowContextMenu : public QMenu {
  public:
   using Translate = std::function<QString(std::string_view key)>;
+  // The row a menu belongs to: a name no other row of the window has, and where the row
+  // stands on the screen.
+  struct Anchor {
+    std::string row;
+    QRect onScreen;
+  };
 
   RowContextMenu(HomePageController& home, Translate tr, std::vector<MenuItem> items, QWidget* parent);
   ~RowContextMenu() override;
@@ -32,6 +41,10 @@ class RowContextMenu : public QMenu {
   // and opens at `at` (global); the menu deletes itself once closed.
   static RowContextMenu* open(HomePageController& home, Translate tr, std::vector<MenuItem> items, QPoint at,
                               QWidget* parent);
+  // A right click on a row: the row's menu closes when it is the one open; otherwise the
+  // menu of items() opens as with open. Null when it closed.
+  static RowContextMenu* toggle(HomePageController& home, Translate tr, Anchor anchor,
+                                const std::function<std::vector<MenuItem>()>& items, QPoint at, QWidget* parent);
   // The row menu open now, else null.
   static RowContextMenu* current();
 
@@ -44,6 +57,9 @@ class RowContextMenu : public QMenu {
   QMenu* profileMenu() const { return profileMenu_; }
   QWidget* helpIcon() const { return helpIcon_; }
   DirectConnectionGuideView* guide() const { return guide_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void addSpacer(int height);
@@ -60,6 +76,7 @@ class RowContextMenu : public QMenu {
 
   HomePageController& home_;
   Translate tr_;
+  Anchor anchor_;
   QMenu* portMenu_ = nullptr;
   QScrollArea* portList_ = nullptr;
   struct Entry {

@@ -78,13 +78,7 @@ class RowContextMenuTest : public HomeWindowFixture, public ::testing::WithParam
   }
   // The pointer rests on "Forward Port To Proxy" and the port submenu cascades.
   void openPorts(RowContextMenu* menu) {
-    QAction* ports = menu->itemAction("Forward Port To Proxy");
-    ASSERT_NE(ports, nullptr);
-    QTest::mouseMove(menu, menu->actionGeometry(ports).center());
-    // Offscreen, a menu opened where the pointer already rests sees no move: the item is
-    // then made the active one, as the keyboard would.
-    if (!waitFor([&] { return menu->portMenu()->isVisible(); }, 1500)) menu->setActiveAction(ports);
-    ASSERT_TRUE(waitFor([&] { return menu->portMenu()->isVisible(); }));
+    ASSERT_TRUE(openSubmenu(menu, menu->itemAction("Forward Port To Proxy"), menu->portMenu()));
   }
   static void scrollToEnd(QScrollArea* area) {
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());

@@ -26,6 +26,7 @@
 #include "pages/home/view/longProxy/LongChangeIpAlerts.h"
 #include "pages/home/view/longProxy/LongChangeIpView.h"
 #include "pages/home/view/longProxy/UserPassView.h"
+#include "pages/home/view/longProxy/HomeRenewSelectionAlert.h"
 #include "pages/login/controller/LoginPageController.h"
 #include "pages/login/view/ForgotPasswordPage.h"
 #include "pages/login/view/GoogleAuthenticatorPage.h"
@@ -214,6 +215,10 @@ void AlertViewModel::showDeleteStaticUsedAlert(const std::string& ip, std::funct
                                              translated("Are you sure you want to delete the proxy IP:").toStdString(), ip,
                                              "", translated("Delete").toStdString()};
   host_.push(new DeleteTodayListAlert(homeContext(), question, std::move(confirm)), kPlain);
+}
+
+void AlertViewModel::showRenewStaticIPDetailsAlert(const StaticRenewalTarget& target) {
+  host_.push(new HomeRenewSelectionAlert(homeContext(), target), kPlain);
 }
 
 void AlertViewModel::showDeleteTodayListAlert(const DeleteTodayListConfirmation& confirmation,

@@ -53,6 +53,7 @@ class AlertViewModel : public HomeAlerts, public TodayListDialogs {
   bool closeChangeStaticIPAlert();
   // Asks before the used static IP (plain) is deleted; confirm deletes it.
   void showDeleteStaticUsedAlert(const std::string& ip, std::function<void()> confirm);
+  void showRenewStaticIPDetailsAlert(const StaticRenewalTarget& target) override;
   void showDeleteTodayListAlert(const DeleteTodayListConfirmation& confirmation, std::function<void()> ok) override;
   void showDeleteTodayListEmptyAlert(const std::string& title, const std::string& message) override;
   void showPromptRechargeAlert(const std::string& payUrl) override;

@@ -134,8 +134,7 @@ void HomeLongProxyViewModel::reloadAfterStaticTake() {
   // The service moved the IP from the static list to the used list and spent one IP.
   getStaticListRequest();
   getStaticUsedListRequest();
-  getStaticIpInfoRequest(staticIpTypeIndex(), {});
-  getStaticBalanceRequest();
+  reloadPackages();
 }
 
 void HomeLongProxyViewModel::restoreBindings(const std::vector<PortForwardModel>& records) {

@@ -10,6 +10,7 @@
 #include "pages/home/controller/HomeAlerts.h"
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/view/ispProxy/HomeSearchViewModel.h"
+#include "pages/home/viewModel/StaticRenewalDate.h"
 #include "plugin/EngineApiAccess.h"
 #include "utils/DisplayPing.h"
 #include "utils/store/Config.h"
@@ -258,10 +259,7 @@ std::vector<StaticIpInfoListModel> HomeLongProxyViewModel::getValidityModels() {
 void HomeLongProxyViewModel::userSetStaticRequest(std::int64_t packageId) {
   if (!signedInOrLogin()) return;
   // Whatever the service answers, the packages and balances are read again.
-  auto done = [this](const boost::json::value&) {
-    getStaticIpInfoRequest(staticIpTypeIndex(), {});
-    getStaticBalanceRequest();
-  };
+  auto done = [this](const boost::json::value&) { reloadPackages(); };
   post(true, "/v2/user/set_static", FormData{{"user_static_id", std::to_string(packageId)}}, {{}, true, {}, done});
 }
 
@@ -304,10 +302,16 @@ void HomeLongProxyViewModel::showChangeStaticIPAlert(const std::string& usedId, 
   if (const auto dialogs = registry_.find<HomeAlerts>()) dialogs->showChangeStaticIPAlert({usedId, country, type, ip});
 }
 
+void HomeLongProxyViewModel::reloadPackages() {
+  getStaticIpInfoRequest(staticIpTypeIndex(), {});
+  getStaticBalanceRequest();
+}
+
 void HomeLongProxyViewModel::staticRenewRequest(const std::string& id, const std::string& staticId,
-                                                std::function<void(const boost::json::value&)> success) {
+                                                std::function<void(const boost::json::value&)> success,
+                                                Request::Fail fail) {
   if (!config_.getIsLogin()) return showLoginPage();
-  if (home_.request) home_.request->staticRenewRequest(userText(), id, staticId, std::move(success));
+  if (home_.request) home_.request->staticRenewRequest(userText(), id, staticId, std::move(success), std::move(fail));
 }
 
 void HomeLongProxyViewModel::searchUsedList() { usedList.set(usedRowsOfChosenType()); }
@@ -321,13 +325,98 @@ void HomeLongProxyViewModel::republishUsedList() {
   usedList.update([](std::vector<UsedListModel>&) {});
 }
 
+// ---- the renewal dialog ----
+
+void HomeLongProxyViewModel::showRenewStaticIPDetailsAlert(const std::string& ip, const std::string& id,
+                                                           std::int64_t expired, const std::string& country) {
+  const auto packages = renewPackages(country);
+  if (!packages.empty() && renewIndex() >= static_cast<int>(packages.size())) {
+    renewIndex.set(static_cast<int>(packages.size()) - 1);
+  }
+  if (const auto dialogs = registry_.find<HomeAlerts>()) {
+    dialogs->showRenewStaticIPDetailsAlert(StaticRenewalTarget{ip, id, expired, country});
+  }
+}
+
+std::optional<StaticIpInfoModel> HomeLongProxyViewModel::renewCountry(const std::string& country) const {
+  const auto& lists = staticIpAreaInfo().lists;
+  if (!lists) return std::nullopt;
+  const auto entry = std::find_if(lists->begin(), lists->end(), [&](const auto& c) { return c.country == country; });
+  if (entry == lists->end()) return std::nullopt;
+  return *entry;
+}
+
+std::vector<StaticIpInfoListModel> HomeLongProxyViewModel::renewPackages(const std::string& country) const {
+  const auto entry = renewCountry(country);
+  return entry ? entry->pak_list : std::vector<StaticIpInfoListModel>{};
+}
+
+std::optional<StaticIpInfoListModel> HomeLongProxyViewModel::renewPackage(const std::string& country) const {
+  const auto packages = renewPackages(country);
+  const int index = renewIndex();
+  if (index < 0 || index >= static_cast<int>(packages.size())) return std::nullopt;
+  return packages[static_cast<std::size_t>(index)];
+}
+
+bool HomeLongProxyViewModel::canRenew(const std::string& country) const {
+  const auto package = renewPackage(country);
+  return package && package->balance >= 1;
+}
+
+std::optional<std::int64_t> HomeLongProxyViewModel::renewedExpiryOf(const StaticRenewalTarget& target) const {
+  const auto package = renewPackage(target.country);
+  if (!package) return std::nullopt;
+  return renewedExpiry(target.expired, home_.now(), package->expire_day);
+}
+
+void HomeLongProxyViewModel::renewOrRecharge(const StaticRenewalTarget& target, std::function<void()> renewed) {
+  if (!canRenew(target.country)) return home_.jumpBrowser(home_.payUrl(true));
+  const auto package = renewPackage(target.country);
+  auto success = [this, renewed = std::move(renewed)](const boost::json::value&) {
+    toast(ToastKind::success, "Renewal successful");
+    if (renewed) renewed();
+    getStaticUsedListRequest();
+    // The renewal spent one IP of the package: the cards and the strip show what is left.
+    reloadPackages();
+  };
+  // A failure callback, so that the service's reason is shown and the dialog stays as it was.
+  staticRenewRequest(target.id, std::to_string(package->id), std::move(success), nothing);
+}
+
+// ---- the package details overlay ----
+
+void HomeLongProxyViewModel::useStaticPackage(const StaticInfoListModel& package) {
+  const int type = static_cast<int>(package.isp_type);
+  const std::string typeKey = HomeSearchViewModel::staticIpTypeKey(type);
+  search_.pointAtStaticPackage(package.country, package.pak_name, type, typeKey.empty() ? "" : translated(typeKey));
+  isShowStaticDetails.set(false);
+  getStaticIpInfoRequest(type, [](const StaticIpAreaInfoModel&) {});
+  std::int64_t balance = 0;
+  if (const auto& lists = staticInfo().lists) {
+    const auto same = std::find_if(lists->begin(), lists->end(), [&](const StaticInfoListModel& p) {
+      return p.country == package.country && p.pak_id == package.pak_id && p.isp_type == package.isp_type;
+    });
+    if (same != lists->end()) balance = same->balance;
+  }
+  search_.longValidityBalance.set(static_cast<int>(balance));
+  // Without this the account's earlier choice stays active, and a take from the list shown
+  // would spend another package than the one on screen.
+  userSetStaticRequest(package.static_id);
+  getStaticListRequest();
+  if (longLeftNavigationViewModel.currentItem == 2) longLeftNavigationViewModel.leftNavigationClick(1);
+}
+
 // ---- messages and logs ----
+
+std::string HomeLongProxyViewModel::translated(const std::string& key) const {
+  const auto translations = registry_.find<TranslationMgr>();
+  return translations ? translations->tr(key) : key;
+}
 
 void HomeLongProxyViewModel::toast(ToastKind kind, const std::string& key) {
   const auto toaster = registry_.find<Toaster>();
   if (!toaster) return;
-  const auto translations = registry_.find<TranslationMgr>();
-  toaster->showToast(kind, QString::fromStdString(translations ? translations->tr(key) : key));
+  toaster->showToast(kind, QString::fromStdString(translated(key)));
 }
 
 void HomeLongProxyViewModel::showLoading(bool shown) {

@@ -19,6 +19,7 @@
 #include "common/Toaster.h"
 #include "http/Request.h"
 #include "pages/home/controller/EngineApiClient.h"
+#include "pages/home/controller/HomeAlerts.h"
 #include "pages/home/controller/EngineReply.h"
 #include "pages/home/controller/StaticPagesHooks.h"
 #include "pages/home/model/LineModel.h"
@@ -81,8 +82,9 @@ class HomeLongProxyViewModel : public StaticPagesHooks {
   // Deletes the used IP at the service; once it is gone, the local port that relayed it is
   // freed in the engine and the used list reloads.
   void delStaticUsedRequest(std::int64_t id);
+  // fail, when given, also makes the failure's toast show.
   void staticRenewRequest(const std::string& id, const std::string& staticId,
-                          std::function<void(const boost::json::value&)> success);
+                          std::function<void(const boost::json::value&)> success, Request::Fail fail = {});
   // New direct-connection credentials and remark of a used IP; once the service took them the
   // used list reloads, "编辑成功" shows and edited runs. A refusal is the wrapper's toast.
   void setAccountRequest(const std::string& account, std::int64_t id, const std::string& password,
@@ -101,6 +103,30 @@ class HomeLongProxyViewModel : public StaticPagesHooks {
   // The used list told to its watchers again, so its rows redraw with their current ports.
   void republishUsedList();
   void showLoginPage();
+
+  // ---- the renewal dialog ----
+  // Opens the renewal dialog of a used IP. A card chosen beyond the packages of its country
+  // becomes the last one, so a user with IPs left is not sent to the payment page.
+  void showRenewStaticIPDetailsAlert(const std::string& ip, const std::string& id, std::int64_t expired,
+                                     const std::string& country);
+  // The country's entry of staticIpAreaInfo, nullopt when there is none.
+  std::optional<StaticIpInfoModel> renewCountry(const std::string& country) const;
+  std::vector<StaticIpInfoListModel> renewPackages(const std::string& country) const;
+  // The package of the chosen card; nullopt when renewIndex is not one of the country's.
+  std::optional<StaticIpInfoListModel> renewPackage(const std::string& country) const;
+  // The chosen package has an IP left to spend.
+  bool canRenew(const std::string& country) const;
+  // What the chosen package would make the IP's expiry, on the home controller's clock.
+  std::optional<std::int64_t> renewedExpiryOf(const StaticRenewalTarget& target) const;
+  // The dialog's main button: the renewal from the chosen package, else the static payment
+  // page. renewed runs once the service has renewed; a refusal is toasted and changes nothing.
+  void renewOrRecharge(const StaticRenewalTarget& target, std::function<void()> renewed);
+
+  // ---- the package details overlay ----
+  // "Use" of a package: the static list of its type, country and package, with the package
+  // made the account's active one, so that a take spends the package on screen; the overlay
+  // closes and the proxy list's tab shows.
+  void useStaticPackage(const StaticInfoListModel& package);
 
   // ---- binding ----
   // Takes the IP at the service; success gets the taken IP.
@@ -162,8 +188,11 @@ class HomeLongProxyViewModel : public StaticPagesHooks {
                      const PortSessionOptions& options);
   // The lists and balances a take from the static list changes at the service.
   void reloadAfterStaticTake();
+  // The packages per country of the chosen type and the balances of every package.
+  void reloadPackages();
 
   void toast(ToastKind kind, const std::string& key);
+  std::string translated(const std::string& key) const;
   void showLoading(bool shown);
   void logError(const std::string& reason, const FormData& form);
   void logOperate(const std::string& operate);

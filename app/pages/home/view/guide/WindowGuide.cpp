@@ -1,15 +1,10 @@
 #include "pages/home/view/guide/WindowGuide.h"
 
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QVBoxLayout>
 
 #include "pages/home/controller/HomePageController.h"
-#include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/ispProxy/HomeIspProxyView.h"
 #include "pages/home/view/ispProxy/HomeRightProxyListView.h"
-#include "pages/login/view/SignInWidgets.h"
 #include "resources/AppImages.h"
 
 namespace app {
@@ -33,26 +28,11 @@ std::function<QWidget*()> proxyListControl(QWidget* guide, QPushButton* (HomeRig
 }  // namespace
 
 WindowGuide::WindowGuide(const HomeViewContext& context, Tip tip, QWidget* parent)
-    : QWidget(parent), tip_(std::move(tip)), card_(new QFrame(this)), arrow_(new QLabel(this)) {
-  auto* card = static_cast<QFrame*>(card_);
-  card->setObjectName(QStringLiteral("guideCard"));
-  card->setFixedWidth(kCardWidth);
-  card->setStyleSheet(QStringLiteral("#guideCard { background: white; border-radius: 10px; }"));
-  auto* row = new QHBoxLayout(card);
-  row->setContentsMargins(20, 16, 16, 16);
-  row->setSpacing(16);
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(6);
-  texts->addWidget(textLabel(context.tr("Tip"), 12, HomeStyle::kText, true, card));
-  auto* text = textLabel(context.tr(tip_.textKey), 10, "#4E5969", false, card);
-  text->setWordWrap(true);
-  texts->addWidget(text);
-  row->addLayout(texts, 1);
-  button_ = primaryButton(context.tr(tip_.buttonKey), card);
-  button_->setFixedHeight(32);
-  fitToText(button_, 72);
-  row->addWidget(button_, 0, Qt::AlignBottom);
-  card->setFixedHeight(card->sizeHint().height());
+    : QWidget(parent),
+      tip_(std::move(tip)),
+      card_(new GuideCard(context, tip_.textKey, tip_.buttonKey, this)),
+      button_(card_->button()),
+      arrow_(new QLabel(this)) {
   arrow_->setPixmap(AppImages::pixmap(QStringLiteral("images/guide_arrows.png")));
   arrow_->setFixedSize(kArrowSize);
   connect(button_, &QPushButton::clicked, this, [this] { tip_.pressed(); });

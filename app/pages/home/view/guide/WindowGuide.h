@@ -11,13 +11,13 @@
 #include <functional>
 
 #include "pages/home/view/HomeViewContext.h"
+#include "pages/home/view/guide/GuideCard.h"
 #include "pages/home/view/guide/HolePainter.h"
 
 namespace app {
 
 class WindowGuide : public QWidget {
  public:
-  static constexpr int kCardWidth = 400;
   static constexpr int kFromBottom = 70;
   static constexpr QSize kArrowSize{20, 10};
 
@@ -37,7 +37,7 @@ class WindowGuide : public QWidget {
 
   // The hole as it is painted now, in this layer's coordinates.
   QRectF hole() const;
-  QWidget* card() const { return card_; }
+  GuideCard* card() const { return card_; }
   QPushButton* button() const { return button_; }
   QLabel* arrow() const { return arrow_; }
 
@@ -51,7 +51,7 @@ class WindowGuide : public QWidget {
   void placeCard();
 
   Tip tip_;
-  QWidget* card_;
+  GuideCard* card_;
   QPushButton* button_;
   QLabel* arrow_;
 };

@@ -111,17 +111,17 @@ bool BannerCarousel::eventFilter(QObject* watched, QEvent* event) {
   }
   auto picture = std::find(pictures_.begin(), pictures_.end(), watched);
   if (picture == pictures_.end()) return QWidget::eventFilter(watched, event);
-  const auto* mouse = static_cast<QMouseEvent*>(event);
+  const auto pointerX = [event] { return static_cast<QMouseEvent*>(event)->globalPosition().toPoint().x(); };
   switch (type) {
     case QEvent::MouseButtonPress:
-      pressX_ = mouse->globalPosition().toPoint().x();
+      pressX_ = pointerX();
       dragging_ = false;
       break;
     case QEvent::MouseMove:
-      if (std::abs(mouse->globalPosition().toPoint().x() - pressX_) > kDragThreshold) dragging_ = true;
+      if (std::abs(pointerX() - pressX_) > kDragThreshold) dragging_ = true;
       break;
     case QEvent::MouseButtonRelease: {
-      const int moved = mouse->globalPosition().toPoint().x() - pressX_;
+      const int moved = pointerX() - pressX_;
       if (dragging_ || std::abs(moved) > kDragThreshold) {
         turn(moved < 0 ? 1 : -1);
       } else if (open_) {

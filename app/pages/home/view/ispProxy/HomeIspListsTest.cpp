@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QRegularExpression>
+#include <QStyleHints>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -14,7 +16,9 @@
 #include "Engine.h"
 #include "EntryPoints.h"
 #include "pages/home/view/HomeWindowFixture.h"
+#include "pages/home/view/RowContextMenu.h"
 #include "pages/home/view/alert/DeleteTodayListAlert.h"
+#include "pages/home/view/ispProxy/CellToolTip.h"
 #include "pages/home/view/ispProxy/FavoriteListTableModel.h"
 #include "pages/home/view/ispProxy/HomeIspProxyView.h"
 #include "pages/home/view/ispProxy/HomeListCell.h"
@@ -25,6 +29,7 @@
 #include "pages/home/view/ispProxy/ListSearchBar.h"
 #include "pages/home/view/ispProxy/PortForwardTableModel.h"
 #include "pages/home/view/ispProxy/SearchDropDownField.h"
+#include "pages/home/view/ispProxy/TableRowPointer.h"
 #include "pages/home/view/ispProxy/TodayListTableModel.h"
 
 namespace app::testing {
@@ -40,6 +45,8 @@ struct Taken {
   std::int64_t ageSeconds = 60;
   std::string cate = "isp";
   bool online = true;
+  // The catalogue line's own names unless given.
+  std::string state, city, isp;
 };
 
 class HomeIspListsTest : public HomeWindowFixture, public ::testing::WithParamInterface<const char*> {
@@ -52,6 +59,9 @@ class HomeIspListsTest : public HomeWindowFixture, public ::testing::WithParamIn
     for (std::size_t i = 0; i < entries.size(); ++i) {
       sandbox::SandboxLine line = lines[(from + i * 97) % lines.size()];
       line.online = entries[i].online;
+      if (!entries[i].state.empty()) line.state = entries[i].state;
+      if (!entries[i].city.empty()) line.city = entries[i].city;
+      if (!entries[i].isp.empty()) line.isp = entries[i].isp;
       sandbox_.api().data().putToday(kDemoUser, {line, std::to_string(now - entries[i].ageSeconds), "", entries[i].cate});
       ips.push_back(line.ip);
     }
@@ -499,6 +509,251 @@ TEST_P(HomeIspListsTest, ThePortForwardListFreesAndCopiesThePortsTheEngineHolds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, HomeIspListsTest, ::testing::Values("en", "zh-tw"));
+
+// ---- the row menus of the today and favourite rows, and the today list's tool tips ----
+
+class HomeIspRowMenusTest : public HomeIspListsTest {
+ protected:
+  RowContextMenu* rightClick(QTableView* rows, int row) {
+    press(rows, Qt::RightButton, inCell(rows, row, Column::ping, 10));
+    return RowContextMenu::current();
+  }
+  static QStringList texts(RowContextMenu* menu) {
+    QStringList found;
+    for (QAction* action : menu->actions()) {
+      if (!action->text().isEmpty()) found << action->text();
+    }
+    return found;
+  }
+  QStringList keys(std::initializer_list<const char*> list) {
+    QStringList found;
+    for (const char* key : list) found << QString::fromStdString(tr(key));
+    return found;
+  }
+  // The menu opened by a right click at pointer stands 220 left of it, 30 below the row's top.
+  static void expectUnderRow(RowContextMenu* menu, QTableView* rows, int row, QPoint pointer) {
+    const QPoint rowTop = rows->viewport()->mapToGlobal(QPoint(0, rows->rowViewportPosition(row)));
+    const int inWindow = rows->viewport()->mapTo(rows->window(), pointer).x();
+    EXPECT_EQ(menu->pos(), rowTop + QPoint(inWindow - 220, 30));
+  }
+  static std::vector<QWidget*> withPorts(RowContextMenu* menu) {
+    EXPECT_TRUE(openSubmenu(menu, menu->itemAction("Forward Port To Proxy"), menu->portMenu()));
+    return {menu, menu->portMenu()};
+  }
+  // What every row kind does on right clicks: at most one menu, the row's own closes.
+  void expectRightClicksToggle(QTableView* rows, int first, int second) {
+    QPointer<RowContextMenu> menu = rightClick(rows, first);
+    ASSERT_TRUE(menu && menu->isVisible());
+    EXPECT_EQ(rightClick(rows, first), nullptr) << "the row's own menu closes";
+    EXPECT_FALSE(menu && menu->isVisible());
+
+    menu = rightClick(rows, first);
+    ASSERT_TRUE(menu);
+    QPointer<RowContextMenu> next = rightClick(rows, second);
+    ASSERT_TRUE(next && next->isVisible());
+    EXPECT_NE(next.data(), menu.data());
+    EXPECT_FALSE(menu && menu->isVisible()) << "another row's menu closes first";
+
+    // On the screen the press reaches the open menu first, which closes; the platform then
+    // hands the press on to the row under it (unless the menu says no before its next mouse
+    // event), which must not happen on the menu's own row.
+    const auto replayedOver = [&](QPointer<RowContextMenu> open, int row) {
+      const QPoint at = open->mapFromGlobal(TableRowPointer::rowOnScreen(rows, row).center());
+      QTest::mousePress(open, Qt::RightButton, {}, at);
+      EXPECT_TRUE(open && !open->isVisible());
+      const bool replayed = open && !open->testAttribute(Qt::WA_NoMouseReplay);
+      if (open) QTest::mouseRelease(open, Qt::RightButton, {}, at);
+      return replayed;
+    };
+    EXPECT_FALSE(replayedOver(next, second));
+    EXPECT_EQ(RowContextMenu::current(), nullptr);
+    next = rightClick(rows, second);
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(replayedOver(next, first));
+    QApplication::processEvents();
+  }
+};
+
+TEST_P(HomeIspRowMenusTest, TodayRowsOpenTheirMenuBelowTheRowAndAnOfflineRowNone) {
+  const auto ips = putToday({{60}, {90}, {120, "isp", false}});
+  startSignedIn();
+  openToday(3);
+  QTableView* rows = todayPanel()->rows();
+  const int first = todayRowOf(ips[0]), second = todayRowOf(ips[1]), offline = todayRowOf(ips[2]);
+
+  home().showTodayTypeSearchView();
+  const QPoint pointer = inCell(rows, first, Column::city, 10);
+  press(rows, Qt::RightButton, pointer);
+  RowContextMenu* menu = RowContextMenu::current();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_FALSE(home().searchViewModel.showTodayTypeSearch()) << "the pop-ups close";
+  EXPECT_EQ(texts(menu), keys({"Forward Port To Proxy", "Add To Favorites List"}));
+  expectUnderRow(menu, rows, first, pointer);
+  shot("today-row-menu", withPorts(menu));
+  menu->close();
+  QApplication::processEvents();
+
+  expectRightClicksToggle(rows, first, second);
+  press(rows, Qt::RightButton, inCell(rows, offline, Column::ping, 10));
+  EXPECT_TRUE(toastShown("Line expired"));
+  EXPECT_EQ(RowContextMenu::current(), nullptr);
+}
+
+TEST_P(HomeIspRowMenusTest, FavouriteRowsOpenTheirMenusWhateverTheirStateAndAddedOnesComeFromTheTodayMenu) {
+  const auto ips = putToday({{60}, {90}, {120, "isp", false}});
+  startSignedIn();
+  openToday(3);
+  // Two favourites through the today rows' menus; the offline row has none, so directly.
+  QTableView* todayRows = todayPanel()->rows();
+  for (const std::string& ip : {ips[0], ips[1]}) {
+    RowContextMenu* menu = rightClick(todayRows, todayRowOf(ip));
+    ASSERT_NE(menu, nullptr);
+    const auto collects = sent("/api/collect");
+    menu->itemAction("Add To Favorites List")->trigger();
+    ASSERT_TRUE(waitFor([&] { return sent("/api/collect") == collects + 1; }));
+    EXPECT_TRUE(toastShown("IP collection succeeded"));
+  }
+  std::optional<bool> done;
+  home().collectRequest(1, home().todayList()[static_cast<std::size_t>(todayRowOf(ips[2]))].ip,
+                        [&](const auto&) { done = true; });
+  ASSERT_TRUE(waitFor([&] { return done.has_value() && !overlay().loadingShown(); }));
+  home().clickLeftButton(4);
+  ASSERT_NE(favoritePanel(), nullptr);
+  click(favoritePanel()->refreshButton());
+  ASSERT_TRUE(waitFor([&] { return home().favoriteList().size() == 3 && !home().isFavoriteListLoading(); }));
+  FavoriteListTableModel* model = favoritePanel()->model();
+  const auto rowOf = [&](const std::string& ip) {
+    for (int row = 0; row < model->rowCount(); ++row) {
+      if (model->row(row).ip == ip) return row;
+    }
+    ADD_FAILURE() << ip << " is no favourite";
+    return 0;
+  };
+  QTableView* rows = favoritePanel()->rows();
+  const int first = rowOf(ips[0]), second = rowOf(ips[1]), offline = rowOf(ips[2]);
+
+  // An offline favourite opens its menu too, with "Unfavorite" alone.
+  RowContextMenu* menu = rightClick(rows, offline);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(texts(menu), keys({"Unfavorite"}));
+  menu->close();
+  const QPoint pointer = inCell(rows, first, FavoriteListTableModel::city, 10);
+  press(rows, Qt::RightButton, pointer);
+  menu = RowContextMenu::current();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(texts(menu), keys({"Forward Port To Proxy", "Unfavorite"}));
+  expectUnderRow(menu, rows, first, pointer);
+  ASSERT_TRUE(waitFor([&] { return !overlay().toastShown(); })) << "the toasts of the adds have gone";
+  shot("favorite-row-menu", withPorts(menu));
+  menu->close();
+  QApplication::processEvents();
+
+  expectRightClicksToggle(rows, first, second);
+}
+
+using CellToolTipTest = host::testing::WidgetTest;
+
+TEST_F(CellToolTipTest, ATextFitsWhenNoWiderThanItsCellLessSixteen) {
+  QFont font;
+  font.setPixelSize(ToolTipBubble::kTextPixels);
+  const int width = QFontMetrics(font).horizontalAdvance(QStringLiteral("Austin"));
+  struct Case {
+    QString text;
+    int cell;
+    bool fits;
+  };
+  for (const Case& c : {Case{"Austin", width + 16, true}, Case{"Austin", width + 15, false}, Case{"", 16, true},
+                        Case{"Santa Clara de los Caballeros", 104, false}}) {
+    EXPECT_EQ(CellToolTip::fits(c.text, QFont(), c.cell), c.fits) << c.text.toStdString() << " in " << c.cell;
+  }
+}
+
+TEST_P(HomeIspRowMenusTest, TodayToolTipsOpenAfterTheirRestOrOnAClickOrALongPressByFit) {
+  const std::string longCity = "Santa Clara de los Caballeros del Norte";
+  // Names from the service are shown as written, markup included.
+  const std::string longIsp = "Comcast <b>Cable</b> Communications Management Residential Broadband Services LLC";
+  putToday({{60, "isp", true, "TX", longCity, longIsp}});
+  startSignedIn();
+  openToday(1);
+  CellToolTip* tips = todayPanel()->toolTips();
+  // The time is the test's: each wait runs when the test says it is over.
+  std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> waits;
+  tips->setLater([&](std::chrono::milliseconds after, std::function<void()> then) { waits.emplace_back(after, then); });
+  const auto elapse = [&] {
+    for (auto& wait : std::exchange(waits, {})) wait.second();
+  };
+  QTableView* rows = todayPanel()->rows();
+  const auto cell = [&](int column) { return rows->visualRect(rows->model()->index(0, column)); };
+  // Straight to the rows, as the presses go: a toast over the window meanwhile takes nothing.
+  const auto moveTo = [&](int column) {
+    const QPoint at = cell(column).center();
+    QMouseEvent move(QEvent::MouseMove, at, rows->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(rows->viewport(), &move);
+  };
+
+  struct Rest {
+    int column;
+    int ms;
+    std::string text;
+  };
+  for (const Rest& r : {Rest{Column::state, 1000, "TX"}, Rest{Column::city, 500, longCity}, Rest{Column::isp, 500, longIsp}}) {
+    SCOPED_TRACE(r.column);
+    moveTo(r.column);
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_EQ(waits.front().first.count(), r.ms);
+    EXPECT_EQ(tips->bubble(), nullptr) << "not before the rest";
+    elapse();
+    ToolTipBubble* bubble = tips->bubble();
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_TRUE(bubble->isVisible());
+    EXPECT_EQ(bubble->text()->text().toStdString(), r.text);
+    EXPECT_EQ(bubble->text()->textFormat(), Qt::PlainText);
+    const QRect onScreen(rows->viewport()->mapToGlobal(cell(r.column).topLeft()), cell(r.column).size());
+    EXPECT_GT(bubble->y(), onScreen.bottom()) << "below the cell";
+    EXPECT_NEAR(bubble->geometry().center().x(), onScreen.center().x(), 1) << "centred";
+  }
+  ToolTipBubble* bubble = tips->bubble();
+  // White on black at 70 %, with rounded corners.
+  const QImage look = bubble->grab().toImage();
+  const qreal ratio = look.devicePixelRatio();
+  const QRgb ground = look.pixel((QPointF(3, bubble->height() / 2.0) * ratio).toPoint());
+  EXPECT_NEAR(qAlpha(ground), 179, 2);
+  EXPECT_EQ(qRed(ground), 0);
+  EXPECT_EQ(qAlpha(look.pixel(0, 0)), 0);
+  EXPECT_EQ(bubble->text()->palette().color(QPalette::WindowText), QColor(Qt::white));
+  shot("today-tooltip", {bubble});
+
+  // A wait begun on a cell the pointer has left shows nothing.
+  moveTo(Column::state);
+  EXPECT_EQ(tips->bubble(), nullptr);
+  moveTo(Column::zip);
+  elapse();
+  EXPECT_EQ(tips->bubble(), nullptr);
+
+  // A text that fits opens on a click; a cut one only on a long press.
+  QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, cell(Column::state).center());
+  ASSERT_NE(tips->bubble(), nullptr);
+  EXPECT_EQ(tips->bubble()->text()->text(), "TX");
+  moveTo(Column::country);
+  EXPECT_EQ(tips->bubble(), nullptr);
+  QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, cell(Column::city).center());
+  EXPECT_EQ(tips->bubble(), nullptr);
+  elapse();
+  EXPECT_EQ(tips->bubble(), nullptr) << "released before the long press";
+  QTest::mousePress(rows->viewport(), Qt::LeftButton, {}, cell(Column::city).center());
+  ASSERT_EQ(waits.size(), 1u);
+  EXPECT_EQ(waits.front().first.count(), QGuiApplication::styleHints()->mousePressAndHoldInterval());
+  elapse();
+  ASSERT_NE(tips->bubble(), nullptr);
+  EXPECT_EQ(tips->bubble()->text()->text().toStdString(), longCity);
+  QTest::mouseRelease(rows->viewport(), Qt::LeftButton, {}, cell(Column::city).center());
+  EXPECT_NE(tips->bubble(), nullptr) << "open until the pointer goes";
+  moveTo(Column::zip);
+  EXPECT_EQ(tips->bubble(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, HomeIspRowMenusTest, ::testing::Values("en", "th"));
 
 }  // namespace
 }  // namespace app::testing

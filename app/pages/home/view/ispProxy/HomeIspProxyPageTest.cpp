@@ -60,7 +60,10 @@ class HomeIspProxyPageTest : public HomeWindowFixture, public ::testing::WithPar
     reply.code = 0, reply.data = std::move(lines), reply.delay = delay, reply.times = 1;
     sandbox_.api().script("/api/v2/get_line_list", reply);
   }
+  // As far down as the rows reach: the table lays out new rows on a later turn of the event
+  // loop, so its scroll range is brought up to date first.
   void scrollToEnd() {
+    list()->rows()->doItemsLayout();
     QScrollBar* scroll = list()->rows()->verticalScrollBar();
     scroll->setValue(scroll->maximum());
     QApplication::processEvents();

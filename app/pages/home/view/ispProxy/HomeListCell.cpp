@@ -40,8 +40,14 @@ void HomeListCell::paint(QPainter* painter, const QStyleOptionViewItem& option, 
   // The tail stays whole; the text before it gives way.
   const QString tail = index.data(kTailRole).toString();
   const int tailWidth = tail.isEmpty() ? 0 : kTailGap + metrics.horizontalAdvance(tail);
-  const QString text = metrics.elidedText(index.data().toString(), Qt::ElideRight, std::max(0, area.width() - tailWidth));
+  const QString whole = index.data().toString();
   painter->setPen(colour.isValid() ? colour.value<QColor>() : QColor(kText));
+  if (tail.isEmpty() && index.data(kWrapRole).toBool() && metrics.horizontalAdvance(whole) > area.width()) {
+    painter->drawText(area, align | Qt::TextWordWrap, whole);
+    painter->restore();
+    return;
+  }
+  const QString text = metrics.elidedText(whole, Qt::ElideRight, std::max(0, area.width() - tailWidth));
   painter->drawText(area, align | Qt::TextSingleLine, text);
   if (!tail.isEmpty()) {
     const int textWidth = metrics.horizontalAdvance(text) + kTailGap;

@@ -2,7 +2,8 @@
 // How a row of the ISP tables is drawn: 30 points high, odd rows tinted, the row under the
 // pointer tinted too, each cell's text on one line, cut with an ellipsis. A cell may give its
 // own text colour (ForegroundRole), font and alignment, a 14-point mark before the text
-// (DecorationRole) and a blue tail after it (kTailRole: the "API " tag, a bound port).
+// (DecorationRole) and a blue tail after it (kTailRole: the "API " tag, a bound port); a cell
+// that says kWrapRole wraps a text too long for one line onto the next instead of cutting it.
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -17,6 +18,7 @@ class HomeListCell : public QStyledItemDelegate {
   static constexpr const char* kText = "#1F2329";
   static constexpr const char* kTailColour = "#0D86FF";
   static constexpr int kTailRole = Qt::UserRole + 1;
+  static constexpr int kWrapRole = Qt::UserRole + 2;
   static constexpr int kTextInset = 12;
   static constexpr int kMarkSize = 14;
   static constexpr int kMarkGap = 6;

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include "common/Toaster.h"
@@ -37,22 +36,19 @@ const std::vector<SortableHeader::Column>& columns() {
 }  // namespace
 
 HomePortForwardListView::HomePortForwardListView(const HomeViewContext& context, QWidget* parent)
-    : QWidget(parent), context_(context) {
-  card_ = new QFrame(this);
-  card_->setObjectName(QStringLiteral("portForwardCard"));
-  card_->setFixedSize(kCardSize);
-  card_->setStyleSheet(QStringLiteral("#portForwardCard { background: white; border-radius: 10px; }"));
-  auto* column = new QVBoxLayout(card_);
+    : DimmedPanelOverlay(kCardSize, parent), context_(context) {
+  auto* column = new QVBoxLayout(panel());
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(titleBar());
-  auto* header = new SortableHeader(columns(), {}, {}, context_.tr, card_);
+  column->addWidget(titleBar(QStringLiteral("images/PortForwardList_icon.png"), context_.tr("Port Forward List")));
+  connect(closeIcon(), &QPushButton::clicked, this, [this] { context_.home.showPortForwardList.set(false); });
+  auto* header = new SortableHeader(columns(), {}, {}, context_.tr, panel());
   header->setFixedHeight(kHeaderHeight);
   column->addWidget(header);
   HomePageController& home = context_.home;
   model_ = new PortForwardTableModel(home.portForwardList, home.deviceIp, [&home] { return home.localProxyHost(); },
                                      context_.tr, this);
-  rows_ = IspListPanelParts::makeRows(model_, widths(), [] { return -1; }, card_);
+  rows_ = IspListPanelParts::makeRows(model_, widths(), [] { return -1; }, panel());
   rows_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   rows_->setStyleSheet(rows_->styleSheet() + thinScrollBarStyle());
   rows_->viewport()->installEventFilter(this);
@@ -60,14 +56,8 @@ HomePortForwardListView::HomePortForwardListView(const HomeViewContext& context,
   column->addWidget(footer());
 }
 
-QWidget* HomePortForwardListView::titleBar() {
-  QWidget* bar = dialogTitleBar(QStringLiteral("images/PortForwardList_icon.png"), context_.tr("Port Forward List"), close_, card_);
-  connect(close_, &QPushButton::clicked, this, [this] { context_.home.showPortForwardList.set(false); });
-  return bar;
-}
-
 QWidget* HomePortForwardListView::footer() {
-  auto* bar = new QWidget(card_);
+  auto* bar = new QWidget(panel());
   bar->setFixedHeight(kFooterHeight);
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(20, 0, 20, 0);
@@ -91,7 +81,7 @@ QWidget* HomePortForwardListView::footer() {
 QRect HomePortForwardListView::cellRect(int row, int column) const { return rows_->visualRect(model_->index(row, column)); }
 
 bool HomePortForwardListView::eventFilter(QObject* watched, QEvent* event) {
-  if (!rows_ || watched != rows_->viewport()) return QWidget::eventFilter(watched, event);
+  if (!rows_ || watched != rows_->viewport()) return DimmedPanelOverlay::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::MouseMove: {
       const QModelIndex index = rows_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
@@ -106,7 +96,7 @@ bool HomePortForwardListView::eventFilter(QObject* watched, QEvent* event) {
     }
     default: break;
   }
-  return QWidget::eventFilter(watched, event);
+  return DimmedPanelOverlay::eventFilter(watched, event);
 }
 
 void HomePortForwardListView::onTap(const QPoint& at) {
@@ -125,18 +115,6 @@ void HomePortForwardListView::onTap(const QPoint& at) {
 void HomePortForwardListView::copied(const QString& text) {
   ClipboardUtil::setData(text);
   if (context_.toaster) context_.toaster->showToast(ToastKind::success, context_.tr("Copy success!"));
-}
-
-void HomePortForwardListView::mousePressEvent(QMouseEvent* event) { event->accept(); }
-
-void HomePortForwardListView::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), QColor(0, 0, 0, 77));
-}
-
-void HomePortForwardListView::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  card_->move((width() - card_->width()) / 2, (height() - card_->height()) / 2);
 }
 
 }  // namespace app

@@ -1,21 +1,19 @@
 #pragma once
-// The port-forward list over the whole window: a dimmed backdrop and, centred on it, the
+// The port-forward list over the whole window: the dimmed backdrop and, centred on it, the
 // 796 by 576 card with its title and close icon, the column titles, one row per local port
 // of portForwardList and the "Free All" and "Copy All" buttons. A tap on a bound IP copies
-// it, "free" frees that port, "Copy" copies host:port. The backdrop takes every press, so the
-// window under it stays as it is.
-#include <QFrame>
+// it, "free" frees that port, "Copy" copies host:port.
 #include <QPushButton>
 #include <QTableView>
-#include <QWidget>
 
+#include "pages/home/view/DimmedPanelOverlay.h"
 #include "pages/home/view/HomeViewContext.h"
 
 namespace app {
 
 class PortForwardTableModel;
 
-class HomePortForwardListView : public QWidget {
+class HomePortForwardListView : public DimmedPanelOverlay {
  public:
   static constexpr QSize kCardSize{796, 576};
   static constexpr int kHeaderHeight = 34;
@@ -24,10 +22,9 @@ class HomePortForwardListView : public QWidget {
 
   explicit HomePortForwardListView(const HomeViewContext& context, QWidget* parent = nullptr);
 
-  QFrame* card() const { return card_; }
+  QFrame* card() const { return panel(); }
   QTableView* rows() const { return rows_; }
   PortForwardTableModel* model() const { return model_; }
-  QPushButton* closeIcon() const { return close_; }
   QPushButton* freeAllButton() const { return freeAll_; }
   QPushButton* copyAllButton() const { return copyAll_; }
   // Where the row's cell of that column stands in the rows' viewport.
@@ -35,21 +32,15 @@ class HomePortForwardListView : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
-  QWidget* titleBar();
   QWidget* footer();
   void onTap(const QPoint& at);
   void copied(const QString& text);
 
   HomeViewContext context_;
-  QFrame* card_ = nullptr;
   QTableView* rows_ = nullptr;
   PortForwardTableModel* model_ = nullptr;
-  QPushButton* close_ = nullptr;
   QPushButton* freeAll_ = nullptr;
   QPushButton* copyAll_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/view/HomeRightTopView.h"
 #include "pages/home/view/HomeWidgets.h"
+#include "pages/home/view/RowContextMenu.h"
 #include "pages/home/view/ispProxy/FavoriteListTableModel.h"
 #include "pages/home/view/ispProxy/HomeSearchView.h"
 #include "pages/home/view/ispProxy/IspListPanelParts.h"
@@ -80,6 +81,7 @@ HomeRightFavoriteListView::HomeRightFavoriteListView(const HomeViewContext& cont
   model_ = new FavoriteListTableModel(home.favoriteList, home.portForwardList, context_.tr, this);
   rows_ = makeRows(model_, widths(), [this] { return pointer_->hoveredRow(); }, this);
   pointer_ = new TableRowPointer(rows_, {}, [this](const QPoint& at) { onRightPress(at); });
+  rowMenu_ = [this](int row, const FavoriteListModel& entry, QPoint at) { toggleRowMenu(row, entry, at); };
   connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
     pointer_->forgetRow();
     redrawing_ = true;
@@ -254,6 +256,13 @@ void HomeRightFavoriteListView::onRightPress(const QPoint& at) {
     rowMenu_(row, model_->row(row), TableRowPointer::rowMenuPoint(rows_, row, at));
   }
   context_.home.closeAllPopupView();
+}
+
+void HomeRightFavoriteListView::toggleRowMenu(int row, const FavoriteListModel& entry, QPoint at) {
+  HomePageController& home = context_.home;
+  RowContextMenu::toggle(
+      home, context_.tr, {"favorite:" + entry.ip, TableRowPointer::rowOnScreen(rows_, row)},
+      [&home, entry] { return home.menuViewModel.getItems(entry, std::nullopt, std::nullopt); }, at, this);
 }
 
 void HomeRightFavoriteListView::placeLoading() {

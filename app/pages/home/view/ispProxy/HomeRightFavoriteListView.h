@@ -1,8 +1,8 @@
 #pragma once
 // The favourites panel of the ISP page: the strip, the search bar with the type filter, the
 // sortable header, the rows of favoriteList with a remark editor each, and the action row.
-// A remark is saved when its field loses the focus holding text; a right click on a row goes
-// to the row-menu handler.
+// A remark is saved when its field loses the focus holding text; a right click on a row opens
+// or closes its menu.
 #include <QLineEdit>
 #include <QMenu>
 #include <QPoint>
@@ -31,6 +31,8 @@ class TableRowPointer;
 class HomeRightFavoriteListView : public QWidget {
  public:
   static constexpr int kColumnWidths[] = {184, 60, 84, 120, 140, 70, 0, 70, 170};
+  // A right click on a row: its index in favoriteList, the row, and where its menu opens
+  // (global). The row's menu by default.
   using RowMenu = std::function<void(int row, const FavoriteListModel& entry, QPoint menuAt)>;
 
   // The remark saves of the run, by IP: what the user typed and has not saved yet, and the
@@ -73,6 +75,7 @@ class HomeRightFavoriteListView : public QWidget {
   void onRemarkFocusLost(const std::string& ip, QLineEdit* field);
   void showRemark(const std::string& remark, const QPoint& globalPointer);
   void onRightPress(const QPoint& at);
+  void toggleRowMenu(int row, const FavoriteListModel& entry, QPoint at);
   void placeLoading();
 
   HomeViewContext context_;

@@ -95,10 +95,12 @@ SearchDropDownField* HomeRightSearchView::makeField(Level level) {
         (filter.*search)(text);
         filter.updateApiURL();
       },
-      [this, level, show = parts.show] {
-        (home_.*show)();
+      // The controller by name, not through this: g++ 12's sanitizer checks of a member
+      // pointer call in a lambda take the closure for this.
+      [&home = home_, level, show = parts.show] {
+        (home.*show)();
         // Opening the empty country field applies the country limit.
-        if (level == country) home_.searchViewModel.searchCountry(home_.searchViewModel.countryController());
+        if (level == country) home.searchViewModel.searchCountry(home.searchViewModel.countryController());
       }};
   return new SearchDropDownField(kFieldWidths[level], tr_("all"), std::move(binding), this);
 }

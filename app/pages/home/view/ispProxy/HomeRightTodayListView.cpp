@@ -7,6 +7,8 @@
 #include "common/Toaster.h"
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/view/HomeRightTopView.h"
+#include "pages/home/view/RowContextMenu.h"
+#include "pages/home/view/ispProxy/CellToolTip.h"
 #include "pages/home/view/ispProxy/HomeListCell.h"
 #include "pages/home/view/ispProxy/HomeSearchView.h"
 #include "pages/home/view/ispProxy/IspListPanelParts.h"
@@ -24,7 +26,10 @@ namespace app {
 namespace {
 
 using namespace IspListPanelParts;
+using namespace std::chrono_literals;
 constexpr int kCheckMarkSize = 14;
+constexpr auto kStateRest = 1000ms;
+constexpr auto kCityAndIspRest = 500ms;
 
 std::vector<int> widths() {
   return {std::begin(HomeRightTodayListView::kColumnWidths), std::end(HomeRightTodayListView::kColumnWidths)};
@@ -65,6 +70,10 @@ HomeRightTodayListView::HomeRightTodayListView(const HomeViewContext& context, Q
   model_ = new TodayListTableModel(home.todayList, home.portForwardList, home.isBatchManagement, context_.tr, this);
   rows_ = makeRows(model_, widths(), [this] { return pointer_->hoveredRow(); }, this);
   pointer_ = new TableRowPointer(rows_, [this](const QPoint& at) { onLeftPress(at); }, [this](const QPoint& at) { onRightPress(at); });
+  rowMenu_ = [this](int row, const TodayListModel& entry, QPoint at) { toggleRowMenu(row, entry, at); };
+  toolTips_ = new CellToolTip(rows_, {{TodayListTableModel::state, kStateRest},
+                                      {TodayListTableModel::city, kCityAndIspRest},
+                                      {TodayListTableModel::isp, kCityAndIspRest}});
   connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { pointer_->forgetRow(); });
   column->addWidget(rows_, 1);
   column->addSpacing(kActionGap);
@@ -228,6 +237,13 @@ void HomeRightTodayListView::onRightPress(const QPoint& at) {
     rowMenu_(row, model_->row(row), TableRowPointer::rowMenuPoint(rows_, row, at));
   }
   context_.home.closeAllPopupView();
+}
+
+void HomeRightTodayListView::toggleRowMenu(int row, const TodayListModel& entry, QPoint at) {
+  HomePageController& home = context_.home;
+  RowContextMenu::toggle(
+      home, context_.tr, {"today:" + model_->plainIp(row), TableRowPointer::rowOnScreen(rows_, row)},
+      [&home, entry] { return home.menuViewModel.getItems(std::nullopt, std::nullopt, entry); }, at, this);
 }
 
 int HomeRightTodayListView::hoveredRow() const { return pointer_->hoveredRow(); }

@@ -2,7 +2,8 @@
 // The today-list panel of the ISP page: the strip, the search bar with the type filter, the
 // sortable header, the rows of todayList and the action row, normal or in batch mode (check
 // marks, Delete and "Delete only all expired IPs"). A click on an IP copies it; a right click
-// on an offline row says "Line expired", on another row goes to the row-menu handler.
+// on an offline row says "Line expired", on another row opens or closes its menu. The state,
+// city and ISP cells have tool tips with their whole text.
 #include <QLabel>
 #include <QPoint>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 
 namespace app {
 
+class CellToolTip;
 class HomeSearchView;
 class ListSearchBar;
 class LoadingAnimation;
@@ -27,7 +29,8 @@ class TodayListTableModel;
 class HomeRightTodayListView : public QWidget {
  public:
   static constexpr int kColumnWidths[] = {184, 60, 84, 84, 104, 70, 0, 114, 80, 70};
-  // A right click on an online row: its index in todayList, the row, and where its menu opens (global).
+  // A right click on an online row: its index in todayList, the row, and where its menu opens
+  // (global). The row's menu by default.
   using RowMenu = std::function<void(int row, const TodayListModel& entry, QPoint menuAt)>;
 
   explicit HomeRightTodayListView(const HomeViewContext& context, QWidget* parent = nullptr);
@@ -39,6 +42,7 @@ class HomeRightTodayListView : public QWidget {
   QLabel* checkAllMark() const { return checkAll_; }
   QTableView* rows() const { return rows_; }
   TodayListTableModel* model() const { return model_; }
+  CellToolTip* toolTips() const { return toolTips_; }
   HomeSearchView* typeDropDown() const { return typeDropDown_; }
   LoadingAnimation* loading() const { return loading_; }
   QPushButton* portForwardListButton() const { return portForwardList_; }
@@ -62,6 +66,7 @@ class HomeRightTodayListView : public QWidget {
   QWidget* batchButtons();
   void onLeftPress(const QPoint& at);
   void onRightPress(const QPoint& at);
+  void toggleRowMenu(int row, const TodayListModel& entry, QPoint at);
   void toggleRow(int row);
   void deleteMarked();
   void deleteExpired();
@@ -86,6 +91,7 @@ class HomeRightTodayListView : public QWidget {
   QPushButton* countryCode_ = nullptr;
   RowMenu rowMenu_;
   TableRowPointer* pointer_ = nullptr;
+  CellToolTip* toolTips_ = nullptr;
 };
 
 }  // namespace app

@@ -370,6 +370,21 @@ void HomeSearchViewModel::storeStaticIpType(int index, const std::string& text) 
   }
 }
 
+std::string HomeSearchViewModel::staticIpTypeKey(std::int64_t ispType) {
+  const auto& types = staticIpTypes();
+  if (ispType < 1 || ispType > static_cast<std::int64_t>(types.size())) return "";
+  return types[static_cast<std::size_t>(ispType - 1)];
+}
+
+void HomeSearchViewModel::pointAtStaticPackage(const std::string& country, const std::string& pakName, int ispType,
+                                               const std::string& typeText) {
+  longCountryController.set(country);
+  longValidityController.set(pakName);
+  staticIpTypeController.set(typeText);
+  staticIpTypeIndex = ispType;
+  storeStaticIpType(ispType - 1, typeText);
+}
+
 void HomeSearchViewModel::selectLongIspType(int index, const std::string& text) {
   showLongIspTypeSearch.set(false);
   chooseStaticIpType(index, text);

@@ -114,6 +114,13 @@ class HomeSearchViewModel {
   void selectLongUsedIspType(int index, const std::string& text);
   void selectLongCountry(const std::string& code);
   void selectLongValidity(const StaticIpInfoListModel& package);
+  // The static list's filters pointed at one package: its country, name and type (typeText
+  // as the type is shown), the type stored for the next start. The drop-downs' chosen-type
+  // text stays.
+  void pointAtStaticPackage(const std::string& country, const std::string& pakName, int ispType,
+                            const std::string& typeText);
+  // The key of a static-IP type (1 to 3), "" for any other.
+  static std::string staticIpTypeKey(std::int64_t ispType);
 
   // Tests point these elsewhere; by default the machine's first address and ":/json/".
   void setDeviceAddress(DeviceAddress address) { deviceAddress_ = std::move(address); }

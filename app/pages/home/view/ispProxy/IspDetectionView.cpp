@@ -7,6 +7,7 @@
 #include "common/DialogHost.h"
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/view/HomeWidgets.h"
+#include "pages/home/view/guide/GuideTestRecordStartTip.h"
 #include "pages/home/view/ispProxy/IspDetectionParts.h"
 #include "pages/home/view/ispProxy/IspDetectionTargetFields.h"
 #include "pages/login/view/SignInWidgets.h"
@@ -48,9 +49,7 @@ IspDetectionView::IspDetectionView(const HomeViewContext& context, QWidget* pare
   fields_->showListsOver(this);
 
   auto& home = context_.home;
-  guide_ = new QWidget(this);
-  guide_->setObjectName(QStringLiteral("detectionGuideLayer"));
-  guide_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  guide_ = new GuideTestRecordStartTip(context_, this);
   watchWhileAlive<bool>(this, home.showTestStartGuide, [this](bool on) {
     guide_->setVisible(on);
     if (on) guide_->raise();

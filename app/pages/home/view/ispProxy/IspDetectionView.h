@@ -1,9 +1,10 @@
 #pragma once
 // The detection dialog "IP test extraction records" (940 x 670): the mode radios, the target
 // fields with Start and Stop, the tip strip, the live table of the run's rows, the counters,
-// "Port Forward List" and "Get proxy again". It keeps nothing of its own but the highlighted
-// row: the rows, the counters and the enabling flags are the home controller's, so closing
-// the dialog never stops a run and a reopened dialog shows the run as it stands.
+// "Port Forward List" and "Get proxy again", and over them the first-use guide. It keeps
+// nothing of its own but the highlighted row: the rows, the counters and the enabling flags
+// are the home controller's, so closing the dialog never stops a run and a reopened dialog
+// shows the run as it stands.
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 
 namespace app {
 
+class GuideTestRecordStartTip;
 class IspDetectionTable;
 class IspDetectionTargetFields;
 
@@ -37,7 +39,7 @@ class IspDetectionView : public QFrame {
   QPushButton* portForwardListButton() const { return portForwardList_; }
   QPushButton* extractAgainButton() const { return again_; }
   // The first-use guide's layer over the dialog, shown while showTestStartGuide is on.
-  QWidget* guideLayer() const { return guide_; }
+  GuideTestRecordStartTip* guideLayer() const { return guide_; }
 
  protected:
   // A tap that no control takes closes both pick lists.
@@ -74,7 +76,7 @@ class IspDetectionView : public QFrame {
   QLabel* unavailable_ = nullptr;
   QPushButton* portForwardList_ = nullptr;
   QPushButton* again_ = nullptr;
-  QWidget* guide_ = nullptr;
+  GuideTestRecordStartTip* guide_ = nullptr;
 };
 
 }  // namespace app

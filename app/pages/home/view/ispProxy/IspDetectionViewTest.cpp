@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pages/home/view/guide/GuideTestRecordStartTip.h"
 #include "pages/home/view/ispProxy/HomeIspProxyView.h"
 #include "pages/home/view/ispProxy/HomeRightProxyListView.h"
 #include "pages/home/view/ispProxy/IspDetectionFinishView.h"
@@ -90,9 +91,8 @@ TEST_P(DetectionDialogTest, RunsFromStartThroughGetProxyAgainToTheRecord) {
   armRows(6);
   auto* view = dialog();
   ASSERT_NE(view, nullptr);
-  // The first use shows the guide's layer, which lets every tap through to the dialog.
+  // The first use shows the guide's layer (its own test is with the guides).
   EXPECT_TRUE(view->guideLayer()->isVisible());
-  EXPECT_TRUE(view->guideLayer()->testAttribute(Qt::WA_TransparentForMouseEvents));
   EXPECT_TRUE(view->startButton()->isEnabled());
   EXPECT_FALSE(view->stopButton()->isEnabled()) << "inactive until the run starts";
   EXPECT_FALSE(view->extractAgainButton()->isEnabled());

@@ -12,9 +12,9 @@ QString toString(LoadingStatus status) {
 
 LazyLoadScrollView::LazyLoadScrollView(QAbstractItemView* list, std::function<void()> onEndOfPage,
                                        std::function<bool()> nothingMore)
-    : QObject(list), list_(list), onEndOfPage_(std::move(onEndOfPage)), nothingMore_(std::move(nothingMore)) {
+    : QObject(list), list_(list), viewport_(list->viewport()), onEndOfPage_(std::move(onEndOfPage)), nothingMore_(std::move(nothingMore)) {
   connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) { onScrollUpdate(value); });
-  list_->viewport()->installEventFilter(this);
+  viewport_->installEventFilter(this);
 }
 
 bool LazyLoadScrollView::canLoadMore() const {
@@ -34,7 +34,7 @@ void LazyLoadScrollView::onScrollUpdate(int value) {
 // A wheel turned down while the list already stands at its end pulls past it; sideways
 // turns are not the list's.
 bool LazyLoadScrollView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list_->viewport() && event->type() == QEvent::Wheel) {
+  if (watched == viewport_ && event->type() == QEvent::Wheel) {
     const auto* wheel = static_cast<QWheelEvent*>(event);
     const QScrollBar* bar = list_->verticalScrollBar();
     const bool down = wheel->angleDelta().y() < 0 || wheel->pixelDelta().y() < 0;

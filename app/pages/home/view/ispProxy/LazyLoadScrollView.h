@@ -38,6 +38,9 @@ class LazyLoadScrollView : public QObject {
   void onScrollUpdate(int value);
 
   QAbstractItemView* list_;
+  // The list's viewport, known without asking the list: it still has events to tell while
+  // the list is being destroyed.
+  QWidget* viewport_;
   std::function<void()> onEndOfPage_;
   std::function<bool()> nothingMore_;
   LoadingStatus loadMoreStatus_ = LoadingStatus::STABLE;

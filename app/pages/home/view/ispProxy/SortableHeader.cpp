@@ -19,13 +19,44 @@ QString arrowImage(const char* direction, bool on, bool hover) {
   return QStringLiteral("images/%1_%2.png").arg(QLatin1String(direction), state);
 }
 
+// A column title keeps its whole text: where the cell is too narrow for it (a long word of
+// some languages in a narrow column) its type gets smaller, down to a limit.
+class HeaderTitle : public QLabel {
+ public:
+  static constexpr int kPointSize = 9;
+  static constexpr int kSmallestPointSize = 6;
+
+  HeaderTitle(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setMinimumWidth(0);
+    showPointSize(kPointSize);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    int size = kPointSize;
+    while (size > kSmallestPointSize && widthAt(size) > width()) --size;
+    if (size != shown_) showPointSize(size);
+  }
+
+ private:
+  int widthAt(int pointSize) const {
+    QFont sized = font();
+    sized.setPointSize(pointSize);
+    return QFontMetrics(sized).horizontalAdvance(text());
+  }
+  void showPointSize(int pointSize) {
+    shown_ = pointSize;
+    setStyleSheet(QStringLiteral("color: #4E5969; font-size: %1pt;").arg(pointSize));
+  }
+  int shown_ = 0;
+};
+
 QWidget* titleOnlyCell(const QString& title, QWidget* parent) {
   auto* cell = new QWidget(parent);
   auto* row = new QHBoxLayout(cell);
   row->setContentsMargins(4, 0, 0, 0);
-  auto* label = textLabel(title, 9, "#4E5969", false, cell);
-  label->setMinimumWidth(0);
-  row->addWidget(label);
+  row->addWidget(new HeaderTitle(title, cell));
   row->addStretch();
   return cell;
 }
@@ -44,9 +75,7 @@ SortableHeaderCell::SortableHeaderCell(const QString& title, ColumnSortState& st
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(4, 0, 0, 0);
   row->setSpacing(2);
-  auto* label = textLabel(title, 9, "#4E5969", false, this);
-  label->setMinimumWidth(0);
-  row->addWidget(label);
+  row->addWidget(new HeaderTitle(title, this));
   auto* arrows = new QVBoxLayout;
   arrows->setSpacing(kArrowOverlap);
   arrows->setContentsMargins(0, 0, 0, 0);

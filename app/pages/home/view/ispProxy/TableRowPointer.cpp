@@ -5,9 +5,13 @@
 namespace app {
 
 TableRowPointer::TableRowPointer(QTableView* rows, Press leftPress, Press rightPress)
-    : QObject(rows), rows_(rows), leftPress_(std::move(leftPress)), rightPress_(std::move(rightPress)) {
+    : QObject(rows),
+      rows_(rows),
+      viewport_(rows->viewport()),
+      leftPress_(std::move(leftPress)),
+      rightPress_(std::move(rightPress)) {
   rows_->setMouseTracking(true);
-  rows_->viewport()->installEventFilter(this);
+  viewport_->installEventFilter(this);
 }
 
 QPoint TableRowPointer::rowMenuPoint(QTableView* rows, int row, const QPoint& pointer) {
@@ -16,20 +20,25 @@ QPoint TableRowPointer::rowMenuPoint(QTableView* rows, int row, const QPoint& po
   return rowTop + QPoint(pointerInWindow - kMenuLeftOfPointer, kMenuBelowRowTop);
 }
 
+QRect TableRowPointer::rowOnScreen(QTableView* rows, int row) {
+  const QPoint topLeft = rows->viewport()->mapToGlobal(QPoint(0, rows->rowViewportPosition(row)));
+  return {topLeft, QSize(rows->viewport()->width(), rows->rowHeight(row))};
+}
+
 bool TableRowPointer::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != rows_->viewport()) return false;
+  if (watched != viewport_) return false;
   switch (event->type()) {
     case QEvent::MouseMove: {
       const int row = rows_->rowAt(static_cast<QMouseEvent*>(event)->position().toPoint().y());
       if (row != hoveredRow_) {
         hoveredRow_ = row;
-        rows_->viewport()->update();
+        viewport_->update();
       }
       break;
     }
     case QEvent::Leave:
       hoveredRow_ = -1;
-      rows_->viewport()->update();
+      viewport_->update();
       break;
     case QEvent::MouseButtonPress: {
       auto* press = static_cast<QMouseEvent*>(event);

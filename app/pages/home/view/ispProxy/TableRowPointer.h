@@ -5,6 +5,7 @@
 // place in the window less 220, 30 points below the row's top, on the screen.
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QTableView>
 
 #include <functional>
@@ -24,12 +25,17 @@ class TableRowPointer : public QObject {
   void forgetRow() { hoveredRow_ = -1; }
 
   static QPoint rowMenuPoint(QTableView* rows, int row, const QPoint& pointer);
+  // The row's band across the rows' viewport, on the screen.
+  static QRect rowOnScreen(QTableView* rows, int row);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QTableView* rows_;
+  // Kept apart from rows_: while the table is being destroyed its viewport still has events
+  // to tell, and the table can no longer be asked for it.
+  QWidget* viewport_;
   Press leftPress_;
   Press rightPress_;
   int hoveredRow_ = -1;

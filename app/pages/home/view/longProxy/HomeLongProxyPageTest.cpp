@@ -49,7 +49,7 @@ class HomeLongProxyPageTest : public HomeWindowFixture, public ::testing::WithPa
     storeLanguage(GetParam());
     storeSignIn();
     start();
-    showStaticMode();
+    enterStaticMode();
     ASSERT_TRUE(waitFor([&] { return listLoaded() && !search().longValidityController().empty(); }));
   }
   bool listLoaded() { return !home().isStaticListLoading() && !statics().staticList().empty(); }

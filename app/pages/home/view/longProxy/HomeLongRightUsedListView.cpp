@@ -216,7 +216,7 @@ void HomeLongRightUsedListView::onLeftPress(const QPoint& at) {
       if (eyeRect(row).contains(at)) model_->setRevealed(model_->row(row).id, !model_->isRevealed(model_->row(row).id));
       return;
     case Model::operate:
-      if (actionRect(row).contains(at) && model_->rowState(row).needsChange) return change(row);
+      if (actionRect(row).contains(at)) return model_->rowState(row).needsChange ? change(row) : renew(row);
       if (iconRect(row).contains(at)) return editOrDelete(row);
       return;
     default: return;
@@ -236,6 +236,12 @@ void HomeLongRightUsedListView::change(int row) {
   statics.showChangeStaticIPAlert(std::to_string(used.id), used.country, model_->rowState(row).changeType, used.ip);
 }
 
+void HomeLongRightUsedListView::renew(int row) {
+  const UsedListModel& used = model_->row(row);
+  context_.home.longProxyViewModel.showRenewStaticIPDetailsAlert(used.ip, std::to_string(used.id),
+                                                                 used.expired.value_or(0), used.country);
+}
+
 void HomeLongRightUsedListView::editOrDelete(int row) {
   const UsedListModel used = model_->row(row);
   if (model_->rowState(row).available) {
@@ -245,9 +251,13 @@ void HomeLongRightUsedListView::editOrDelete(int row) {
   context_.alerts.showDeleteStaticUsedAlert(used.ip, [&statics, id = used.id] { statics.delStaticUsedRequest(id); });
 }
 
+// An IP that is not available has no menu: its right click offers the renewal instead.
 void HomeLongRightUsedListView::onRightPress(const QPoint& at) {
   const int row = rows_->rowAt(at.y());
-  if (row >= 0 && model_->rowState(row).rightClick == Model::RightClick::menu) toggleRowMenu(row, at);
+  if (row >= 0) {
+    if (model_->rowState(row).rightClick == Model::RightClick::menu) toggleRowMenu(row, at);
+    else renew(row);
+  }
   context_.home.closeAllPopupView();
 }
 

@@ -3,11 +3,12 @@
 // sortable header and the rows of usedList in the shares of their eleven columns, the empty
 // panel or the loading animation in their place, and the bar with "Port Forward List", "Set up
 // fingerprint browser", "Refresh" and "Country Code". On a row: a press on the IP copies it;
-// "Change" opens the change of an IP that needs one; the edit icon (available rows) opens the
-// credentials' edit and the delete icon (the others) asks before the IP is deleted; the eye
-// shows or hides the row's password. A right click on an available row opens or closes its
-// menu. The rows are rebuilt whenever the list is told again; the scroll position, the row
-// under the pointer and the revealed passwords stay.
+// "Change" opens the change of an IP that needs one, "Renew" the renewal of the others; the
+// edit icon (available rows) opens the credentials' edit and the delete icon (the others) asks
+// before the IP is deleted; the eye shows or hides the row's password. A right click on an
+// available row opens or closes its menu, on any other row it opens the renewal. The rows are
+// rebuilt whenever the list is told again; the scroll position, the row under the pointer and
+// the revealed passwords stay.
 #include <QPoint>
 #include <QPushButton>
 #include <QTableView>
@@ -73,6 +74,7 @@ class HomeLongRightUsedListView : public QWidget {
   void trackEditHover(const QPoint& at);
   void copyIp(int row);
   void change(int row);
+  void renew(int row);
   void editOrDelete(int row);
   void toggleRowMenu(int row, const QPoint& at);
 

@@ -119,7 +119,7 @@ TEST_F(HomeLongUsedListRoadTest, AChangedOrDeletedIpsPortRefusesWhileARefusedCha
   const std::string firstPort = std::to_string(begin + 1);
   const std::string secondPort = std::to_string(begin + 2);
   start();
-  showStaticMode();
+  enterStaticMode();
   click(dynamic_cast<HomeLongProxyView*>(page().modePanel())->leftView()->entry(1));
   ASSERT_TRUE(waitFor([&] { return listed(2); }));
 

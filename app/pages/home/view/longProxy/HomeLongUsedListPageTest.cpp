@@ -30,6 +30,7 @@
 #include "pages/home/view/longProxy/HomeLongProxyLeftView.h"
 #include "pages/home/view/longProxy/HomeLongProxyView.h"
 #include "pages/home/view/longProxy/HomeLongRightUsedListView.h"
+#include "pages/home/view/longProxy/HomeRenewSelectionAlert.h"
 #include "pages/home/view/longProxy/LongChangeIpAlerts.h"
 #include "pages/home/view/longProxy/LongChangeIpTableModel.h"
 #include "pages/home/view/longProxy/LongChangeIpView.h"
@@ -88,7 +89,7 @@ class HomeLongUsedListPageTest : public HomeWindowFixture, public ::testing::Wit
     storeSignIn();
     begin_ = std::stoi(sandbox_.stores_->preferences().textValue("BeginPort").value_or("0"));
     start();
-    showStaticMode();
+    enterStaticMode();
     auto* mode = dynamic_cast<HomeLongProxyView*>(page().modePanel());
     ASSERT_NE(mode, nullptr);
     click(mode->leftView()->entry(1));
@@ -219,7 +220,20 @@ TEST_P(HomeLongUsedListPageTest, EveryRowStateShowsInItsColoursWithItsActionAndT
   rightClick(free);
   ASSERT_NE(RowContextMenu::current(), nullptr);
   RowContextMenu::current()->close();
-  for (const auto& unavailable : {old, offline, gone}) EXPECT_EQ(rightClick(unavailable), nullptr) << unavailable;
+  // On any other row it opens the renewal of that IP instead, as "Renew" does on a row
+  // that needs no change.
+  for (const auto& unavailable : {old, offline, gone}) {
+    EXPECT_EQ(rightClick(unavailable), nullptr) << unavailable;
+    auto* renewal = top<HomeRenewSelectionAlert>();
+    ASSERT_NE(renewal, nullptr) << unavailable;
+    EXPECT_EQ(renewal->ipLabel()->text().toStdString(), unavailable);
+    clickOutside();
+  }
+  press(used()->actionRect(rowOf(free)));
+  ASSERT_NE(top<HomeRenewSelectionAlert>(), nullptr);
+  EXPECT_EQ(top<HomeRenewSelectionAlert>()->ipLabel()->text().toStdString(), free);
+  clickOutside();
+  EXPECT_EQ(dialogs().count(), 0);
 }
 
 TEST_P(HomeLongUsedListPageTest, SearchSortEmptyPanelAndRecallActionFollowTheirRules) {

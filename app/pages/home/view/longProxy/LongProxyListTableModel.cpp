@@ -7,9 +7,8 @@
 namespace app {
 
 QString LongProxyListTableModel::ispTypeText(const std::optional<std::int64_t>& ispType, const Translate& tr) {
-  const auto& types = HomeSearchViewModel::staticIpTypes();
-  if (!ispType || *ispType < 1 || *ispType > static_cast<std::int64_t>(types.size())) return {};
-  return tr(types[static_cast<std::size_t>(*ispType - 1)]);
+  const std::string key = ispType ? HomeSearchViewModel::staticIpTypeKey(*ispType) : "";
+  return key.empty() ? QString() : tr(key);
 }
 
 LongProxyListTableModel::LongProxyListTableModel(Observable<std::vector<LineModel>>& lines, Translate tr,
