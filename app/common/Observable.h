@@ -56,4 +56,19 @@ class Observable {
   std::size_t lastHandle_ = 0;
 };
 
+// Watches a value for as long as it lives; the value must outlive it.
+template <class T>
+class ScopedWatch {
+ public:
+  ScopedWatch(Observable<T>& value, typename Observable<T>::Watcher watcher)
+      : value_(value), handle_(value.watch(std::move(watcher))) {}
+  ScopedWatch(const ScopedWatch&) = delete;
+  ScopedWatch& operator=(const ScopedWatch&) = delete;
+  ~ScopedWatch() { value_.unwatch(handle_); }
+
+ private:
+  Observable<T>& value_;
+  std::size_t handle_;
+};
+
 }  // namespace app

@@ -572,6 +572,46 @@ TEST_F(SandboxApiTest, StaticRoundOfPackagesTakeUsedListAndDelete) {
   EXPECT_EQ(data(ApiServer::resource, "/api/country_list", {}).as_array().size(), 5u);
 }
 
+TEST_F(SandboxApiTest, AUsedIpsCredentialsChangeForTheSessionsAccountAndAnOfflineIpChanges) {
+  auto login = envelopeOf(post(ApiServer::pc, "/v3/user/login", {{"email", "demo"}, {"password", "demo-pass-26"}}));
+  const std::string session(login.at("data").at("session_id").as_string());
+  auto lines = envelopeOf(post(ApiServer::resource, "/api/v4/static_list", {{"country", "Japan"}, {"isp_type", "1"}}))
+                   .at("data")
+                   .as_array();
+  ASSERT_GE(lines.size(), 2u);
+  auto taken = envelopeOf(post(ApiServer::resource, "/api/v3/put_static",
+                               {{"user", enc("demo")}, {"ip", dec(lines[0].at("ip"))}, {"use_type", "1"}, {"isp_type", "1"}}))
+                   .at("data");
+  const std::string id = std::to_string(taken.at("id").as_int64());
+  EXPECT_EQ(taken.at("is_offline"), "0");
+  EXPECT_EQ(taken.at("is_replace"), 0);
+
+  // The edit names no user: the session header decides whose IP it is.
+  const Form edit = {{"id", id}, {"account", "shop-7"}, {"password", "n3w pass"}, {"remark", "kept"}};
+  EXPECT_EQ(envelopeOf(post(ApiServer::resource, "/api/set_account", edit)).at("code"), 2000);
+  auto edited = envelopeOf(post(ApiServer::resource, "/api/set_account", edit, {"-H", "session-id: " + session}));
+  EXPECT_EQ(edited.at("code"), 0) << json::serialize(edited);
+  auto unknown = envelopeOf(post(ApiServer::resource, "/api/set_account",
+                                 {{"id", "77"}, {"account", "a"}, {"password", "b"}, {"remark", ""}},
+                                 {"-H", "session-id: " + session}));
+  EXPECT_EQ(unknown.at("msg"), "IP does not exist");
+  auto used = envelopeOf(post(ApiServer::resource, "/api/static_used", {{"user", enc("demo")}})).at("data").as_array();
+  ASSERT_EQ(used.size(), 1u);
+  EXPECT_EQ(dec(used[0].at("account")), "shop-7");
+  EXPECT_EQ(dec(used[0].at("password")), "n3w pass");
+  EXPECT_EQ(used[0].at("remark"), "kept");
+
+  const Form change = {{"user", enc("demo")}, {"used_id", id}, {"sn", std::string(lines[1].at("sn").as_string())},
+                       {"type", "offline"}};
+  EXPECT_EQ(envelopeOf(post(ApiServer::resource, "/api/change_static", change)).at("msg"), "This IP cannot be changed");
+  ASSERT_TRUE(api_->data().staticStock().setCondition("demo", taken.at("id").as_int64(), {.offline = true}));
+  auto changed = envelopeOf(post(ApiServer::resource, "/api/change_static", change));
+  ASSERT_EQ(changed.at("code"), 0) << json::serialize(changed);
+  EXPECT_EQ(changed.at("data").at("ip").as_string(), dec(lines[1].at("ip")));
+  EXPECT_EQ(changed.at("data").at("is_offline"), "0");
+  EXPECT_EQ(envelopeOf(post(ApiServer::resource, "/api/change_static", change)).at("msg"), "This IP cannot be changed");
+}
+
 TEST(SandboxApiStart, TakesLoopbackOnlyAndTlsOnlyWithACertificatePath) {
   SandboxApiOptions wide;
   wide.host = "0.0.0.0";

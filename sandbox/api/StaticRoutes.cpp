@@ -37,6 +37,8 @@ std::optional<ApiReply> StaticRoutes::resource(const SandboxRecord& request) con
   if (path == "/api/country_list") return success(staticCountriesJson());
   if (path == "/api/v3/put_static") return take(request);
   if (path == "/api/del_static_used") return deleteUsed(request);
+  if (path == "/api/set_account") return setAccount(request);
+  if (path == "/api/change_static") return changeStatic(request);
   if (path == "/api/static_renew") return renew(request);
   return std::nullopt;
 }
@@ -104,6 +106,30 @@ ApiReply StaticRoutes::deleteUsed(const SandboxRecord& request) const {
   const auto id = integer(request.formValue("id"));
   if (!id || !data_.staticStock().release(*user, *id)) return failure(1, "IP does not exist");
   return success();
+}
+
+// The edit names no account in its form: the session of the common headers says whose IP it is.
+ApiReply StaticRoutes::setAccount(const SandboxRecord& request) const {
+  const auto user = sessionUserOf(request);
+  if (!user) return failure(2000, "Please sign in again");
+  const auto id = integer(request.formValue("id"));
+  if (!id) return failure(1, "IP does not exist");
+  const auto refusal = data_.staticStock().setAccount(*user, *id, request.formValue("account"),
+                                                      request.formValue("password"), request.formValue("remark"));
+  if (refusal) return failure(1, *refusal);
+  return success();
+}
+
+// sn comes as the candidate list gave it, brindle text.
+ApiReply StaticRoutes::changeStatic(const SandboxRecord& request) const {
+  const auto user = userOf(request);
+  if (!user) return failure(1, kNoSuchUser);
+  const auto id = integer(request.formValue("used_id"));
+  if (!id) return failure(1, "IP does not exist");
+  const auto sn = data_.cipher().decipher(request.formValue("sn"));
+  auto changed = data_.staticStock().change(*user, *id, sn.value_or(""), request.formValue("type"));
+  if (const auto* refusal = std::get_if<std::string>(&changed)) return failure(1, *refusal);
+  return success(staticTakeJson(std::get<StaticTake>(changed), data_.cipher(), data_.forwardAddress(), nowSeconds()));
 }
 
 ApiReply StaticRoutes::renew(const SandboxRecord& request) const {

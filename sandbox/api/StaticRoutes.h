@@ -1,7 +1,8 @@
 #pragma once
 // The static half of both servers: the static list, the used list, the static countries, the
-// take of a static IP, the renewal and the deletion of a used one on the resource server; the packages per
-// country, the static balances and the choice of the active package on the PC server.
+// take of a static IP, the renewal, the deletion, the edit of the credentials and the change
+// for another IP of a used one on the resource server; the packages per country, the static
+// balances and the choice of the active package on the PC server.
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ class StaticRoutes {
   ApiReply take(const SandboxRecord& request) const;
   ApiReply deleteUsed(const SandboxRecord& request) const;
   ApiReply renew(const SandboxRecord& request) const;
+  ApiReply setAccount(const SandboxRecord& request) const;
+  ApiReply changeStatic(const SandboxRecord& request) const;
   ApiReply areaInfo(const std::string& user, const SandboxRecord& request) const;
   ApiReply setActive(const std::string& user, const SandboxRecord& request) const;
 

@@ -56,13 +56,13 @@ boost::json::object staticTakeJson(const StaticTake& take, const SandboxCipher& 
       {"replace_time", 0},
       {"expired", take.expiresAt},
       {"is_expire", take.expiresAt <= now ? 1 : 0},
-      {"is_offline", "0"},
-      {"is_replace", 1},
+      {"is_offline", take.offline ? "1" : "0"},
+      {"is_replace", take.replaceable ? 1 : 0},
       {"create_time", shownTime(take.createdAt)},
       {"forward", cipher.encipher(forwardAddress)},
       {"account", cipher.encipher(take.account)},
       {"password", cipher.encipher(take.password)},
-      {"remark", ""},
+      {"remark", take.remark},
       {"isp_type", line.ispType},
   };
 }

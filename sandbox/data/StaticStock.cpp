@@ -48,7 +48,7 @@ std::vector<StaticLine> StaticStock::freeLines(int ispType, const std::string& c
   std::lock_guard lock(mutex_);
   std::vector<StaticLine> lines;
   for (const auto& line : catalog_.lines()) {
-    if (takes_.count(line.ip)) continue;
+    if (takes_.count(line.ip) || retired_.count(line.ip)) continue;
     if (ispType > 0 && line.ispType != ispType) continue;
     if (!country.empty() && !sameLocationName(country, line.country) && !sameLocationName(country, line.code)) continue;
     lines.push_back(line);
@@ -106,7 +106,7 @@ std::variant<StaticTake, std::string> StaticStock::take(const std::string& user,
   }
   if (useType != kTakeFromList) return std::string("Invalid use type");
   const StaticLine* line = catalog_.findByIp(ip);
-  if (line == nullptr) return std::string("IP does not exist");
+  if (line == nullptr || retired_.count(ip)) return std::string("IP does not exist");
   if (taken != takes_.end()) return std::string("The IP has been sold out, please choose another one");
   StaticPackage* package = spendablePackage(user, *line);
   if (package == nullptr) return std::string("Insufficient static IP balance, please recharge");
@@ -171,11 +171,64 @@ bool StaticStock::holds(const std::string& user, const std::string& ip) const {
   return taken != takes_.end() && taken->second.first == user;
 }
 
+bool StaticStock::setCondition(const std::string& user, std::int64_t id, const TakeCondition& condition) {
+  std::lock_guard lock(mutex_);
+  StaticTake* take = heldTake(user, id);
+  if (take == nullptr) return false;
+  if (condition.offline) take->offline = *condition.offline;
+  if (condition.replaceable) take->replaceable = *condition.replaceable;
+  if (condition.expiresAt) take->expiresAt = *condition.expiresAt;
+  return true;
+}
+
+std::optional<std::string> StaticStock::setAccount(const std::string& user, std::int64_t id, const std::string& account,
+                                                   const std::string& password, const std::string& remark) {
+  std::lock_guard lock(mutex_);
+  StaticTake* take = heldTake(user, id);
+  if (take == nullptr) return std::string("IP does not exist");
+  if (account.empty() || password.empty()) return std::string("Username and password cannot be empty");
+  take->account = account;
+  take->password = password;
+  take->remark = remark;
+  return std::nullopt;
+}
+
+const StaticLine* StaticStock::freeLineOf(const std::string& sn, const std::string& country) const {
+  for (const auto& line : catalog_.lines()) {
+    if (line.sn != sn || line.country != country) continue;
+    if (takes_.count(line.ip) || retired_.count(line.ip)) return nullptr;
+    return &line;
+  }
+  return nullptr;
+}
+
+std::variant<StaticTake, std::string> StaticStock::change(const std::string& user, std::int64_t id,
+                                                          const std::string& sn, const std::string& type) {
+  std::lock_guard lock(mutex_);
+  StaticTake* take = heldTake(user, id);
+  if (take == nullptr) return std::string("IP does not exist");
+  if (type != kChangeOffline && type != kChangeOnline) return std::string("Invalid change type");
+  const bool allowed = type == kChangeOffline ? take->offline : !take->offline && take->replaceable;
+  if (!allowed) return std::string("This IP cannot be changed");
+  const StaticLine* next = freeLineOf(sn, take->line.country);
+  if (next == nullptr) return std::string("No IP is left to change to, please refresh the list");
+  StaticTake changed = *take;
+  changed.line = *next;
+  changed.offline = false;
+  changed.replaceable = false;
+  const std::string old = take->line.ip;
+  takes_.erase(old);
+  retired_.insert(old);
+  takes_.emplace(changed.line.ip, std::make_pair(user, changed));
+  return changed;
+}
+
 void StaticStock::reset() {
   std::lock_guard lock(mutex_);
   packages_.clear();
   activePackage_.clear();
   takes_.clear();
+  retired_.clear();
   nextTakeId_ = 1001;
 }
 

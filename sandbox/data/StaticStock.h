@@ -2,12 +2,14 @@
 // The static half of the stand-in service's state: the packages each account bought (IPs left
 // per country, ISP type and validity), the package the account made its active one, and the
 // IPs taken. A taken IP belongs to its account until deleted; nobody else can take it, and it
-// leaves the static list. Thread-safe; shared with the exit, which relays a static IP only for
+// leaves the static list. A taken IP that went offline or that the service marks replaceable
+// may be changed for another of its country; the old one is retired. Thread-safe; shared with the exit, which relays a static IP only for
 // the account that holds it.
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -35,7 +37,22 @@ struct StaticTake {
   // The direct-connection credentials of the IP, plain here, brindle text on the wire.
   std::string account;
   std::string password;
+  std::string remark;
+  bool offline = false;      // the IP went down; it may be changed for another
+  bool replaceable = false;  // the service offers a change although the IP is up
 };
+
+// What a test or the stand-in's operator sets on a taken IP; unset members stay.
+struct TakeCondition {
+  std::optional<bool> offline{};
+  std::optional<bool> replaceable{};
+  std::optional<std::int64_t> expiresAt{};
+};
+
+// The change types of a change: "offline" for an IP that went down, "online" for a
+// replaceable one that is up.
+inline constexpr const char* kChangeOffline = "offline";
+inline constexpr const char* kChangeOnline = "online";
 
 // Use types of a take: 1 takes a free IP of the static list, 2 takes again an IP the account holds.
 constexpr int kTakeFromList = 1;
@@ -65,6 +82,17 @@ class StaticStock {
   // False when the account holds no IP of that id; the IP goes back to the static list.
   bool release(const std::string& user, std::int64_t id);
   bool holds(const std::string& user, const std::string& ip) const;
+  // False when the account holds no IP of that id.
+  bool setCondition(const std::string& user, std::int64_t id, const TakeCondition& condition);
+
+  // New direct-connection credentials and remark of a taken IP, or the refusal's message.
+  std::optional<std::string> setAccount(const std::string& user, std::int64_t id, const std::string& account,
+                                        const std::string& password, const std::string& remark);
+  // Exchanges an offline or replaceable IP for the free IP of serial number sn in the same
+  // country: the record keeps its id, validity, credentials and remark; the old IP is retired
+  // and never sold again. The new record, or the refusal's message.
+  std::variant<StaticTake, std::string> change(const std::string& user, std::int64_t id, const std::string& sn,
+                                               const std::string& type);
 
   void reset();
 
@@ -72,12 +100,14 @@ class StaticStock {
   std::vector<StaticPackage>& packagesOf(const std::string& user) const;
   StaticPackage* spendablePackage(const std::string& user, const StaticLine& line);
   StaticTake* heldTake(const std::string& user, std::int64_t id);
+  const StaticLine* freeLineOf(const std::string& sn, const std::string& country) const;
 
   const StaticCatalog catalog_;
   mutable std::mutex mutex_;
   mutable std::map<std::string, std::vector<StaticPackage>> packages_;
   std::map<std::string, std::int64_t> activePackage_;
   std::map<std::string, std::pair<std::string, StaticTake>> takes_;  // ip -> (user, take)
+  std::set<std::string> retired_;  // IPs changed away, out of the stock for good
   std::int64_t nextTakeId_ = 1001;
 };
 

@@ -105,6 +105,71 @@ TEST(StaticStockTest, WithoutAnActivePackageSpendsTheFirstOfTheCountryAndTypeTha
   EXPECT_TRUE(stock.used("demo").empty());
 }
 
+TEST(StaticStockTest, AnOfflineOrReplaceableIpChangesForAFreeOneOfItsCountryAndTheOldOneIsRetired) {
+  StaticStock stock;
+  const auto free = stock.freeLines(2, "United States");
+  ASSERT_GE(free.size(), 3u);
+  auto taken = stock.take("demo", free[0].ip, kTakeFromList, kNow);
+  ASSERT_TRUE(std::holds_alternative<StaticTake>(taken)) << refusal(taken);
+  const StaticTake before = std::get<StaticTake>(taken);
+  const std::string japanSn = firstFree(stock, 2, "Japan").sn;
+
+  // An IP that is up and not marked replaceable keeps its place.
+  EXPECT_EQ(refusal(stock.change("demo", before.id, free[1].sn, kChangeOnline)), "This IP cannot be changed");
+  EXPECT_EQ(refusal(stock.change("demo", before.id, free[1].sn, kChangeOffline)), "This IP cannot be changed");
+  ASSERT_TRUE(stock.setCondition("demo", before.id, {.offline = true}));
+  const std::vector<std::pair<std::variant<StaticTake, std::string>, std::string>> refused = {
+      {stock.change("other", before.id, free[1].sn, kChangeOffline), "IP does not exist"},
+      {stock.change("demo", 999, free[1].sn, kChangeOffline), "IP does not exist"},
+      {stock.change("demo", before.id, free[1].sn, kChangeOnline), "This IP cannot be changed"},
+      {stock.change("demo", before.id, free[1].sn, "later"), "Invalid change type"},
+      {stock.change("demo", before.id, japanSn, kChangeOffline), "No IP is left to change to, please refresh the list"},
+      {stock.change("demo", before.id, "STXX9999", kChangeOffline), "No IP is left to change to, please refresh the list"},
+  };
+  for (const auto& [outcome, message] : refused) EXPECT_EQ(refusal(outcome), message);
+  EXPECT_TRUE(stock.holds("demo", before.line.ip)) << "a refused change keeps the IP";
+
+  auto changed = stock.change("demo", before.id, free[1].sn, kChangeOffline);
+  ASSERT_TRUE(std::holds_alternative<StaticTake>(changed)) << refusal(changed);
+  const StaticTake& after = std::get<StaticTake>(changed);
+  EXPECT_EQ(after.id, before.id);
+  EXPECT_EQ(after.line.ip, free[1].ip);
+  EXPECT_EQ(after.expiresAt, before.expiresAt);
+  EXPECT_EQ(after.account, before.account);
+  EXPECT_FALSE(after.offline);
+  EXPECT_FALSE(after.replaceable);
+  EXPECT_TRUE(stock.holds("demo", free[1].ip));
+  EXPECT_FALSE(stock.holds("demo", before.line.ip));
+  const auto left = stock.freeLines(2, "United States");
+  EXPECT_EQ(left.size(), free.size() - 2) << "the old IP is not sold again";
+  EXPECT_EQ(refusal(stock.take("other", before.line.ip, kTakeFromList, kNow)), "IP does not exist");
+
+  // The candidate just handed out is gone for the next change.
+  ASSERT_TRUE(stock.setCondition("demo", before.id, {.replaceable = true}));
+  EXPECT_EQ(refusal(stock.change("demo", before.id, free[1].sn, kChangeOnline)),
+            "No IP is left to change to, please refresh the list");
+  EXPECT_TRUE(std::holds_alternative<StaticTake>(stock.change("demo", before.id, free[2].sn, kChangeOnline)));
+  stock.reset();
+  EXPECT_EQ(stock.freeLines(2, "United States").size(), free.size());
+}
+
+TEST(StaticStockTest, TheCredentialsAndTheRemarkOfATakenIpChangeForItsHolderOnly) {
+  StaticStock stock;
+  auto taken = stock.take("demo", firstFree(stock, 1, "Japan").ip, kTakeFromList, kNow);
+  ASSERT_TRUE(std::holds_alternative<StaticTake>(taken)) << refusal(taken);
+  const auto id = std::get<StaticTake>(taken).id;
+  EXPECT_EQ(stock.setAccount("other", id, "a", "b", ""), "IP does not exist");
+  EXPECT_EQ(stock.setAccount("demo", id, "", "b", ""), "Username and password cannot be empty");
+  EXPECT_EQ(stock.setAccount("demo", id, " ", "p@ss word", "shop 2"), std::nullopt);
+  const StaticTake edited = stock.used("demo").front();
+  EXPECT_EQ(edited.account, " ");
+  EXPECT_EQ(edited.password, "p@ss word");
+  EXPECT_EQ(edited.remark, "shop 2");
+  EXPECT_FALSE(stock.setCondition("other", id, {.offline = true}));
+  ASSERT_TRUE(stock.setCondition("demo", id, {.expiresAt = kNow - 1}));
+  EXPECT_EQ(stock.used("demo").front().expiresAt, kNow - 1);
+}
+
 TEST(StaticStockTest, ARenewalSpendsOneIpAndExtendsFromTheLaterOfTheEndAndNow) {
   constexpr std::int64_t kDay = 86400;
   StaticStock stock;

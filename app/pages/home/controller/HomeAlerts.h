@@ -8,7 +8,7 @@
 
 namespace app {
 
-// A static IP as direct-connection credentials, in the copy format (1 to 3) it was copied in.
+// A static IP as direct-connection credentials, with the copy format (1 to 3) chosen for them.
 struct DirectConnectionCredentials {
   std::string userName;
   std::string password;
@@ -16,6 +16,15 @@ struct DirectConnectionCredentials {
   std::string port;
   std::string country;
   int format = 1;
+};
+
+// A used static IP to exchange for another of its country: its id as decimal text, its
+// country, the change type ("offline" when it went offline, else "online") and its IP.
+struct StaticIpChange {
+  std::string usedId;
+  std::string country;
+  std::string type;
+  std::string ip;
 };
 
 // A used static IP as its renewal dialog names it.
@@ -46,8 +55,10 @@ class HomeAlerts {
   virtual void showIPExtractionDetection() = 0;
   // Asks before the favourite (plain IP) is removed; confirm removes it.
   virtual void showUnFavoriteAlert(const std::string& ip, std::function<void()> confirm) = 0;
-  // The credentials just copied, in a dialog that a click outside closes.
+  // The credentials in a dialog that a click outside closes; its Copy copies them.
   virtual void showUserPassView(const DirectConnectionCredentials& credentials) = 0;
+  // The candidates of a change, listed as the static view model's changeIpList holds them.
+  virtual void showChangeStaticIPAlert(const StaticIpChange& change) = 0;
   // The renewal dialog of a used static IP, which a click outside closes.
   virtual void showRenewStaticIPDetailsAlert(const StaticRenewalTarget& target) = 0;
 };

@@ -88,6 +88,9 @@ struct RecordingAlerts : HomeAlerts, ApiPageRoute {
     events.push_back("userPass:" + c.userName + ":" + c.password + ":" + c.host + ":" + c.port + ":" + c.country + ":" +
                      std::to_string(c.format));
   }
+  void showChangeStaticIPAlert(const StaticIpChange& c) override {
+    events.push_back("change:" + c.usedId + ":" + c.country + ":" + c.type + ":" + c.ip);
+  }
   void showRenewStaticIPDetailsAlert(const StaticRenewalTarget& t) override {
     events.push_back("renew:" + t.ip + ":" + t.id + ":" + std::to_string(t.expired) + ":" + t.country);
   }

@@ -21,4 +21,12 @@ constexpr std::tuple kPortForwardFields{
 
 APP_JSON_READER_WRITER(PortForwardModel, kPortForwardFields)
 
+std::optional<std::string> boundPort(const std::vector<PortForwardModel>& ports, const std::string& plainIp) {
+  if (plainIp.empty()) return std::nullopt;
+  for (const auto& entry : ports) {
+    if (entry.bindIP && !entry.bindIP->empty() && *entry.bindIP == plainIp) return entry.port;
+  }
+  return std::nullopt;
+}
+
 }  // namespace app

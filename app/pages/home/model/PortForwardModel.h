@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/JsonResult.h"
 #include "pages/home/model/FavoriteListModel.h"
@@ -30,5 +31,8 @@ struct PortForwardModel {
   static JsonResult<PortForwardModel> fromJson(const boost::json::object& object);
   boost::json::object toJson() const;
 };
+
+// The port of the first entry bound to this plain IP; none for an empty IP.
+std::optional<std::string> boundPort(const std::vector<PortForwardModel>& ports, const std::string& plainIp);
 
 }  // namespace app

@@ -1,11 +1,9 @@
 #include "pages/home/view/DimmedPanelOverlay.h"
 
-#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "pages/home/view/HomeWidgets.h"
-#include "pages/login/view/SignInWidgets.h"
 
 namespace app {
 
@@ -20,17 +18,7 @@ DimmedPanelOverlay::DimmedPanelOverlay(QSize panelSize, QWidget* parent) : QWidg
 }
 
 QWidget* DimmedPanelOverlay::titleBar(const QString& iconImage, const QString& title) {
-  auto* bar = new QWidget(panel_);
-  bar->setFixedHeight(kTitleHeight);
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(16, 0, 16, 0);
-  row->setSpacing(8);
-  row->addWidget(imageLabel(iconImage, bar));
-  row->addWidget(textLabel(title, 11, HomeStyle::kText, true, bar));
-  row->addStretch();
-  close_ = iconButton(QStringLiteral("images/PortForwardList_close.png"), {16, 16}, bar);
-  row->addWidget(close_);
-  return bar;
+  return dialogTitleBar(iconImage, title, close_, panel_);
 }
 
 void DimmedPanelOverlay::mousePressEvent(QMouseEvent* event) { event->accept(); }

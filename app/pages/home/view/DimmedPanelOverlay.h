@@ -10,8 +10,6 @@ namespace app {
 
 class DimmedPanelOverlay : public QWidget {
  public:
-  static constexpr int kTitleHeight = 40;
-
   DimmedPanelOverlay(QSize panelSize, QWidget* parent);
 
   QFrame* panel() const { return panel_; }
@@ -19,7 +17,7 @@ class DimmedPanelOverlay : public QWidget {
   QPushButton* closeIcon() const { return close_; }
 
  protected:
-  // The panel's title bar: the icon, the title and, at the right, the close icon.
+  // The panel's title bar (dialogTitleBar of the main window's pieces).
   QWidget* titleBar(const QString& iconImage, const QString& title);
 
   void mousePressEvent(QMouseEvent* event) override;

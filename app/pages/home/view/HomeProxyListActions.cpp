@@ -48,6 +48,7 @@ HomeProxyListActions HomeProxyListActions::build(const HomeViewContext& context,
   });
   QObject::connect(actions.fingerprint, &QPushButton::clicked, bar, [signedIn, &home] {
     if (!signedIn()) return;
+    home.fingerprintBrowserViewModel.showFingerprintBrowserList();
     home.closeAllPopupView();
   });
   QObject::connect(actions.refresh, &QPushButton::clicked, bar, [refresh = std::move(refresh)] { refresh(); });

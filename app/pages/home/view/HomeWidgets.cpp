@@ -60,6 +60,20 @@ QString thinScrollBarStyle() {
                         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
 }
 
+QWidget* dialogTitleBar(const QString& icon, const QString& title, QPushButton*& close, QWidget* parent) {
+  auto* bar = new QWidget(parent);
+  bar->setFixedHeight(kTitleBarHeight);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(16, 0, 16, 0);
+  row->setSpacing(8);
+  row->addWidget(imageLabel(icon, bar));
+  row->addWidget(textLabel(title, 11, HomeStyle::kText, true, bar));
+  row->addStretch();
+  close = iconButton(QStringLiteral("images/PortForwardList_close.png"), {16, 16}, bar);
+  row->addWidget(close);
+  return bar;
+}
+
 void styleFlatIconButton(QPushButton* button, QSize size) {
   button->setIconSize(size);
   button->setFixedSize(size);

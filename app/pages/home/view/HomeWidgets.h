@@ -36,6 +36,11 @@ QString thinScrollBarStyle();
 // column layout for the page it shows.
 void layOutModeFrame(QWidget* frame, QWidget* left, int dividerWidth, QWidget* area);
 
+// The bar over a large dialog card, kTitleBarHeight high: the icon, the title and, at its right
+// end, the close icon, which close receives.
+inline constexpr int kTitleBarHeight = 40;
+QWidget* dialogTitleBar(const QString& icon, const QString& title, QPushButton*& close, QWidget* parent);
+
 // A borderless button of that size that shows only its icon.
 void styleFlatIconButton(QPushButton* button, QSize size);
 

@@ -1,10 +1,6 @@
 #pragma once
-// What stands where a screen of a later step will go: a mode's panel with the mode's name, a
-// layer card with its name and a cross that turns its flag off, and a dialog with its title.
-#include <QFrame>
+// What stands where a screen of a later step will go: a mode's panel with the mode's name.
 #include <QWidget>
-
-#include <functional>
 
 namespace app {
 
@@ -12,12 +8,6 @@ namespace app {
 class PlaceholderPanel : public QWidget {
  public:
   explicit PlaceholderPanel(const QString& name, QWidget* parent = nullptr);
-};
-
-// A small white card with a title and a cross; close runs on the cross.
-class PlaceholderCard : public QFrame {
- public:
-  PlaceholderCard(const QString& title, QSize size, std::function<void()> close, QWidget* parent = nullptr);
 };
 
 }  // namespace app

@@ -20,6 +20,7 @@
 #include "pages/home/view/ispProxy/HomeListView.h"
 #include "pages/home/view/ispProxy/TableRowPointer.h"
 #include "pages/home/view/ispProxy/HomeRightProxyListView.h"
+#include "pages/home/view/longProxy/UserPassView.h"
 
 namespace app::testing {
 namespace {
@@ -193,7 +194,7 @@ TEST_P(RowContextMenuTest, TodayFavouriteAndStaticRowsShowTheirOwnItemsAndPorts)
   }
 }
 
-TEST_P(RowContextMenuTest, UnfavoriteAsksInItsDialogAndDirectConnectionCopiesAndShowsTheCredentials) {
+TEST_P(RowContextMenuTest, UnfavoriteAsksInItsDialogAndDirectConnectionShowsTheCredentialsCopiedOnlyByCopy) {
   startOnFiftyPorts();
   FavoriteListModel favourite;
   favourite.ip = "192.0.2.61", favourite.online = "0";
@@ -208,10 +209,13 @@ TEST_P(RowContextMenuTest, UnfavoriteAsksInItsDialogAndDirectConnectionCopiesAnd
   menu = openAt(home().menuViewModel.getStaticItems(2, std::nullopt, usedIp()));
   auto* direct = qobject_cast<QWidgetAction*>(menu->itemAction("Direct connection"));
   ASSERT_NE(direct, nullptr);
+  QApplication::clipboard()->setText(QStringLiteral("untouched"));
   click(qobject_cast<QWidget*>(direct->defaultWidget()));
-  ASSERT_TRUE(waitFor([&] { return QApplication::clipboard()->text() == "acct-7:pass-26@jp.gate.sandbox.test:7001"; }));
-  EXPECT_TRUE(waitFor([&] { return dialogs().top() != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return top<UserPassView>() != nullptr; }));
   EXPECT_TRUE(toastShown("Extract Ip Success"));
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("untouched")) << "a password reaches the clipboard only on Copy";
+  click(top<UserPassView>()->copyButton());
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("acct-7:pass-26@jp.gate.sandbox.test:7001"));
 }
 
 TEST_P(RowContextMenuTest, TheHelpIconShowsItsBubbleOverTheMenuAndOpensTheArticle) {

@@ -10,11 +10,9 @@
 #include "CryptoUtils.h"
 #include "Engine.h"
 #include "EntryPoints.h"
-#include "ExitServer.h"
-#include "ProbeStandIn.h"
-#include "SandboxAccount.h"
 #include "pages/home/controller/HomeEngineFixture.h"
 #include "pages/home/view/HomeWindowFixture.h"
+#include "pages/home/view/LineExit.h"
 #include "pages/home/view/RowContextMenu.h"
 #include "pages/home/view/ispProxy/HomeIspProxyView.h"
 #include "pages/home/view/ispProxy/HomeListView.h"
@@ -27,24 +25,6 @@
 
 namespace app::testing {
 namespace {
-
-// Started before the window's sandbox, which routes every line through it.
-class LineExit {
- protected:
-  LineExit() {
-    sandbox::ExitOptions options;
-    for (const auto& a : sandbox::SandboxAccountSettings::developmentDefaults().accounts) {
-      options.accounts.push_back({a.username, a.proxyPassword});
-    }
-    options.probeHosts = sandbox::probeHostsFromEnvironment();
-    auto started = sandbox::ExitServer::start(options);
-    EXPECT_TRUE(started.server) << started.error;
-    exit_ = std::move(started.server);
-  }
-  std::string address() const { return exit_ ? exit_->address() : std::string(); }
-
-  std::unique_ptr<sandbox::ExitServer> exit_;
-};
 
 class RowMenuRoadTest : public LineExit, public HomeWindowFixture {
  protected:

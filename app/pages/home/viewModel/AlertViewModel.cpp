@@ -13,16 +13,19 @@
 #include "pages/home/view/HomeLanguageSelectView.h"
 #include "pages/home/view/HomeMessageCenterView.h"
 #include "pages/home/view/HomeViewContext.h"
-#include "pages/home/view/PlaceholderPanel.h"
 #include "pages/home/view/alert/AccountExceptionAlert.h"
 #include "pages/home/view/alert/ActivityPopupView.h"
 #include "pages/home/view/alert/OpenAllPortIpInsufficientAlert.h"
 #include "pages/home/view/alert/PromptRechargeAlert.h"
 #include "pages/home/view/alert/TransferGlobalBalanceTipAlert.h"
 #include "pages/home/view/alert/DeleteTodayListAlert.h"
+#include "pages/home/view/alert/LongProxyEditAlert.h"
 #include "pages/home/view/alert/UnFavoriteAlert.h"
 #include "pages/home/view/ispProxy/IspDetectionFinishView.h"
 #include "pages/home/view/ispProxy/IspDetectionView.h"
+#include "pages/home/view/longProxy/LongChangeIpAlerts.h"
+#include "pages/home/view/longProxy/LongChangeIpView.h"
+#include "pages/home/view/longProxy/UserPassView.h"
 #include "pages/home/view/longProxy/HomeRenewSelectionAlert.h"
 #include "pages/login/controller/LoginPageController.h"
 #include "pages/login/view/ForgotPasswordPage.h"
@@ -132,13 +135,7 @@ void AlertViewModel::showGoogleAuthenticatorReminderAlert() {
   host_.push(new GoogleAuthenticatorReminderAlert(context(), neverRemind, setUp), kPlain);
 }
 
-// ---- dialogs whose content belongs to later screens ----
-
-QWidget* AlertViewModel::placeholderDialog(std::string_view titleKey) {
-  auto card = std::make_shared<QWidget*>(nullptr);
-  *card = new PlaceholderCard(translated(titleKey), {440, 240}, [this, card] { host_.close(*card); });
-  return *card;
-}
+// ---- dialogs of the main window's screens ----
 
 template <class View>
 View* AlertViewModel::followingLocale(View* view) {
@@ -179,8 +176,9 @@ void AlertViewModel::showIPExtractionDetection() {
 
 void AlertViewModel::showIPExtractionDetectionFinish() { host_.push(new IspDetectionFinishView(homeContext()), kPlain); }
 
-void AlertViewModel::showLongProxyEditAlert(std::int64_t, const std::string&, const std::string&, const std::string&) {
-  host_.push(placeholderDialog("Edit"), DialogOptions{true, true, false});
+void AlertViewModel::showLongProxyEditAlert(std::int64_t id, const std::string& ip, const std::string& password,
+                                            const std::string& userName) {
+  host_.push(new LongProxyEditAlert(homeContext(), id, ip, userName, password), kTrackedFrame);
 }
 
 // ---- home alerts ----
@@ -192,8 +190,31 @@ void AlertViewModel::showUnFavoriteAlert(const std::string& ip, std::function<vo
   host_.push(new UnFavoriteAlert(homeContext(), ip, std::move(confirm), saveNoShow), kPlain);
 }
 
-void AlertViewModel::showUserPassView(const DirectConnectionCredentials&) {
-  host_.push(placeholderDialog("Direct connection"), kPlain);
+void AlertViewModel::showUserPassView(const DirectConnectionCredentials& credentials) {
+  host_.push(new UserPassView(homeContext(), credentials), kPlain);
+}
+
+void AlertViewModel::showChangeStaticIPAlert(const StaticIpChange& change) {
+  auto* view = new LongChangeIpView(homeContext(), change);
+  changeIpView_ = view;
+  host_.push(view, kPlain);
+}
+
+void AlertViewModel::showLongChangeIpPreTipAlert(const LongChangeIpChoice& choice) {
+  host_.push(new LongChangeIpPreTipAlert(homeContext(), choice), kPlain);
+}
+
+void AlertViewModel::showLongChangeIpTipAlert(const LongChangeIpChoice& choice) {
+  host_.push(new LongChangeIpTipAlert(homeContext(), choice), kPlain);
+}
+
+bool AlertViewModel::closeChangeStaticIPAlert() { return isOpen(changeIpView_) && host_.close(changeIpView_); }
+
+void AlertViewModel::showDeleteStaticUsedAlert(const std::string& ip, std::function<void()> confirm) {
+  const DeleteTodayListConfirmation question{translated("Tips").toStdString(),
+                                             translated("Are you sure you want to delete the proxy IP:").toStdString(), ip,
+                                             "", translated("Delete").toStdString()};
+  host_.push(new DeleteTodayListAlert(homeContext(), question, std::move(confirm)), kPlain);
 }
 
 void AlertViewModel::showRenewStaticIPDetailsAlert(const StaticRenewalTarget& target) {

@@ -14,6 +14,7 @@
 #include "common/ObjectRegistry.h"
 #include "pages/home/controller/HomeAlerts.h"
 #include "pages/home/controller/TodayListDialogs.h"
+#include "pages/home/view/longProxy/LongChangeIpChoice.h"
 #include "pages/login/model/LoginModel.h"
 
 namespace app {
@@ -44,6 +45,14 @@ class AlertViewModel : public HomeAlerts, public TodayListDialogs {
   void showMessageCenterViewAlert(std::optional<std::int64_t> openNotice = std::nullopt);
   void showUnFavoriteAlert(const std::string& ip, std::function<void()> confirm) override;
   void showUserPassView(const DirectConnectionCredentials& credentials) override;
+  void showChangeStaticIPAlert(const StaticIpChange& change) override;
+  // The change's rule, then its confirmation, over the candidate list.
+  void showLongChangeIpPreTipAlert(const LongChangeIpChoice& choice);
+  void showLongChangeIpTipAlert(const LongChangeIpChoice& choice);
+  // The candidate list, wherever it is in the stack; false when it is not open.
+  bool closeChangeStaticIPAlert();
+  // Asks before the used static IP (plain) is deleted; confirm deletes it.
+  void showDeleteStaticUsedAlert(const std::string& ip, std::function<void()> confirm);
   void showRenewStaticIPDetailsAlert(const StaticRenewalTarget& target) override;
   void showDeleteTodayListAlert(const DeleteTodayListConfirmation& confirmation, std::function<void()> ok) override;
   void showDeleteTodayListEmptyAlert(const std::string& title, const std::string& message) override;
@@ -75,8 +84,6 @@ class AlertViewModel : public HomeAlerts, public TodayListDialogs {
   // The view's texts follow every change of the language while it is open.
   template <class View>
   View* followingLocale(View* view);
-  // A titled card standing for dialog content of a later step.
-  QWidget* placeholderDialog(std::string_view titleKey);
   QString translated(std::string_view key);
   // Open and not closed (a closed dialog lingers until its deferred deletion).
   bool isOpen(const QWidget* dialog) const;
@@ -88,6 +95,7 @@ class AlertViewModel : public HomeAlerts, public TodayListDialogs {
   QPointer<QWidget> accountException_;
   QPointer<QWidget> cdkView_;
   QPointer<QWidget> detectionView_;
+  QPointer<QWidget> changeIpView_;
 };
 
 }  // namespace app

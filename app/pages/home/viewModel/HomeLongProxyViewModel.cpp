@@ -7,6 +7,7 @@
 #include "http/PayloadModels.h"
 #include "http/RequestApi.h"
 #include "http/RequestRepository.h"
+#include "pages/home/controller/HomeAlerts.h"
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/view/ispProxy/HomeSearchViewModel.h"
 #include "pages/home/viewModel/StaticRenewalDate.h"
@@ -264,9 +265,41 @@ void HomeLongProxyViewModel::userSetStaticRequest(std::int64_t packageId) {
 
 void HomeLongProxyViewModel::delStaticUsedRequest(std::int64_t id) {
   if (!signedInOrLogin()) return;
-  auto success = [this](const boost::json::value&) { getStaticUsedListRequest(); };
+  const auto row = std::find_if(allUsedList.begin(), allUsedList.end(), [id](const UsedListModel& r) { return r.id == id; });
+  const std::string ip = row == allUsedList.end() ? std::string() : row->ip;
+  // A port left relaying an IP the account no longer holds would only fail its connections.
+  auto success = [this, ip](const boost::json::value&) {
+    if (const auto port = boundPort(home_.portForwardList(), ip)) home_.freePort(*port);
+    getStaticUsedListRequest();
+  };
   post(false, "/api/del_static_used", FormData{{"id", std::to_string(id)}, {"user", userText()}},
        {nothing, true, success, {}});
+}
+
+void HomeLongProxyViewModel::setAccountRequest(const std::string& account, std::int64_t id,
+                                               const std::string& password, const std::string& remark,
+                                               std::function<void()> edited) {
+  if (!signedInOrLogin()) return;
+  auto success = [this, edited = std::move(edited)](const boost::json::value&) {
+    getStaticUsedListRequest();
+    toast(ToastKind::success, "编辑成功");
+    if (edited) edited();
+  };
+  // The service takes these two in plain text, unlike the credentials it hands out.
+  post(false, "/api/set_account",
+       FormData{{"id", std::to_string(id)}, {"account", account}, {"password", password}, {"remark", remark}},
+       {nothing, false, success, {}});
+}
+
+void HomeLongProxyViewModel::staticChangeRequest(const std::string& usedId, const std::string& sn,
+                                                 const std::string& type, Request::Fail fail, Payload success) {
+  if (!config_.getIsLogin()) return showLoginPage();
+  if (home_.request) home_.request->staticChangeRequest(userText(), usedId, sn, type, std::move(fail), std::move(success));
+}
+
+void HomeLongProxyViewModel::showChangeStaticIPAlert(const std::string& usedId, const std::string& country,
+                                                     const std::string& type, const std::string& ip) {
+  if (const auto dialogs = registry_.find<HomeAlerts>()) dialogs->showChangeStaticIPAlert({usedId, country, type, ip});
 }
 
 void HomeLongProxyViewModel::reloadPackages() {
@@ -282,6 +315,11 @@ void HomeLongProxyViewModel::staticRenewRequest(const std::string& id, const std
 }
 
 void HomeLongProxyViewModel::searchUsedList() { usedList.set(usedRowsOfChosenType()); }
+
+void HomeLongProxyViewModel::recallUsedList() {
+  usedSearchController.set("");
+  usedList.set(allUsedList);
+}
 
 void HomeLongProxyViewModel::republishUsedList() {
   usedList.update([](std::vector<UsedListModel>&) {});

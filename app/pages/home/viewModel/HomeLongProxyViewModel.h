@@ -43,6 +43,7 @@ class HomeLongProxyViewModel : public StaticPagesHooks {
   using UsedListBlock = std::function<void(const UsedList&)>;
   using AreaInfoBlock = std::function<void(const StaticIpAreaInfoModel&)>;
   using TakeSuccess = std::function<void(const UsedListModel&)>;
+  using Payload = std::function<void(const boost::json::value&)>;
 
   // Binding sources of setPortSession, and the take's use_type: 1 an IP of the static list,
   // 2 an IP of the used list.
@@ -78,11 +79,27 @@ class HomeLongProxyViewModel : public StaticPagesHooks {
   void setLongValidityBalance() override;
   std::vector<StaticIpInfoListModel> getValidityModels() override;
   void userSetStaticRequest(std::int64_t packageId) override;
+  // Deletes the used IP at the service; once it is gone, the local port that relayed it is
+  // freed in the engine and the used list reloads.
   void delStaticUsedRequest(std::int64_t id);
   // fail, when given, also makes the failure's toast show.
   void staticRenewRequest(const std::string& id, const std::string& staticId,
                           std::function<void(const boost::json::value&)> success, Request::Fail fail = {});
+  // New direct-connection credentials and remark of a used IP; once the service took them the
+  // used list reloads, "编辑成功" shows and edited runs. A refusal is the wrapper's toast.
+  void setAccountRequest(const std::string& account, std::int64_t id, const std::string& password,
+                         const std::string& remark, std::function<void()> edited = {});
+  // Exchanges the used IP for the candidate of serial number sn (as the candidate list gave it);
+  // type "offline" or "online". fail gets a refusal or a transport failure, after its toast.
+  void staticChangeRequest(const std::string& usedId, const std::string& sn, const std::string& type,
+                           Request::Fail fail, Payload success);
+  // The candidate list of the change of a used IP (its id as decimal text, its country, the
+  // change type and its IP).
+  void showChangeStaticIPAlert(const std::string& usedId, const std::string& country, const std::string& type,
+                               const std::string& ip);
   void searchUsedList();
+  // Every used IP of the last load, of every type, with the search text emptied.
+  void recallUsedList();
   // The used list told to its watchers again, so its rows redraw with their current ports.
   void republishUsedList();
   void showLoginPage();

@@ -63,6 +63,9 @@ class LongProxyViewModelTest : public testing::HomeControllerFixture {
     });
   }
   void settle() { waitFor([] { return false; }, 300); }
+  bool uiShowed(const std::string& event) const {
+    return std::find(ui_.events.begin(), ui_.events.end(), event) != ui_.events.end();
+  }
 
   LoginModel signedIn_;
 };
@@ -164,6 +167,8 @@ TEST_F(LongProxyViewModelTest, SignedOutEveryRequestButTheChangeListOpensTheLogi
       {"/api/del_static_used", [&] { vm().delStaticUsedRequest(1001); }},
       {"/api/static_renew", [&] { vm().staticRenewRequest("1001", "201", {}); }},
       {"/api/v3/put_static", [&] { vm().putStaticRequest(2, "100.64.88.7", 1); }},
+      {"/api/set_account", [&] { vm().setAccountRequest("a", 1001, "b", ""); }},
+      {"/api/change_static", [&] { vm().staticChangeRequest("1001", "sn", "offline", {}, {}); }},
   };
   for (const auto& [path, send] : requests) {
     ui_.events.clear();
@@ -539,6 +544,54 @@ TEST_F(LongProxyViewModelTest, ARestoreTheEngineRefusesStaysQuietAndKeepsItsReco
   EXPECT_EQ(count("/log/error"), 0u);
   EXPECT_TRUE(engine_.callsTo("/api/del_port_session").empty());
   EXPECT_EQ(controller().portForwards().entry("30020")->type.value_or(-1), 4);
+}
+
+// ---- edit and delete of a used IP ----
+
+TEST_F(LongProxyViewModelTest, AnEditSendsThePlainCredentialsWithoutTheUserAndReloadsOnceTaken) {
+  const UsedListModel row = takenAtService(stock().freeLines(2, "United States").front().ip);
+  int edited = 0;
+  const auto loads = count("/api/static_used");
+  vm().setAccountRequest(" shop ", row.id, "p@ss word", "", [&] { ++edited; });
+  ASSERT_TRUE(waitFor([&] { return edited == 1; }));
+  const auto sent = last("/api/set_account");
+  EXPECT_EQ(testing::formKeys(sent), (Texts{"id", "account", "password", "remark"}));
+  EXPECT_EQ(sent.formValue("account"), " shop ");
+  EXPECT_EQ(sent.formValue("password"), "p@ss word");
+  EXPECT_TRUE(toaster_.has("success:编辑成功"));
+  EXPECT_TRUE(waitFor([&] { return count("/api/static_used") > loads; }));
+  EXPECT_EQ(stock().used("demo").front().password, "p@ss word");
+
+  // Refused: the wrapper's toast, nothing reloaded, the caller's step not run.
+  vm().setAccountRequest("", row.id, "", "", [&] { ++edited; });
+  ASSERT_TRUE(waitFor([&] { return uiShowed("toast:Username and password cannot be empty"); }));
+  settle();
+  EXPECT_EQ(edited, 1);
+}
+
+TEST_F(LongProxyViewModelTest, ADeletedUsedIpFreesItsPortOnceTheServiceDeletedIt) {
+  const UsedListModel row = takenAtService(stock().freeLines(2, "United States").front().ip);
+  ASSERT_TRUE(waitFor([&] { return !vm().allUsedList.empty(); }));
+  PortBinding binding;
+  binding.type = 5, binding.port = "30021", binding.bindIP = row.ip;
+  controller().portForwards().bind(binding);
+  engine_.script("/api/del_port_session", [](const auto&) -> std::optional<std::string> {
+    return FakeEngineApi::reply(0, "OK", true);
+  });
+
+  sandbox::ScriptedReply refused;
+  refused.code = 1, refused.msg = "IP does not exist", refused.times = 1;
+  sandbox_.api().script("/api/del_static_used", refused);
+  vm().delStaticUsedRequest(row.id);
+  ASSERT_TRUE(waitFor([&] { return uiShowed("toast:IP does not exist"); }));
+  settle();
+  EXPECT_TRUE(engine_.callsTo("/api/del_port_session").empty()) << "a refused delete frees nothing";
+
+  vm().delStaticUsedRequest(row.id);
+  ASSERT_TRUE(waitFor([&] { return engine_.callsTo("/api/del_port_session").size() == 1; }));
+  EXPECT_NE(engine_.callsTo("/api/del_port_session").front().body.find("port=30021"), std::string::npos);
+  EXPECT_TRUE(waitFor([&] { return controller().portForwards().entry("30021")->type.value_or(-1) == 0; }));
+  EXPECT_TRUE(stock().used("demo").empty());
 }
 
 // ---- the home controller's static hooks ----

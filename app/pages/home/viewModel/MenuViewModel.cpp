@@ -6,7 +6,6 @@
 #include "TranslationMgr.h"
 #include "pages/home/controller/HomeAlerts.h"
 #include "pages/home/controller/HomePageController.h"
-#include "utils/ClipboardUtil.h"
 #include "utils/store/Config.h"
 
 namespace app {
@@ -60,9 +59,7 @@ std::vector<std::string> splitAtColons(const std::string& text) {
 }  // namespace
 
 MenuViewModel::MenuViewModel(HomePageController& home, Config& config, ObjectRegistry& registry)
-    : home_(home), config_(config), registry_(registry), clipboard_([](const std::string& text) {
-        ClipboardUtil::setData(QString::fromStdString(text));
-      }) {}
+    : home_(home), config_(config), registry_(registry) {}
 
 // ---- item lists ----
 
@@ -255,7 +252,7 @@ void MenuViewModel::extractStaticIspPort(const std::optional<LineModel>& line, c
 void MenuViewModel::extractStaticDirectConnection(const std::optional<LineModel>& line, int type,
                                                   const std::optional<UsedListModel>& used) {
   if (type != HomeLongProxyViewModel::kFromStaticList) {
-    if (used) copyCredentials(*used, used->country);
+    if (used) showCredentials(*used, used->country);
     return;
   }
   if (!line || !packageLeftFor(*line)) return;
@@ -263,7 +260,7 @@ void MenuViewModel::extractStaticDirectConnection(const std::optional<LineModel>
   auto& statics = home_.longProxyViewModel;
   statics.putStaticRequest(ispType, decipheredOrEmpty(line->ip), 1, true,
                            [this, country = line->country](const UsedListModel& taken) {
-                             copyCredentials(taken, country);
+                             showCredentials(taken, country);
                              auto& statics = home_.longProxyViewModel;
                              statics.getStaticIpInfoRequest(home_.searchViewModel.staticIpTypeIndex, {});
                              statics.getStaticBalanceRequest();
@@ -271,34 +268,23 @@ void MenuViewModel::extractStaticDirectConnection(const std::optional<LineModel>
                            });
 }
 
-void MenuViewModel::copyCredentials(const UsedListModel& used, const std::string& country) {
+// Nothing reaches the clipboard here: the dialog's Copy puts the credentials there once the
+// user asks, so a password never lands on the clipboard of a user who only looked at it.
+void MenuViewModel::showCredentials(const UsedListModel& used, const std::string& country) {
   toast(ToastKind::success, "Extract Ip Success");
-  const std::string account = decipheredOrEmpty(used.account);
-  const std::string password = decipheredOrEmpty(used.password);
-  const std::string forward = decipheredOrEmpty(used.forward);
-  const int format = directConnectionFormat();
-  clipboard_(directConnectionText(format, forward, account, password));
-  const auto parts = splitAtColons(forward);
+  const auto parts = splitAtColons(decipheredOrEmpty(used.forward));
   if (parts.size() < 2) return;
   if (const auto dialogs = registry_.find<HomeAlerts>()) {
-    dialogs->showUserPassView({account, password, parts[0], parts[1], country, format});
+    dialogs->showUserPassView({decipheredOrEmpty(used.account), decipheredOrEmpty(used.password), parts[0], parts[1],
+                               country, directConnectionFormat()});
   }
 }
 
 int MenuViewModel::directConnectionFormat() const {
   const long long stored = config_.getStaticDirectConnectionFormat();
-  // A stored value no format names would copy nothing after "Extract Ip Success".
+  // A stored value no format names would make the dialog copy nothing.
   if (stored < kFirstFormat || stored > kLastFormat) return kFirstFormat;
   return static_cast<int>(stored);
-}
-
-std::string MenuViewModel::directConnectionText(int format, const std::string& forward, const std::string& account,
-                                                const std::string& password) {
-  switch (format) {
-    case 2: return account + ":" + password + ":" + forward;
-    case 3: return account + ":" + password + "@" + forward;
-    default: return forward + ":" + account + ":" + password;
-  }
 }
 
 void MenuViewModel::toast(ToastKind kind, const std::string& key) {

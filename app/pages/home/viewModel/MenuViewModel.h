@@ -71,8 +71,7 @@ class MenuViewModel {
   static constexpr int kProfileRowHeight = 30;
   static constexpr int kProfileSpacerHeight = 5;
 
-  // The direct-connection copy formats: 1 forward:account:password, 2 account:password:forward,
-  // 3 account:password@forward.
+  // The direct-connection copy formats 1 to 3 (HomeSettingViewModel::directConnectionText).
   static constexpr int kFirstFormat = 1;
   static constexpr int kLastFormat = 3;
 
@@ -105,8 +104,8 @@ class MenuViewModel {
   // A static-list line needs a package with IPs left; the binding runs with the overlay.
   void extractStaticIspPort(const std::optional<LineModel>& line, const std::string& port, int type,
                             const std::optional<UsedListModel>& used, BoolDone done = {});
-  // The static IP's credentials copied in the chosen format, and shown when the forward
-  // address names a host and a port.
+  // The static IP's credentials shown, with the stored copy format, when the forward address
+  // names a host and a port; they are copied only from the dialog.
   void extractStaticDirectConnection(const std::optional<LineModel>& line, int type,
                                      const std::optional<UsedListModel>& used);
   void forwardAllPort();
@@ -123,11 +122,6 @@ class MenuViewModel {
 
   // The stored format, any value outside 1-3 read as 1.
   int directConnectionFormat() const;
-  static std::string directConnectionText(int format, const std::string& forward, const std::string& account,
-                                          const std::string& password);
-
-  // Where copied text goes; the system clipboard unless a test puts its own.
-  void setClipboard(std::function<void(const std::string&)> clipboard) { clipboard_ = std::move(clipboard); }
 
   // Fields, in the order the menus know them.
   Observable<bool> showFingerprintMenu{false};
@@ -146,14 +140,13 @@ class MenuViewModel {
   // The package of the static-list line's country named by the validity filter has IPs
   // left; otherwise the static recharge prompt and false.
   bool packageLeftFor(const LineModel& line);
-  void copyCredentials(const UsedListModel& used, const std::string& country);
+  void showCredentials(const UsedListModel& used, const std::string& country);
   bool portCarries(const std::string& port, const std::string& ip) const;
   void toast(ToastKind kind, const std::string& key);
 
   HomePageController& home_;
   Config& config_;
   ObjectRegistry& registry_;
-  std::function<void(const std::string&)> clipboard_;
 };
 
 }  // namespace app

@@ -1,6 +1,6 @@
 // The row context menus inside the home controller: their item lists, the port labels and
 // what each item does, against the sandbox service over loopback HTTP and a scripted engine
-// API, with a clipboard of the test's own.
+// API.
 #include <gtest/gtest.h>
 
 #include "CryptoUtils.h"
@@ -18,7 +18,6 @@ class MenuTest : public testing::HomeControllerFixture {
   MenuTest() {
     registry_.put<HomeAlerts>(testing::borrowed<HomeAlerts>(alerts_));
     registry_.put<RequestUi>(testing::borrowed<RequestUi>(ui_));
-    menu().setClipboard([this](const std::string& text) { copied.push_back(text); });
     sandbox_.stores_->preferences().setText("BeginPort", "30000");
     sandbox_.stores_->preferences().setText("EndPort", "30049");
     sandbox_.stores_->preferences().setBool("test_first_guide", true);
@@ -87,7 +86,6 @@ class MenuTest : public testing::HomeControllerFixture {
   std::string ispPay() { return controller().payUrl(false); }
 
   testing::RecordingAlerts alerts_;
-  Texts copied;
   bool refuseBindings = false;
 };
 
@@ -304,39 +302,23 @@ TEST_F(MenuTest, UnfavoriteAsksFirstUnlessTheUserChoseNotToBeAsked) {
 
 // ---- static rows ----
 
-TEST_F(MenuTest, DirectConnectionCopiesInTheStoredFormatAndAnyOtherReadsAsTheFirst) {
+TEST_F(MenuTest, DirectConnectionShowsTheCredentialsWithTheStoredFormatAndAnyOtherReadsAsTheFirst) {
   storeSignIn();
-  struct Case {
-    std::optional<long long> stored;
-    std::string copied;
-  };
-  const Case cases[] = {
-      {std::nullopt, "127.0.0.1:7001:acct-7:p@ss:w"},
-      {1, "127.0.0.1:7001:acct-7:p@ss:w"},
-      {2, "acct-7:p@ss:w:127.0.0.1:7001"},
-      {3, "acct-7:p@ss:w@127.0.0.1:7001"},
-      {0, "127.0.0.1:7001:acct-7:p@ss:w"},
-      {4, "127.0.0.1:7001:acct-7:p@ss:w"},
-      {-2, "127.0.0.1:7001:acct-7:p@ss:w"},
-  };
-  for (const auto& c : cases) {
-    if (c.stored) config().saveStaticDirectConnectionFormat(*c.stored);
-    copied.clear();
+  const std::optional<long long> stored[] = {std::nullopt, 1, 2, 3, 0, 4, -2};
+  for (const auto& value : stored) {
+    if (value) config().saveStaticDirectConnectionFormat(*value);
     alerts_.events.clear();
     itemOf(menu().getStaticItems(2, std::nullopt, used("127.0.0.1:7001")), "Direct connection").press();
-    const int format = c.stored && *c.stored >= 1 && *c.stored <= 3 ? static_cast<int>(*c.stored) : 1;
-    EXPECT_EQ(copied, Texts{c.copied}) << c.stored.value_or(99);
-    EXPECT_EQ(alerts_.events, Texts{"userPass:acct-7:p@ss:w:127.0.0.1:7001:JP:" + std::to_string(format)});
+    const int format = value && *value >= 1 && *value <= 3 ? static_cast<int>(*value) : 1;
+    EXPECT_EQ(alerts_.events, Texts{"userPass:acct-7:p@ss:w:127.0.0.1:7001:JP:" + std::to_string(format)})
+        << value.value_or(99);
   }
   EXPECT_TRUE(waitForToast("success:Extract Ip Success"));
   EXPECT_EQ(sentTo("/api/v3/put_static"), 0u) << "a used IP is held already";
 
-  // A forward address without a port is still copied; no dialog opens.
-  copied.clear();
+  // A forward address without a port names no host to connect to: no dialog opens.
   alerts_.events.clear();
-  config().saveStaticDirectConnectionFormat(2);
   menu().extractStaticDirectConnection(std::nullopt, 2, used("gate.sandbox.test"));
-  EXPECT_EQ(copied, Texts{"acct-7:p@ss:w:gate.sandbox.test"});
   EXPECT_TRUE(alerts_.events.empty());
 }
 
@@ -375,7 +357,6 @@ TEST_F(MenuTest, AStaticLineWithoutIpsLeftInItsPackageOpensTheStaticRechargeAndB
   waitFor([] { return false; }, 200);
   EXPECT_EQ(sentTo("/api/v3/put_static"), 0u);
   EXPECT_TRUE(engine_.callsTo("/api/set_static_port").empty());
-  EXPECT_TRUE(copied.empty());
 }
 
 }  // namespace

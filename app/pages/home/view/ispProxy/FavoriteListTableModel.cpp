@@ -22,7 +22,7 @@ FavoriteListTableModel::~FavoriteListTableModel() {
 void FavoriteListTableModel::rebuild() {
   beginResetModel();
   boundPorts_.clear();
-  for (const auto& entry : rows_()) boundPorts_.push_back(ListRowLook::boundPort(ports_(), entry.ip));
+  for (const auto& entry : rows_()) boundPorts_.push_back(boundPort(ports_(), entry.ip));
   endResetModel();
 }
 

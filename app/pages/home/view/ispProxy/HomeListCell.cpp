@@ -24,7 +24,7 @@ QRect HomeListCell::textRect(const QRect& cell, bool withMark) {
 
 void HomeListCell::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   painter->save();
-  painter->fillRect(option.rect, background(index.row(), hoveredRow_ && hoveredRow_() == index.row()));
+  painter->fillRect(option.rect, background(index.row(), hovered(index.row())));
   const QVariant mark = index.data(Qt::DecorationRole);
   if (mark.canConvert<QPixmap>()) painter->drawPixmap(markRect(option.rect), mark.value<QPixmap>());
   const QRect area = textRect(option.rect, mark.isValid());

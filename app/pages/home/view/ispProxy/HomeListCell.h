@@ -36,6 +36,9 @@ class HomeListCell : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+ protected:
+  bool hovered(int row) const { return hoveredRow_ && hoveredRow_() == row; }
+
  private:
   std::function<int()> hoveredRow_;
 };

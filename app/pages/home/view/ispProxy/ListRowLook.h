@@ -1,6 +1,6 @@
 #pragma once
-// What the today and favourite tables share about a row: which local port holds its IP and
-// the colour that follows from being online and bound.
+// What the today and favourite tables share about a row: the colour that follows from being
+// online and bound (the port that holds its IP: boundPort of the port-forward model).
 #include <QColor>
 
 #include <optional>
@@ -16,8 +16,6 @@ inline constexpr const char* kAccent = "#0D86FF";
 inline constexpr const char* kOffline = "#F5483B";
 inline constexpr const char* kDark = "#333333";
 
-// The first entry whose bound IP is this plain IP; none for an empty IP.
-std::optional<std::string> boundPort(const std::vector<PortForwardModel>& ports, const std::string& plainIp);
 // Red when offline, else blue when bound, else the normal text colour.
 QColor rowColour(bool online, bool bound);
 

@@ -22,8 +22,6 @@ class SearchDropDownField;
 class ListSearchBar : public QWidget {
  public:
   static constexpr int kHeight = 50;
-  static constexpr QSize kBoxSize{396, 30};
-  static constexpr QSize kSearchSize{120, 30};
   static constexpr int kTypeWidth = 193;
   using Translate = std::function<QString(std::string_view key)>;
 

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "pages/login/view/SignInWidgets.h"
 #include "resources/AppImages.h"
 
@@ -57,6 +59,11 @@ QWidget* titleOnlyCell(const QString& title, QWidget* parent) {
   row->addWidget(new HeaderTitle(title, cell));
   row->addStretch();
   return cell;
+}
+
+// A column's width includes the divider before it, so the cells stand over their rows.
+int columnCellWidth(int width, std::size_t column) {
+  return std::max(0, width - (column > 0 ? SortableHeader::kDividerWidth : 0));
 }
 
 }  // namespace
@@ -129,9 +136,15 @@ SortableHeader::SortableHeader(const std::vector<Column>& columns, std::span<Col
       divider->setPixmap(AppImages::pixmap(QStringLiteral("images/VerticalDivider.png")));
       row->addWidget(divider);
     }
-    // A column's width includes the divider before it, so the cells stand over their rows.
-    if (columns[i].width > 0) cell->setFixedWidth(columns[i].width - (i > 0 ? kDividerWidth : 0));
+    if (columns[i].width > 0) cell->setFixedWidth(columnCellWidth(columns[i].width, i));
     row->addWidget(cell, columns[i].width > 0 ? 0 : 1);
+    columns_.push_back(cell);
+  }
+}
+
+void SortableHeader::setColumnWidths(const std::vector<int>& widths) {
+  for (std::size_t i = 0; i < columns_.size() && i < widths.size(); ++i) {
+    columns_[i]->setFixedWidth(columnCellWidth(widths[i], i));
   }
 }
 

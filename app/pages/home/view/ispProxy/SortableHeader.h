@@ -64,9 +64,12 @@ class SortableHeader : public QWidget {
 
   // The cell of a sort key.
   SortableHeaderCell* cell(int key) const { return cells_.at(static_cast<std::size_t>(key - 1)); }
+  // Fixed widths, in column order, for a header whose columns share the row's width.
+  void setColumnWidths(const std::vector<int>& widths);
 
  private:
   std::vector<SortableHeaderCell*> cells_;  // by sort key
+  std::vector<QWidget*> columns_;           // every cell, in column order
 };
 
 }  // namespace app

@@ -41,7 +41,7 @@ void TodayListTableModel::rebuild() {
   shown_.reserve(rows_().size());
   for (const auto& entry : rows_()) {
     std::string ip = decipheredOrEmpty(entry.ip);
-    auto port = ListRowLook::boundPort(ports_(), ip);
+    auto port = boundPort(ports_(), ip);
     shown_.push_back({std::move(ip), std::move(port)});
   }
   endResetModel();

@@ -18,7 +18,6 @@
 #include "pages/home/view/HomeSupportBox.h"
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/HomeWindowFixture.h"
-#include "pages/home/view/PlaceholderPanel.h"
 #include "pages/home/view/RowContextMenu.h"
 #include "pages/home/view/alert/ActivityPopupView.h"
 #include "pages/home/view/ispProxy/HomeSearchView.h"
@@ -32,6 +31,8 @@
 #include "pages/home/view/longProxy/HomeLongProxyView.h"
 #include "pages/home/view/longProxy/HomeLongRightProxyListView.h"
 #include "pages/home/view/longProxy/HomeLongRightTopView.h"
+#include "pages/home/view/longProxy/HomeLongRightUsedListView.h"
+#include "pages/home/view/longProxy/LongUsedListEmptyPanel.h"
 #include "pages/home/view/longProxy/LongProxyListTableModel.h"
 
 namespace app::testing {
@@ -245,7 +246,9 @@ TEST_P(HomeLongProxyPageTest, TheNavigationSwitchesPagesLoggingOnlyChangesAndThe
   EXPECT_FALSE(search().showLongCountrySearch());
   click(left->entry(1));
   EXPECT_EQ(listPage(), nullptr);
-  EXPECT_NE(dynamic_cast<PlaceholderPanel*>(mode()->page()), nullptr) << "the used list's page comes later";
+  ASSERT_NE(mode()->usedListPage(), nullptr);
+  // The account holds no static IP yet.
+  ASSERT_TRUE(waitFor([&] { return !home().isStaticUsedListLoading() && mode()->usedListPage()->emptyPanel()->isVisible(); }));
   shot("long-used-list-empty");
   click(left->entry(0));
   ASSERT_NE(listPage(), nullptr);

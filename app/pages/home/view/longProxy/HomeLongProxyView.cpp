@@ -5,9 +5,9 @@
 
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/view/HomeWidgets.h"
-#include "pages/home/view/PlaceholderPanel.h"
 #include "pages/home/view/longProxy/HomeLongProxyLeftView.h"
 #include "pages/home/view/longProxy/HomeLongRightProxyListView.h"
+#include "pages/home/view/longProxy/HomeLongRightUsedListView.h"
 #include "pages/login/view/SignInWidgets.h"
 
 namespace app {
@@ -25,6 +25,10 @@ HomeLongRightProxyListView* HomeLongProxyView::proxyListPage() const {
   return dynamic_cast<HomeLongRightProxyListView*>(page_);
 }
 
+HomeLongRightUsedListView* HomeLongProxyView::usedListPage() const {
+  return dynamic_cast<HomeLongRightUsedListView*>(page_);
+}
+
 void HomeLongProxyView::showPage() {
   auto& navigation = context_.home.longProxyViewModel.longLeftNavigationViewModel;
   QWidget* next = nullptr;
@@ -32,9 +36,8 @@ void HomeLongProxyView::showPage() {
     if (proxyListPage()) return;
     next = new HomeLongRightProxyListView(context_, area_);
   } else if (navigation.showUsedList()) {
-    if (page_ && !proxyListPage()) return;
-    // The used list's page comes with its own step.
-    next = new PlaceholderPanel(context_.tr("Used List"), area_);
+    if (usedListPage()) return;
+    next = new HomeLongRightUsedListView(context_, area_);
   }
   delete page_;
   page_ = next;

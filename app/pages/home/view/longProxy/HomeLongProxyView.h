@@ -10,6 +10,7 @@ namespace app {
 
 class HomeLongProxyLeftView;
 class HomeLongRightProxyListView;
+class HomeLongRightUsedListView;
 
 class HomeLongProxyView : public QWidget {
  public:
@@ -21,6 +22,8 @@ class HomeLongProxyView : public QWidget {
   QWidget* page() const { return page_; }
   // The static IP list page while it is the one shown, else null.
   HomeLongRightProxyListView* proxyListPage() const;
+  // The used list page while it is the one shown, else null.
+  HomeLongRightUsedListView* usedListPage() const;
 
  private:
   void showPage();

@@ -1,0 +1,126 @@
+#include "pages/home/view/alert/LongProxyEditAlert.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "common/DialogHost.h"
+#include "common/Toaster.h"
+#include "pages/home/controller/HomePageController.h"
+#include "pages/home/view/HomeWidgets.h"
+#include "pages/login/view/InputFilters.h"
+#include "pages/login/view/PasswordField.h"
+#include "pages/login/view/SignInWidgets.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kFieldHeight = 36;
+constexpr int kLabelWidth = 76;
+
+QString fieldStyle() {
+  return QStringLiteral("border: 1px solid %1; border-radius: 6px; background: white; padding: 0 8px; color: %2;"
+                        " font-size: 10pt;")
+      .arg(QLatin1String(SignInStyle::kBorder), QLatin1String(HomeStyle::kText));
+}
+
+}  // namespace
+
+LongProxyEditAlert::LongProxyEditAlert(const HomeViewContext& context, std::int64_t id, const std::string& ip,
+                                       const std::string& account, const std::string& password, QWidget* parent)
+    : QFrame(parent),
+      context_(context),
+      id_(id),
+      userName_(QString::fromStdString(account)),
+      password_(QString::fromStdString(password)) {
+  styleAlertCard(this, kWidth);
+  const QString hint = QString::fromUtf8(kHint);
+  userNameEdit_ = boundField(userName_, hint, this);
+  userNameEdit_->setFixedHeight(kFieldHeight);
+  userNameEdit_->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(fieldStyle()));
+  applyNoIdeographFilter(userNameEdit_);
+  passwordBox_ = new PasswordField(password_, hint, obscured_, this);
+  passwordBox_->setFixedHeight(kFieldHeight);
+  applyNoIdeographFilter(passwordBox_->edit());
+  remarkEdit_ = new QPlainTextEdit(this);
+  remarkEdit_->setPlaceholderText(hint);
+  remarkEdit_->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 padding: 4px; }").arg(fieldStyle()));
+  remarkEdit_->setFixedHeight(remarkEdit_->fontMetrics().lineSpacing() * kRemarkLines + 18);
+  keepRemarkWithoutIdeographs();
+  confirm_ = primaryButton(context.tr("Confirm"), this);
+  confirm_->setFixedSize(kConfirmSize);
+  close_ = iconButton(QStringLiteral("images/isp/alert_close.png"), {16, 16}, this);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(24, 22, 24, 24);
+  layout->setSpacing(14);
+  layout->addWidget(textLabel(context.tr("Edit"), 15, HomeStyle::kText, true, this), 0, Qt::AlignHCenter);
+  auto* ipRow = new QHBoxLayout;
+  ipRow->setSpacing(8);
+  ipRow->addWidget(textLabel(context.tr("IP:"), 10, HomeStyle::kGrey, false, this));
+  ipRow->addWidget(textLabel(QString::fromStdString(ip), 10, HomeStyle::kText, true, this));
+  ipRow->addStretch();
+  layout->addLayout(ipRow);
+  layout->addWidget(labelled("Username", userNameEdit_));
+  layout->addWidget(labelled("Password", passwordBox_));
+  layout->addWidget(labelled("Remark", remarkEdit_));
+  layout->addSpacing(4);
+  layout->addWidget(confirm_, 0, Qt::AlignHCenter);
+  setFixedHeight(sizeHint().height());
+  close_->move(kWidth - close_->width() - 16, 16);
+  close_->raise();
+
+  connect(close_, &QPushButton::clicked, this, [this] { context_.host.close(this); });
+  connect(confirm_, &QPushButton::clicked, this, [this] { confirm(); });
+}
+
+// The fields watch the controllers and the eye flag, members here: they go first.
+LongProxyEditAlert::~LongProxyEditAlert() { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
+
+QWidget* LongProxyEditAlert::labelled(const char* key, QWidget* field) {
+  auto* row = new QWidget(this);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(10);
+  auto* label = textLabel(context_.tr(key), 10, HomeStyle::kText, false, row);
+  label->setMinimumWidth(kLabelWidth);
+  layout->addWidget(label, 0, field == remarkEdit_ ? Qt::AlignTop : Qt::AlignVCenter);
+  field->setParent(row);
+  layout->addWidget(field, 1);
+  return row;
+}
+
+void LongProxyEditAlert::keepRemarkWithoutIdeographs() {
+  connect(remarkEdit_, &QPlainTextEdit::textChanged, this, [this] {
+    const QString typed = remarkEdit_->toPlainText();
+    const QString kept = InputFilters::withoutIdeographs(typed);
+    if (kept == typed) return;
+    QTextCursor cursor = remarkEdit_->textCursor();
+    const int position = static_cast<int>(InputFilters::withoutIdeographs(typed.left(cursor.position())).size());
+    remarkEdit_->setPlainText(kept);
+    cursor = remarkEdit_->textCursor();
+    cursor.setPosition(position);
+    remarkEdit_->setTextCursor(cursor);
+  });
+}
+
+void LongProxyEditAlert::confirm() {
+  // Both toasts are shown as written in every language.
+  if (userName_().isEmpty()) {
+    if (context_.toaster) context_.toaster->showToast(ToastKind::info, context_.tr("请输入用户名"));
+    return;
+  }
+  if (password_().isEmpty()) {
+    if (context_.toaster) context_.toaster->showToast(ToastKind::info, context_.tr("请输入密码"));
+    return;
+  }
+  QPointer<LongProxyEditAlert> self(this);
+  context_.home.longProxyViewModel.setAccountRequest(
+      userName_().toStdString(), id_, password_().toStdString(), remarkEdit_->toPlainText().toStdString(), [self] {
+        if (self) self->context_.host.close(self);
+      });
+}
+
+}  // namespace app
