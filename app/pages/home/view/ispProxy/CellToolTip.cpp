@@ -42,12 +42,12 @@ void ToolTipBubble::paintEvent(QPaintEvent*) {
 }
 
 CellToolTip::CellToolTip(QTableView* rows, std::vector<Column> columns)
-    : QObject(rows), rows_(rows), columns_(std::move(columns)) {
+    : QObject(rows), rows_(rows), viewport_(rows->viewport()), columns_(std::move(columns)) {
   later_ = [this](std::chrono::milliseconds time, std::function<void()> then) {
     QTimer::singleShot(time, this, std::move(then));
   };
   rows_->setMouseTracking(true);
-  rows_->viewport()->installEventFilter(this);
+  viewport_->installEventFilter(this);
   connect(rows_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { pointerOn({}); });
   connect(rows_->model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { pointerOn({}); });
 }
@@ -61,7 +61,7 @@ bool CellToolTip::fits(const QString& text, const QFont& font, int cellWidth) {
 }
 
 bool CellToolTip::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != rows_->viewport()) return false;
+  if (watched != viewport_) return false;
   switch (event->type()) {
     // The bubble stands for the platform's own tool tip.
     case QEvent::ToolTip: return true;

@@ -69,6 +69,9 @@ class CellToolTip : public QObject {
   void hide();
 
   QTableView* rows_;
+  // Kept apart from rows_: while the table is being destroyed its viewport still has events
+  // to tell, and the table can no longer be asked for it.
+  QWidget* viewport_;
   std::vector<Column> columns_;
   Later later_;
   QPersistentModelIndex pointer_;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "StaticStock.h"
 #include "common/KeyValueFile.h"
 #include "pages/home/view/HomeNavigationEntry.h"
@@ -138,14 +140,20 @@ TEST_P(HomeStaticIPDetailsViewTest, UsePointsTheStaticListAtThePackageAndMakesIt
   ASSERT_NE(typeText, nullptr);
   EXPECT_EQ(typeText->as_string(), tr("单ISP"));
 
+  // A package load of the earlier tab may still arrive after the count was taken: the one
+  // "Use" asks for is the single-ISP one among those that follow.
+  const auto askedSingleIsp = [&] {
+    const auto records = sandbox_.recordsOf("/v3/user/list_static_area");
+    return std::any_of(records.begin() + static_cast<std::ptrdiff_t>(areas), records.end(),
+                       [](const auto& record) { return record.formValue("isp_type") == "1"; });
+  };
   ASSERT_TRUE(waitFor([&] {
-    return sent("/api/v4/static_list") > lists && sent("/v3/user/list_static_area") > areas &&
-           sent("/v2/user/set_static") > choices && !home().isStaticListLoading();
+    return sent("/api/v4/static_list") > lists && askedSingleIsp() && sent("/v2/user/set_static") > choices &&
+           !home().isStaticListLoading();
   }));
   const auto list = sandbox_.recordsOf("/api/v4/static_list").back();
   EXPECT_EQ(list.formValue("isp_type"), "1");
   EXPECT_EQ(list.formValue("country"), "United States");
-  EXPECT_EQ(sandbox_.recordsOf("/v3/user/list_static_area")[areas].formValue("isp_type"), "1");
   EXPECT_EQ(sandbox_.recordsOf("/v2/user/set_static").back().formValue("user_static_id"), "102")
       << "the package on screen is the one the next take spends";
   for (const auto& line : statics().staticList()) {
