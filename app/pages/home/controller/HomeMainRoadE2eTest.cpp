@@ -116,10 +116,10 @@ TEST_F(HomeMainRoadTest, UsedMovesTheRunningEngineToTheNewRangeAndABindingInside
   storePreviousRun(begin);
   stores_->preferences().setText("EndPort", std::to_string(begin + 9));
   auto& home = startApplication();
-  ASSERT_TRUE(waitFor([&] { return signIn_.signedIn == 1; }, 30000));
   // The sign-in's today list frees bindings of IPs it does not hold: let it pass first.
   bool todayLoaded = false;
   home.todayList.watch([&](const auto&) { todayLoaded = true; });
+  ASSERT_TRUE(waitFor([&] { return signIn_.signedIn == 1; }, 30000));
   ASSERT_TRUE(waitFor([&] { return todayLoaded; }, 30000));
   // So does the restore once the static used list has arrived.
   ASSERT_TRUE(waitFor([&] { return !records("/api/static_used").empty() && !home.isStaticUsedListLoading(); }, 30000));

@@ -52,6 +52,16 @@ HomeSupportBox::HomeSupportBox(const HomeViewContext& context, const QString& ic
   column->addWidget(website_, 0, Qt::AlignLeft);
 }
 
+// The box's own layout sits inside others, which give a wrapped label the height of its
+// preferred width; at the box's narrower width a sentence without blanks (Chinese) needs a
+// line more, and the box asks for it.
+void HomeSupportBox::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  const QMargins margins = layout()->contentsMargins();
+  const int needed = message_->heightForWidth(width() - margins.left() - margins.right());
+  if (needed > 0 && message_->minimumHeight() != needed) message_->setMinimumHeight(needed);
+}
+
 HomePopupSideBox::HomePopupSideBox(const HomeViewContext& context, int gap, QWidget* parent)
     : QWidget(parent), image_(new NetworkImageView(kImageSize, QString())), website_(homeWebsiteLink(context)) {
   auto* column = new QVBoxLayout(this);

@@ -24,6 +24,9 @@ class HomeSupportBox : public QFrame {
   QPushButton* emailButton() const { return email_; }
   QPushButton* websiteLink() const { return website_; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   QLabel* message_;
   QPushButton* email_;

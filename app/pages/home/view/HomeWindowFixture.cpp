@@ -84,8 +84,10 @@ void HomeWindowFixture::start() {
     return login().isLogin() && home().ipsNumber() > 0 && addressKnown;
   }, 30000)) << "signed in " << login().isLogin() << ", balance " << home().ipsNumber() << ", local IP "
              << home().localIp();
-  // The notice card of the sandbox's unread notice arrives with the start-up too.
-  ASSERT_TRUE(waitFor([&] { return sent("/v2/msg/notice_list") > 0 && !overlay().loadingShown(); }));
+  // The notice card of the sandbox's unread notice arrives with the start-up too, asked for
+  // once by the start-up and once more by the stored session's sign-in; a test that counts
+  // the list's requests starts after both.
+  ASSERT_TRUE(waitFor([&] { return sent("/v2/msg/notice_list") >= 2 && !overlay().loadingShown(); }));
 }
 
 void HomeWindowFixture::enterStaticMode() {
@@ -180,6 +182,11 @@ void HomeWindowFixture::shot(const std::string& screen, const std::vector<QWidge
       if (shownOnScreen(label) && !label->wordWrap() && label->textFormat() != Qt::RichText && !label->text().isEmpty()) {
         EXPECT_GE(label->width(), label->sizeHint().width())
             << screen << ": \"" << label->text().toStdString() << "\" is cut short";
+      }
+      // A wrapped text needs its lines' height at the width it was given.
+      if (shownOnScreen(label) && label->wordWrap() && !label->text().isEmpty()) {
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+            << screen << ": \"" << label->text().toStdString() << "\" loses a line";
       }
     }
     for (auto* button : top->findChildren<QAbstractButton*>()) check(button, button->text());
