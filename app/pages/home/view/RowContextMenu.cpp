@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+#include <algorithm>
+
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/view/DirectConnectionGuideView.h"
 #include "pages/home/view/HomeWidgets.h"
@@ -242,7 +244,7 @@ void RowContextMenu::addButton(const MenuItem& item) {
 void RowContextMenu::addDirectConnection(const MenuItem& item) {
   auto* row = new QPushButton(this);
   row->setObjectName(QStringLiteral("directConnection"));
-  row->setFixedSize(MenuViewModel::kItemWidth, MenuViewModel::kItemHeight);
+  row->setFixedHeight(MenuViewModel::kItemHeight);
   row->setStyleSheet(QStringLiteral("#directConnection { background: #FFFFFF; border: none; }"
                                     "#directConnection:hover { background: #F2F8FF; }"
                                     "QLabel { color: #1F2329; font-size: 10pt; background: transparent; }"));
@@ -263,6 +265,8 @@ void RowContextMenu::addDirectConnection(const MenuItem& item) {
   layout->addWidget(badge);
   layout->addWidget(helpIcon_);
   layout->addStretch(1);
+  // A longer translation widens the row (and with it the menu) rather than losing its end.
+  row->setFixedWidth(std::max(MenuViewModel::kItemWidth, layout->sizeHint().width()));
   QWidgetAction* action = widgetAction(row, this);
   action->setData(QString::fromStdString(item.text));
   connect(row, &QPushButton::clicked, this, [this, press = item.press] { closeThen(press); });

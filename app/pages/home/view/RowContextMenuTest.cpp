@@ -261,7 +261,7 @@ TEST_P(RowContextMenuTest, WithTheFingerprintMenuOnEachPortOpensTheProfilesAndRe
   closeMenu();
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, RowContextMenuTest, ::testing::Values("en", "zh-tw"));
+INSTANTIATE_TEST_SUITE_P(Locales, RowContextMenuTest, ::testing::Values("en", "zh-tw", "th"));
 
 }  // namespace
 }  // namespace app::testing

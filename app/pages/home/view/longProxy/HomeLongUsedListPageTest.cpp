@@ -371,6 +371,13 @@ TEST_P(HomeLongUsedListPageTest, DirectConnectionShowsTheCredentialsAndCopiesEac
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("untouched")) << "nothing is copied before Copy";
   EXPECT_EQ(view->format(), 2);
   EXPECT_EQ(view->passwordLabel()->text(), QString::fromUtf8(UserPassView::kMask));
+  // The service's user name, password and address are never read as markup.
+  for (auto* label : view->findChildren<QLabel*>()) {
+    const QString text = label->text();
+    if (text.contains(QString::fromStdString(model()->account(0))) || label == view->passwordLabel()) {
+      EXPECT_EQ(label->textFormat(), Qt::PlainText) << text.toStdString();
+    }
+  }
   EXPECT_FALSE(view->lineLabel()->text().contains(QString::fromStdString(model()->plainPassword(0))));
   shotWithoutToast("long-user-pass");
   click(view->eye());

@@ -78,6 +78,8 @@ QWidget* UserPassView::credentialTable() {
     if (values[i]) {
       auto* value = textLabel(QString::fromStdString(*values[i]), 10, HomeStyle::kText, false, table);
       value->setTextInteractionFlags(Qt::NoTextInteraction);
+      // The service's values are shown as they are, never read as markup.
+      value->setTextFormat(Qt::PlainText);
       cell = value;
     } else {
       cell = new QWidget(table);
@@ -85,6 +87,7 @@ QWidget* UserPassView::credentialTable() {
       row->setContentsMargins(0, 0, 0, 0);
       row->setSpacing(6);
       password_ = textLabel(QString(), 10, HomeStyle::kText, false, cell);
+      password_->setTextFormat(Qt::PlainText);
       eye_ = iconButton(QStringLiteral("images/hide_password.png"), {20, 20}, cell);
       row->addWidget(password_);
       row->addWidget(eye_);
@@ -127,6 +130,7 @@ QWidget* UserPassView::lineRow() {
   layout->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
   layout->setSpacing(16);
   line_ = textLabel(QString(), 11, HomeStyle::kText, false, row);
+  line_->setTextFormat(Qt::PlainText);
   line_->setObjectName(QStringLiteral("credentialLine"));
   line_->setMinimumWidth(0);
   line_->setFixedHeight(kCopySize.height());
