@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QStyleHints>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -493,13 +494,27 @@ TEST_P(HomeIspListsTest, ThePortForwardListFreesAndCopiesThePortsTheEngineHolds)
     const auto session = ::engine::processEngine().session(std::stoi(port));
     return session && session->isBound();
   };
+  // A port names no exit once freed: the engine answers a proxy request on it with its refusal.
+  const auto refusesAsUnbound = [](const std::string& port) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(std::stoi(port)));
+    if (!socket.waitForConnected(5000)) return false;
+    socket.write("GET http://127.0.0.1:9/ HTTP/1.1\r\nHost: 127.0.0.1:9\r\nConnection: close\r\n\r\n");
+    QByteArray answer;
+    while (socket.waitForReadyRead(5000)) answer += socket.readAll();
+    return answer.contains("The IP specified by the port is not available");
+  };
+  EXPECT_FALSE(refusesAsUnbound(staticPort));
   tap(0, PF::operate);
   ASSERT_TRUE(waitFor([&] { return cell(0, PF::state) == tr("Free"); }));
   EXPECT_FALSE(boundInEngine(staticPort));
+  EXPECT_TRUE(refusesAsUnbound(staticPort));
   EXPECT_TRUE(boundInEngine(apiPort));
+  EXPECT_FALSE(refusesAsUnbound(apiPort));
   click(view->freeAllButton());
   ASSERT_TRUE(waitFor([&] { return cell(1, PF::state) == tr("Free"); }));
   EXPECT_FALSE(boundInEngine(apiPort));
+  EXPECT_TRUE(refusesAsUnbound(apiPort));
   click(view->copyAllButton());
   EXPECT_EQ(clipboard->text(), "127.0.0.1:" + QString::fromStdString(apiPort)) << "nothing bound: the clipboard keeps its text";
 
