@@ -1,7 +1,7 @@
 // Used static IPs bound by mouse in the window as the executable runs it, with the engine
 // in-process and the sandbox's exit behind every IP: curl relays through the port until the
 // IP is changed for another or deleted, after which the port refuses; a change the service
-// refuses leaves the port relaying.
+// refuses leaves the port relaying. A line of the static list is taken and bound the same way.
 #include <QApplication>
 #include <QTest>
 
@@ -9,6 +9,7 @@
 
 #include <chrono>
 
+#include "CryptoUtils.h"
 #include "Engine.h"
 #include "EntryPoints.h"
 #include "StaticStock.h"
@@ -19,7 +20,9 @@
 #include "pages/home/view/RowContextMenu.h"
 #include "pages/home/view/alert/DeleteTodayListAlert.h"
 #include "pages/home/view/longProxy/HomeLongProxyLeftView.h"
+#include "pages/home/view/longProxy/HomeLongListView.h"
 #include "pages/home/view/longProxy/HomeLongProxyView.h"
+#include "pages/home/view/longProxy/HomeLongRightProxyListView.h"
 #include "pages/home/view/longProxy/HomeLongRightUsedListView.h"
 #include "pages/home/view/longProxy/LongChangeIpAlerts.h"
 #include "pages/home/view/longProxy/LongChangeIpTableModel.h"
@@ -159,6 +162,44 @@ TEST_F(HomeLongUsedListRoadTest, AChangedOrDeletedIpsPortRefusesWhileARefusedCha
   ASSERT_TRUE(waitFor([&] { return listed(1) && !engineBound(secondPort) && boundHere(secondPort, ""); }));
   EXPECT_EQ(through(secondPort, target.port()), "");
   EXPECT_FALSE(stock().holds(kDemoUser, second));
+}
+
+// A line of the static list: right click, "Forward Port To Proxy", a port: the sandbox records
+// the take, the engine binds the port and curl reaches the target with the static user name.
+TEST_F(HomeLongUsedListRoadTest, AStaticListLineForwardedByMouseIsTakenBoundAndRelays) {
+  TargetServer target(0);
+  ASSERT_TRUE(exit_);
+  storeSignIn();
+  const int begin = std::stoi(sandbox_.stores_->preferences().textValue("BeginPort").value_or("0"));
+  const std::string port = std::to_string(begin + 1);
+  start();
+  enterStaticMode();
+  auto& statics = home().longProxyViewModel;
+  ASSERT_TRUE(waitFor([&] {
+    return !home().isStaticListLoading() && !statics.staticList().empty() &&
+           !home().searchViewModel.longValidityController().empty();
+  }));
+  const std::string ip = CryptoUtils::brindleDecrypto(statics.staticList().front().ip);
+
+  QTableView* table = dynamic_cast<HomeLongProxyView*>(page().modePanel())->proxyListPage()->list()->rows();
+  QTest::mouseClick(table->viewport(), Qt::RightButton, {}, table->visualRect(table->model()->index(0, 0)).center());
+  ASSERT_TRUE(waitFor([] { return RowContextMenu::current() && RowContextMenu::current()->isVisible(); }));
+  RowContextMenu* menu = RowContextMenu::current();
+  QTest::mouseMove(menu, menu->actionGeometry(menu->itemAction("Forward Port To Proxy")).center());
+  ASSERT_TRUE(waitFor([&] { return menu->portMenu()->isVisible(); }));
+  click(menu->portEntry(port));
+  ASSERT_TRUE(waitFor([&] { return engineBound(port) && boundHere(port, ip); }, 30000));
+  EXPECT_EQ(sent("/api/v3/put_static"), 1u);
+  EXPECT_TRUE(stock().holds(kDemoUser, ip));
+  EXPECT_EQ(home().portForwards().entry(port)->type.value_or(-1), 4);
+
+  exit_->log().clear();
+  EXPECT_EQ(through(port, target.port()), "hello-e2e");
+  const auto logins = exit_->log().logins();
+  ASSERT_EQ(logins.size(), 1u);
+  const std::string session = appConfig().getLoginModel()->session_id.value_or("?");
+  EXPECT_EQ(logins.front().userName, "demo-static-UnitedStates-" + session + "-86400-" + ip + "-1");
+  EXPECT_TRUE(logins.front().accepted);
 }
 
 }  // namespace
