@@ -72,9 +72,13 @@ class HomeLongUsedListRoadTest : public LineExit, public HomeWindowFixture {
     click(used()->refreshButton());
     ASSERT_TRUE(waitFor([&] { return listed(rows); }));
   }
-  // Right click, "Forward Port To Proxy", the port: the engine binds the IP through the exit.
   void bindByMouse(const std::string& ip, const std::string& port) {
-    press(used()->cellRect(rowOf(ip), Model::country), Qt::RightButton);
+    forwardByMouse(used()->rows(), used()->cellRect(rowOf(ip), Model::country), ip, port);
+  }
+  // Right click on the cell, "Forward Port To Proxy", the port: the engine binds the IP through
+  // the exit.
+  void forwardByMouse(QTableView* table, const QRect& cell, const std::string& ip, const std::string& port) {
+    QTest::mouseClick(table->viewport(), Qt::RightButton, {}, cell.center());
     ASSERT_TRUE(waitFor([] { return RowContextMenu::current() && RowContextMenu::current()->isVisible(); }));
     RowContextMenu* menu = RowContextMenu::current();
     QTest::mouseMove(menu, menu->actionGeometry(menu->itemAction("Forward Port To Proxy")).center());
@@ -182,13 +186,8 @@ TEST_F(HomeLongUsedListRoadTest, AStaticListLineForwardedByMouseIsTakenBoundAndR
   const std::string ip = CryptoUtils::brindleDecrypto(statics.staticList().front().ip);
 
   QTableView* table = dynamic_cast<HomeLongProxyView*>(page().modePanel())->proxyListPage()->list()->rows();
-  QTest::mouseClick(table->viewport(), Qt::RightButton, {}, table->visualRect(table->model()->index(0, 0)).center());
-  ASSERT_TRUE(waitFor([] { return RowContextMenu::current() && RowContextMenu::current()->isVisible(); }));
-  RowContextMenu* menu = RowContextMenu::current();
-  QTest::mouseMove(menu, menu->actionGeometry(menu->itemAction("Forward Port To Proxy")).center());
-  ASSERT_TRUE(waitFor([&] { return menu->portMenu()->isVisible(); }));
-  click(menu->portEntry(port));
-  ASSERT_TRUE(waitFor([&] { return engineBound(port) && boundHere(port, ip); }, 30000));
+  forwardByMouse(table, table->visualRect(table->model()->index(0, 0)), ip, port);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(sent("/api/v3/put_static"), 1u);
   EXPECT_TRUE(stock().holds(kDemoUser, ip));
   EXPECT_EQ(home().portForwards().entry(port)->type.value_or(-1), 4);
