@@ -87,12 +87,9 @@ std::string headerValue(const std::string& head, const std::string& name) {
 
 }  // namespace
 
-int freePort() {
-  const int fd = bindLoopbackOrAny(0, true);
-  const int port = boundPort(fd);
-  ::close(fd);
-  return port;
-}
+// Below the ephemeral range and reserved: a port the system hands out could go to another
+// program's outgoing connection or listener before the test listens on it.
+int freePort() { return freePortRange(1); }
 
 int freePortRange(int count) {
   std::mt19937 random(std::random_device{}());

@@ -14,7 +14,7 @@
 
 namespace engine::testing {
 
-// A free port for one listener (bind to port 0).
+// A free port for one listener: a range of one (below).
 int freePort();
 // count consecutive ports below 32768 that are free on every interface now, reserved for
 // this program (PortReservation.h).
