@@ -174,7 +174,8 @@ std::size_t collectArguments(const std::vector<Token>& tokens, std::size_t open,
 } // namespace
 
 const std::vector<std::string>& TranslationCallScanner::lookupFunctions() {
-    static const std::vector<std::string> names{"tr", "translated", "toast", "toastInfo"};
+    static const std::vector<std::string> names{"tr",       "tr_",      "translated", "toast", "toastInfo",
+                                                "labelled", "required", "showDeleteTodayListEmptyAlert"};
     return names;
 }
 

@@ -34,6 +34,8 @@ TEST(TranslationCallScanner, FindsTheLiteralKeysOfLookupCalls) {
         {R"(context_.tr(mode_ == emailedCode ? "Email" : "Username"))", {"Email", "Username"}},
         {R"(return toast(ToastKind::info, "Please enter code");)", {"Please enter code"}},
         {R"(toastInfo("Use now"); translations->tr("Stop");)", {"Use now", "Stop"}},
+        {R"(tr_("Group"); labelled("Remark", edit); required("Type");)", {"Group", "Remark", "Type"}},
+        {R"(home.showDeleteTodayListEmptyAlert("No expired IPs"); showError("Failed: ", name);)", {"No expired IPs"}},
         {R"(translated("General " "Setting"))", {"General Setting"}},
         {R"(tr("a\nb \"c\" \\ d"))", {"a\nb \"c\" \\ d"}},
         {R"x(tr(R"(raw "quoted" text)"))x", {R"(raw "quoted" text)"}},
@@ -104,27 +106,29 @@ protected:
     TranslationMgr::Tables tables;
 };
 
-TEST_F(TranslationKeyUsage, EveryKeyTheCodeUsesIsEnglishOrKnownToBeInNoTable) {
+// A key that a table lacks shows English (or the key itself) to the users of that language.
+TEST_F(TranslationKeyUsage, EveryKeyTheCodeUsesIsInEveryTable) {
     const std::vector<std::string> untranslated = keysInNoTable();
     const std::set<std::string, std::less<>> known(untranslated.begin(), untranslated.end());
-    const TranslationTable& english = *tables.at("en");
     std::size_t uses = 0;
     for (const fs::path& file : applicationSources()) {
         for (const auto& use : TranslationCallScanner::scan(readFile(file))) {
             ++uses;
-            EXPECT_TRUE(english.find(use.key) || known.contains(use.key))
-                << fs::relative(file, sourceRoot()).string() << ":" << use.line << ": \"" << use.key
-                << "\" is neither in the English table nor in app/lang/keys-in-no-table.json";
+            if (known.contains(use.key))
+                continue;
+            for (const auto& [locale, table] : tables)
+                EXPECT_TRUE(table->find(use.key))
+                    << fs::relative(file, sourceRoot()).string() << ":" << use.line << ": \"" << use.key
+                    << "\" is not in the " << locale << " table (nor in app/lang/keys-in-no-table.json)";
         }
     }
-    // The screens already name dozens of keys: far fewer means the scan looked in the wrong place.
-    EXPECT_GE(uses, 40u);
+    // The screens name hundreds of keys: far fewer means the scan looked in the wrong place.
+    EXPECT_GE(uses, 300u);
 }
 
 TEST_F(TranslationKeyUsage, TheKeysInNoTableAreInNoTableAndListedOnce) {
     const std::vector<std::string> untranslated = keysInNoTable();
     EXPECT_EQ(std::set<std::string>(untranslated.begin(), untranslated.end()).size(), untranslated.size());
-    EXPECT_NE(std::find(untranslated.begin(), untranslated.end(), "复制成功"), untranslated.end());
     for (const std::string& key : untranslated)
         for (const auto& [locale, table] : tables)
             EXPECT_EQ(table->find(key), nullptr) << "\"" << key << "\" is in the " << locale << " table";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -30,25 +31,6 @@ std::vector<std::string> keysOf(const TranslationTable& table) {
     return keys;
 }
 
-// The keys a locale's table should hold: the English key list less what that language lacks.
-std::vector<std::string> expectedKeys(const std::vector<std::string>& englishKeys, std::string_view locale) {
-    const std::string_view contactSupport = "Contact our support team";
-    const std::string_view enterEmail = "Please enter email address";
-    const bool lacksLatestBlock = locale != "en" && locale != "zh-tw";
-    const bool lacksEnterEmail = locale == "zh-tw" || locale == "vi" || locale == "id";
-    std::vector<std::string> keys;
-    for (const std::string& key : englishKeys) {
-        if (lacksLatestBlock && key == kFirstKeyOfLatestBlock)
-            break;
-        if (locale != "en" && key == contactSupport)
-            continue;
-        if (lacksEnterEmail && key == enterEmail)
-            continue;
-        keys.push_back(key);
-    }
-    return keys;
-}
-
 std::multiset<std::string> matchesOf(const std::string& text, const std::regex& pattern) {
     std::multiset<std::string> found;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
@@ -72,38 +54,102 @@ protected:
     const TranslationTable& english() { return *tables.at("en"); }
 };
 
-TEST_F(TranslationTables, EveryLocaleHasItsEntryCount) {
-    const std::vector<std::pair<std::string, std::size_t>> counts{
-        {"en", 432}, {"zh-tw", 430}, {"vi", 361}, {"id", 361},
-        {"fr", 362}, {"nl", 362},   {"th", 362}, {"ru", 362}};
-    ASSERT_EQ(tables.size(), counts.size());
-    for (const auto& [locale, count] : counts) {
-        ASSERT_TRUE(tables.contains(locale)) << locale;
-        EXPECT_EQ(tables.at(locale)->size(), count) << locale;
-    }
-}
-
-TEST_F(TranslationTables, EnglishKeyListStartsEndsAndSplitsWhereExpected) {
+// The service's key list comes first; after it, the keys the screens use beyond it.
+TEST_F(TranslationTables, EnglishKeyListStartsWithTheServiceListAndEndsWithTheScreensOwn) {
     const std::vector<std::string> keys = keysOf(english());
-    ASSERT_EQ(keys.size(), 432u);
+    ASSERT_EQ(keys.size(), 502u);
     EXPECT_EQ(keys.front(), "Quenby S5 Proxy");
-    EXPECT_EQ(keys.back(), "帳號餘額不足，請聯絡主帳號重新分配");
+    EXPECT_EQ(keys[431], "帳號餘額不足，請聯絡主帳號重新分配");
     const auto latest = std::find(keys.begin(), keys.end(), kFirstKeyOfLatestBlock);
     ASSERT_NE(latest, keys.end());
-    EXPECT_EQ(std::distance(latest, keys.end()), 69);
+    EXPECT_EQ(std::distance(latest, keys.begin() + 432), 69);
+    EXPECT_EQ(keys[432], "0-48");
+    EXPECT_EQ(keys.back(), "Starting port:");
 }
 
-TEST_F(TranslationTables, EnglishTextIsTheKeyExceptFortyThreeKeys) {
+TEST_F(TranslationTables, EnglishTextIsTheKeyExceptWhereItReadsOtherwise) {
     int differing = 0;
     for (const auto& [key, text] : english().entries())
         differing += key != text;
-    EXPECT_EQ(differing, 43);
+    // 43 of the service's list, 12 corrected typos, the Chinese keys' English texts, three
+    // corrected wordings and the two keys that give a second sense of "State" and "Used".
+    EXPECT_EQ(differing, 43 + 12 + 7 + 3 + 2);
 }
 
-TEST_F(TranslationTables, EachTableIsTheKeyListLessWhatItsLanguageLacks) {
+// Every language shows every text: a table that lacks a key would fall back to English.
+TEST_F(TranslationTables, EveryTableHoldsTheEnglishKeyListInItsOrder) {
+    ASSERT_EQ(tables.size(), TranslationMgr::kLocales.size());
     const std::vector<std::string> englishKeys = keysOf(english());
-    for (const std::string_view locale : TranslationMgr::kLocales)
-        EXPECT_EQ(keysOf(*tables.at(std::string(locale))), expectedKeys(englishKeys, locale)) << locale;
+    for (const std::string_view locale : TranslationMgr::kLocales) {
+        ASSERT_TRUE(tables.contains(locale)) << locale;
+        EXPECT_EQ(keysOf(*tables.at(std::string(locale))), englishKeys) << locale;
+    }
+}
+
+// Han characters take three UTF-8 bytes led by 0xE4 to 0xE9; no other script of the tables does.
+bool hasHanCharacter(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0xE4 && byte <= 0xE9;
+    });
+}
+
+// A Chinese text outside the Chinese table, or an English one a translator did not choose to
+// keep (names, codes and the loanwords of each language), is a text in the wrong language.
+TEST_F(TranslationTables, EachTableSpeaksItsOwnLanguage) {
+    const std::set<std::string> everywhere{"Quenby S5 Proxy", "AdsPower", "Bit browser", "0-48", "IP", "IP:",
+                                           "ID: ", "ISP", "Ping", "OK", "Proxy", "URL:", "Email", "Email:",
+                                           "hostname:port:username:password", "http", "t:", "url"};
+    const std::map<std::string, std::set<std::string>> loanwords{
+        {"id", {"Program", "Online", "Port", "offline", "Offline", "total", "Edit", "Tutorial"}},
+        {"fr", {"Port", "Question", "Type", "Code", "total", "Notification"}},
+        {"nl", {"Feedback", "Online", "offline", "Offline", "Type", "Code", "Details", "Tip"}},
+    };
+    for (const auto& [locale, table] : tables) {
+        if (locale == "en")
+            continue;
+        const auto own = loanwords.find(locale);
+        for (const auto& [key, text] : table->entries()) {
+            if (locale != "zh-tw")
+                EXPECT_FALSE(hasHanCharacter(text)) << locale << ": " << key << " -> " << text;
+            const std::string& englishText = *english().find(key);
+            if (text.empty() || text != englishText || everywhere.contains(text))
+                continue;
+            EXPECT_TRUE(own != loanwords.end() && own->second.contains(text))
+                << locale << " shows the English text of \"" << key << "\"";
+        }
+    }
+}
+
+struct SenseCase {
+    std::string key;
+    std::vector<std::string> texts;  // zh-tw, vi, id, fr, nl, th, ru
+};
+
+// Keys whose words read differently by place: the region of a line, the state of a port
+// ("Used" while bound, "Free" otherwise), freeing it, and the button that applies the range.
+TEST_F(TranslationTables, KeysShownInOnePlaceEachCarryThatPlacesSense) {
+    const std::vector<SenseCase> cases{
+        {"state", {"州/省", "Bang", "Negara Bagian", "État", "Staat", "รัฐ", "Регион"}},
+        {"State", {"州/省", "Bang", "Negara Bagian", "État", "Staat", "รัฐ", "Регион"}},
+        {"State:", {"州/省：", "Bang:", "Negara Bagian:", "État\u00a0:", "Staat:", "รัฐ:", "Регион:"}},
+        {"Port state", {"狀態", "Trạng thái", "Status", "État", "Status", "สถานะ", "Состояние"}},
+        {"Used", {"使用中", "Đang dùng", "Terpakai", "Utilisé", "In gebruik", "ใช้งานอยู่", "Занят"}},
+        {"Free", {"空閒", "Trống", "Bebas", "Libre", "Vrij", "ว่าง", "Свободен"}},
+        {"free", {"釋放", "giải phóng", "lepaskan", "libérer", "vrijgeven", "ปล่อย", "освободить"}},
+        {"Use port range", {"套用", "Áp dụng", "Terapkan", "Appliquer", "Toepassen", "นำไปใช้", "Применить"}},
+    };
+    const std::vector<std::string> locales{"zh-tw", "vi", "id", "fr", "nl", "th", "ru"};
+    for (const SenseCase& c : cases) {
+        for (std::size_t i = 0; i < locales.size(); ++i) {
+            const std::string* text = tables.at(locales[i])->find(c.key);
+            ASSERT_NE(text, nullptr) << locales[i] << ": " << c.key;
+            EXPECT_EQ(*text, c.texts[i]) << locales[i] << ": " << c.key;
+        }
+    }
+    // The English words stay as the screens have always shown them.
+    EXPECT_EQ(*english().find("Port state"), "State");
+    EXPECT_EQ(*english().find("Use port range"), "Used");
 }
 
 TEST_F(TranslationTables, TextIsEmptyExactlyWhereTheEnglishTextIs) {
@@ -168,21 +214,20 @@ TEST_F(TranslationTables, LookupFallsBackFromLocaleToEnglishToKey) {
          "Please set at least one special character (!@#$%&*()_+-=[]{};':\"|,.<>/?)"},
         {"en", "General Setting", "General Setting "},
         {"en", "Program Proxy ", "Program Proxy"},
-        {"zh-tw", "Please enter email address", "Please enter email address"},
-        {"zh-tw", "Contact our support team", "Contact our support team"},
+        {"zh-tw", "Please enter email address", chinese("Please enter email address")},
         {"zh-tw", "Log Out", chinese("Log Out")},
         {"zh-tw", "双ISP", chinese("双ISP")},
-        {"fr", "Stop", "Stop"},
-        {"fr", "Balance", "IPs remaining"},
+        {"zh-tw", "复制成功", "複製成功"},
+        {"fr", "Stop", french("Stop")},
+        {"fr", "Balance", french("Balance")},
         {"fr", "Start Driver", french("Start Driver")},
         {"fr", "We have sent the verification code to the email address", ""},
-        {"vi", "Please enter email address", "Please enter email address"},
         {"in", "Start Driver", *tables.at("id")->find("Start Driver")},
         {"ja", "Start Driver", "Start Driver"},
         {"ja", "ISP Proxy", "ISP Proxies"},
+        {"ja", "复制成功", "Copied successfully"},
         {"", "Return", "Back"},
-        {"fr", "Use now", "Use now"},
-        {"zh-tw", "复制成功", "复制成功"},
+        {"fr", "No such key", "No such key"},
         {"en", "", ""},
     };
     for (const LookupCase& c : cases) {
@@ -193,6 +238,22 @@ TEST_F(TranslationTables, LookupFallsBackFromLocaleToEnglishToKey) {
         EXPECT_EQ(mgr.tr(c.key), c.expected) << c.locale.value_or("(none)") << ": " << c.key;
     }
     EXPECT_NE(french("Start Driver"), "Start Driver");
+    EXPECT_NE(french("Balance"), "IPs remaining");
+}
+
+// A locale's table that lacks a key shows the English text, and a key no table holds shows as it is.
+TEST(TranslationLookup, FallsBackToEnglishThenToTheKey) {
+    const auto table = [](std::string_view json) {
+        std::string error;
+        auto loaded = TranslationTable::fromJson(json, "{p}", "", error);
+        EXPECT_TRUE(loaded) << error;
+        return std::make_shared<const TranslationTable>(loaded ? std::move(*loaded) : TranslationTable());
+    };
+    TranslationMgr mgr({{"en", table(R"({"a": "A", "b": "B"})")}, {"fr", table(R"({"a": "Afr"})")}});
+    mgr.setCurrentLocale("fr");
+    EXPECT_EQ(mgr.tr("a"), "Afr");
+    EXPECT_EQ(mgr.tr("b"), "B");
+    EXPECT_EQ(mgr.tr("c"), "c");
 }
 
 TEST_F(TranslationTables, RetiredCodeIsStoredAsItsSuccessor) {

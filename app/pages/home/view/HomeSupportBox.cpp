@@ -44,9 +44,9 @@ HomeSupportBox::HomeSupportBox(const HomeViewContext& context, const QString& ic
   column->addWidget(email_, 0, Qt::AlignLeft);
   const QString address = context.supportEmail;
   Toaster* toaster = context.toaster;
-  connect(email_, &QPushButton::clicked, email_, [address, toaster] {
+  connect(email_, &QPushButton::clicked, email_, [address, toaster, tr = context.tr] {
     ClipboardUtil::setData(address);
-    if (toaster) toaster->showToast(ToastKind::success, QStringLiteral("复制成功"));
+    if (toaster) toaster->showToast(ToastKind::success, tr("复制成功"));
   });
   website_ = homeWebsiteLink(context);
   column->addWidget(website_, 0, Qt::AlignLeft);

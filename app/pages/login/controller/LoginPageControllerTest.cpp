@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RegisterChecksTest,
     ::testing::Values(FormCase{"allEmpty", {"", "", ""}, "info:Please enter email address"},
                       FormCase{"noPassword", {"a@b.c", "", "x"}, "info:Please enter password"},
-                      FormCase{"noConfirmation", {"a@b.c", "secret!1", ""}, "info:Please enter confirmPassword"},
+                      FormCase{"noConfirmation", {"a@b.c", "secret!1", ""}, "info:Please confirm your password"},
                       FormCase{"differentPasswordsAreSent", {"a@b.c", "secret!1", "other!2"}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FormCase{"allEmpty", {"", "", "", ""}, "info:Please enter email address"},
                       FormCase{"noCode", {"a@b.c", "", "p", "p"}, "info:Please enter code"},
                       FormCase{"noPassword", {"a@b.c", "123456", "", "p"}, "info:Please enter password"},
-                      FormCase{"noConfirmation", {"a@b.c", "123456", "p", ""}, "info:Please enter confirmPassword"},
+                      FormCase{"noConfirmation", {"a@b.c", "123456", "p", ""}, "info:Please confirm your password"},
                       FormCase{"complete", {"a@b.c", "123456", "p", "q"}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -291,7 +291,7 @@ TEST_F(LoginPageControllerTest, TheResetCodeCountsDownFromSixtyThenOffersSendAga
   controller().forgotEmailController.set(QStringLiteral("demo@sandbox.test"));
   controller().sendCode();
   ASSERT_TRUE(waitFor([&] { return !labels.empty(); }));
-  EXPECT_EQ(world_.toaster_->toasts().back(), "success:Send successfully");
+  EXPECT_EQ(world_.toaster_->toasts().back(), "success:Sent successfully");
   EXPECT_FALSE(controller().canSendForgotCode);
   for (int tick = 0; tick < 60; ++tick) world_.clocks_.forgot().tick();
   EXPECT_EQ(labels, countdownLabels("send"));

@@ -177,7 +177,7 @@ TEST_F(LoginDialogsTest, AnAuthenticatorCodeIsCheckedOnTheSixthDigit) {
   QTest::keyClicks(twoStep->codeInput(), QStringLiteral("12345"));
   twoStep->loginButton()->click();
   settle();
-  EXPECT_EQ(world_.toaster_->toasts().back(), "info:请输入六位验证码");
+  EXPECT_EQ(world_.toaster_->toasts().back(), "info:Please enter the 6-digit code");
   EXPECT_EQ(sent("/v2/user/auth_login"), 0u);
   EXPECT_EQ(sent("/v2/user/send_check"), 0u);
 

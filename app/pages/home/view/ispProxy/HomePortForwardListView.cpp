@@ -28,7 +28,7 @@ std::vector<int> widths() {
 const std::vector<SortableHeader::Column>& columns() {
   const auto* w = HomePortForwardListView::kColumnWidths;
   static const std::vector<SortableHeader::Column> titles{
-      {"Local IP ", w[0], 0}, {"Port", w[1], 0}, {"State", w[2], 0},  {"Bind IP", w[3], 0},
+      {"Local IP ", w[0], 0}, {"Port", w[1], 0}, {"Port state", w[2], 0}, {"Bind IP", w[3], 0},
       {"City", w[4], 0},      {"Operate", w[5], 0}, {"Copy", w[6], 0}};
   return titles;
 }

@@ -45,8 +45,7 @@ QWidget* HomeLongRightTopView::balanceCard() {
   row->addStretch();
   total_ = textLabel({}, 18, HomeStyle::kText, true);
   row->addWidget(total_);
-  // Shown as it is in every language.
-  row->addWidget(textLabel(QStringLiteral("IPs"), 11, HomeStyle::kText));
+  row->addWidget(textLabel(context_.tr("IPs"), 11, HomeStyle::kText));
   HomePageController& home = context_.home;
   refresh_ = new HoverIconButton(QStringLiteral("images/ips_refresh_nor.png"), {16, 16}, home.isRechargeHover);
   row->addWidget(refresh_);

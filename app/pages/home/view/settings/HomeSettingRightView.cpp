@@ -131,7 +131,8 @@ QWidget* HomeSettingRightView::generalSection() {
   const long long highest = HomeSettingViewModel::kHighestPort;
   beginPort_->setValidator(new DigitsValidator(kPortDigits, highest, beginPort_));
   endPort_->setValidator(new DigitsValidator(kPortDigits, highest, endPort_));
-  used_ = settingsButton(tr("Used"));
+  // Its own key: "Used" is also the state of a bound port, which other languages word apart.
+  used_ = settingsButton(tr("Use port range"));
   layout->addLayout(rowOf({settingsLabel(tr("Start Port:")), beginPort_, settingsLabel(tr("End Port:")), endPort_, used_}));
   layout->addWidget(settingsNote(tr("[Ps: The range of port values is 1025-65535]")));
   connect(used_, &QPushButton::clicked, this, [this] {
