@@ -70,6 +70,12 @@ QVariant FingerprintProfileTableModel::data(const QModelIndex& index, int role) 
   const auto& profile = rows_[static_cast<std::size_t>(index.row())];
   switch (role) {
     case Qt::DisplayRole: return text(profile, index.column());
+    // The whole name, group or remark the user gave, which their columns may cut.
+    case Qt::ToolTipRole:
+      if (index.column() == group || index.column() == windowName || index.column() == remark) {
+        return text(profile, index.column());
+      }
+      return {};
     case kIsOpenRole: return profile.isOpened;
     case kIconRole:
       return isBitBrowser(profile) ? QStringLiteral("images/fingerprintBrowser/bit_icon.png")

@@ -25,7 +25,8 @@ HomeCdkView::HomeCdkView(const HomeViewContext& context, QWidget* parent)
                                        " background: white; color: %2; font-size: 11pt; }")
                             .arg(QLatin1String(HomeStyle::kBorder), QLatin1String(HomeStyle::kText)));
   bindLineEdit(field_, context.home.cdkController);
-  exchange_->setFixedSize(140, 30);
+  exchange_->setFixedHeight(30);
+  fitToText(exchange_, 140);
   exchange_->setStyleSheet(exchange_->styleSheet().replace(QLatin1String("border-radius: 8px"),
                                                            QLatin1String("border-radius: 6px")));
 

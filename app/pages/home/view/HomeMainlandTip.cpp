@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 
+#include <algorithm>
+
 #include "pages/home/controller/HomePageController.h"
 #include "pages/login/view/SignInWidgets.h"
 
@@ -17,8 +19,13 @@ HomeMainlandTip::HomeMainlandTip(const HomeViewContext& context, QWidget* parent
   row->setContentsMargins(12, 0, 10, 0);
   row->setSpacing(8);
   row->addWidget(imageLabel(QStringLiteral("images/home_tip_icon.png")));
-  row->addWidget(textLabel(context.tr("Please use in non Chinese Mainland environment"), 10, "#AD6800"), 1);
+  auto* text = textLabel(context.tr("Please use in non Chinese Mainland environment"), 10, "#AD6800");
+  row->addWidget(text, 1);
   row->addWidget(close_);
+  // Wider to the right where the language needs it.
+  ensurePolished();
+  text->ensurePolished();
+  setGeometry(kGeometry.adjusted(0, 0, std::max(0, sizeHint().width() - kGeometry.width()), 0));
   auto& home = context.home;
   connect(close_, &QPushButton::clicked, this, [&home] { home.showMainlandTip.set(false); });
 }

@@ -1,5 +1,7 @@
 #include "pages/home/view/HomeMessageCenterView.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QTextLayout>
@@ -16,6 +18,12 @@ namespace app {
 namespace {
 
 constexpr int kColumnWidth = 180;
+constexpr int kTabsMargin = 12;
+constexpr int kTabIndent = 16;
+constexpr QSize kTabIcon{18, 18};
+constexpr int kTabIconGap = 6;
+constexpr int kTabTailRoom = 8;
+constexpr int kTabPoints = 11;
 constexpr const char* kSelectedTab = "#EEF1F5";
 
 // text on at most maxLines lines of width, the last one cut with an ellipsis.
@@ -38,10 +46,12 @@ QString fitLines(const QString& text, const QFont& font, int width, int maxLines
 }
 
 QString tabStyle(bool selected) {
-  return QStringLiteral("QPushButton { border: none; border-radius: 8px; background: %1; color: %2; font-size: 11pt;"
-                        " text-align: left; padding-left: 16px; %3 }")
+  return QStringLiteral("QPushButton { border: none; border-radius: 8px; background: %1; color: %2; font-size: %4pt;"
+                        " text-align: left; padding-left: %5px; %3 }")
       .arg(QLatin1String(selected ? kSelectedTab : "white"), QLatin1String(HomeStyle::kText),
-           selected ? QStringLiteral("font-weight: 600;") : QString());
+           selected ? QStringLiteral("font-weight: 600;") : QString())
+      .arg(kTabPoints)
+      .arg(kTabIndent);
 }
 
 }  // namespace
@@ -188,11 +198,12 @@ QWidget* HomeMessageCenterView::buildTitleBar() {
 
 QWidget* HomeMessageCenterView::buildTabs() {
   auto* column = new QWidget;
+  tabs_ = column;
   column->setFixedWidth(kColumnWidth);
   column->setObjectName(QStringLiteral("messageTabs"));
   column->setStyleSheet(QStringLiteral("QWidget#messageTabs { border-right: 1px solid %1; }").arg(QLatin1String(HomeStyle::kBorder)));
   auto* layout = new QVBoxLayout(column);
-  layout->setContentsMargins(12, 16, 12, 20);
+  layout->setContentsMargins(kTabsMargin, 16, kTabsMargin, 20);
   layout->setSpacing(8);
   newsTab_ = new QPushButton;
   messagesTab_ = new QPushButton;
@@ -200,7 +211,7 @@ QWidget* HomeMessageCenterView::buildTabs() {
   messagesTab_->setIcon(QIcon(QStringLiteral(":/images/messageCenter/messages_icon.png")));
   for (auto* tab : {newsTab_, messagesTab_}) {
     tab->setFixedHeight(40);
-    tab->setIconSize({18, 18});
+    tab->setIconSize(kTabIcon);
     tab->setCursor(Qt::PointingHandCursor);
     tab->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(tab);
@@ -271,11 +282,22 @@ void HomeMessageCenterView::retranslate() {
   title_->setText(tr("Quenby S5 Proxy Latest News"));
   newsTab_->setText(QStringLiteral(" ") + tr("News"));
   messagesTab_->setText(QStringLiteral(" ") + tr("Your Messages"));
+  fitTabs();
   readAll_->setText(tr("Read All"));
   emptyText_->setText(tr("No messages currently received"));
   back_->setText(QStringLiteral(" ") + tr("Back"));
   copy_->setText(tr("Copy"));
   fitToText(copy_, 96);
+}
+
+// The tabs' column is as wide as the design, or as the longer title in its chosen (bold) type needs.
+void HomeMessageCenterView::fitTabs() {
+  QFont bold = newsTab_->font();
+  bold.setPointSize(kTabPoints);
+  bold.setWeight(QFont::DemiBold);
+  const QFontMetrics metrics(bold);
+  const int title = std::max(metrics.horizontalAdvance(newsTab_->text()), metrics.horizontalAdvance(messagesTab_->text()));
+  tabs_->setFixedWidth(std::max(kColumnWidth, 2 * kTabsMargin + kTabIndent + kTabIcon.width() + kTabIconGap + title + kTabTailRoom));
 }
 
 void HomeMessageCenterView::redraw() {

@@ -85,6 +85,7 @@ class HomeMessageCenterView : public QFrame {
  private:
   QWidget* buildTitleBar();
   QWidget* buildTabs();
+  void fitTabs();
   QWidget* buildListPage();
   QWidget* buildDetailPage();
   void redraw();
@@ -98,6 +99,7 @@ class HomeMessageCenterView : public QFrame {
   std::size_t listWatch_ = 0;
   QPushButton* close_;
   QLabel* title_;
+  QWidget* tabs_;
   QPushButton* newsTab_;
   QPushButton* messagesTab_;
   QPushButton* readAll_;

@@ -49,6 +49,8 @@ HomeNavigationEntry::HomeNavigationEntry(const QString& text, Look look, std::fu
   dot->setAttribute(Qt::WA_StyledBackground);
   row->addWidget(dot);
   label_ = textLabel(text, 10, HomeStyle::kText, false, this);
+  // A long translation takes a second line of the same type; two fit the entry's height.
+  label_->setWordWrap(true);
   row->addWidget(label_, 1);
 
   watchWhileAlive<std::string>(this, look.background, [this](const std::string& colour) {

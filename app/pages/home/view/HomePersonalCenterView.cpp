@@ -1,5 +1,7 @@
 #include "pages/home/view/HomePersonalCenterView.h"
 
+#include <algorithm>
+
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -15,6 +17,11 @@ namespace app {
 namespace {
 
 constexpr int kInset = 14;
+constexpr int kAvatarWidth = 36;
+constexpr int kAvatarGap = 8;
+constexpr int kGiftWidth = 16;
+constexpr int kGiftGap = 6;
+constexpr double kLinkPoints = 10;
 constexpr const char* kLightRed = "#FF8A80";
 
 QString freeIpsStyle(const char* color, double pointSize) {
@@ -110,11 +117,11 @@ HomePersonalCenterView::HomePersonalCenterView(const HomeViewContext& context, Q
   freeIps_->setFocusPolicy(Qt::NoFocus);
   auto* freeRow = new QHBoxLayout;
   freeRow->setContentsMargins(kInset, 8, kInset, 10);
-  freeRow->setSpacing(6);
+  freeRow->setSpacing(kGiftGap);
   freeRow->addWidget(imageLabel(QStringLiteral("images/personalCenter/gift.png")));
   freeRow->addWidget(freeIps_, 1);
   layout->addLayout(freeRow);
-  fitFreeIps();
+  fitWidth();
   auto* line = new QFrame;
   line->setFixedHeight(1);
   line->setStyleSheet(QStringLiteral("background: %1; margin: 0 10px;").arg(QLatin1String(HomeStyle::kBorder)));
@@ -155,7 +162,7 @@ QWidget* HomePersonalCenterView::buildHeader() {
   auto* header = new QWidget;
   auto* row = new QHBoxLayout(header);
   row->setContentsMargins(kInset, 0, kInset, 0);
-  row->setSpacing(8);
+  row->setSpacing(kAvatarGap);
   row->addWidget(imageLabel(QStringLiteral("images/personalCenter/avatar.png")), 0, Qt::AlignTop);
   auto* column = new QVBoxLayout;
   column->setSpacing(2);
@@ -171,7 +178,7 @@ QWidget* HomePersonalCenterView::buildHeader() {
 
 void HomePersonalCenterView::showAccount() {
   const QString full = context_.tr("ID: ") + shownUser(context_.login);
-  const int room = kWidth - 2 * kInset - 36 - 8;
+  const int room = width() - 2 * kInset - kAvatarWidth - kAvatarGap;
   id_->ensurePolished();
   id_->setText(id_->fontMetrics().elidedText(full, Qt::ElideRight, room));
   id_->setToolTip(full);
@@ -188,17 +195,16 @@ std::function<void()> HomePersonalCenterView::closingFirst(std::function<void()>
   };
 }
 
-// One line whatever the language: the text shrinks until it fits beside its icon.
-void HomePersonalCenterView::fitFreeIps() {
-  const int room = kWidth - 2 * kInset - 16 - 6;
-  double size = 10;
-  for (; size > 7; size -= 0.5) {
-    QFont font = freeIps_->font();
-    font.setPointSizeF(size);
-    if (QFontMetrics(font).horizontalAdvance(freeIps_->text()) <= room) break;
-  }
-  new HoverTracker(freeIps_, [this, size](bool over) {
-    freeIps_->setStyleSheet(freeIpsStyle(over ? kLightRed : HomeStyle::kRed, size));
+// The card keeps its width unless a link of the chosen language needs more; the type stays.
+void HomePersonalCenterView::fitWidth() {
+  freeIps_->setStyleSheet(freeIpsStyle(HomeStyle::kRed, kLinkPoints));
+  freeIps_->ensurePolished();
+  recharge_->ensurePolished();
+  const int freeIps = 2 * kInset + kGiftWidth + kGiftGap + freeIps_->sizeHint().width();
+  const int recharge = 2 * kInset + kAvatarWidth + kAvatarGap + recharge_->sizeHint().width();
+  setFixedWidth(std::max({kWidth, freeIps, recharge}));
+  new HoverTracker(freeIps_, [this](bool over) {
+    freeIps_->setStyleSheet(freeIpsStyle(over ? kLightRed : HomeStyle::kRed, kLinkPoints));
   });
 }
 

@@ -39,6 +39,7 @@ class PersonalCenterRow : public QWidget {
 
 class HomePersonalCenterView : public QFrame {
  public:
+  // The card's width unless a longer text of the chosen language needs more.
   static constexpr int kWidth = 150;
 
   explicit HomePersonalCenterView(const HomeViewContext& context, QWidget* parent = nullptr);
@@ -63,7 +64,7 @@ class HomePersonalCenterView : public QFrame {
   void showAccount();
   // Turns the card off, then runs the row's action.
   std::function<void()> closingFirst(std::function<void()> action);
-  void fitFreeIps();
+  void fitWidth();
 
   HomeViewContext context_;
   QLabel* id_;

@@ -33,9 +33,9 @@ HomeSupportBox::HomeSupportBox(const HomeViewContext& context, const QString& ic
   title->setSpacing(6);
   title->addWidget(imageLabel(icon), 0, Qt::AlignTop);
   // Some languages need two lines in the narrow column.
-  auto* heading = textLabel(context.tr("Need help?"), 10, HomeStyle::kText, true);
-  heading->setWordWrap(true);
-  title->addWidget(heading, 1);
+  heading_ = textLabel(context.tr("Need help?"), 10, HomeStyle::kText, true);
+  heading_->setWordWrap(true);
+  title->addWidget(heading_, 1);
   column->addLayout(title);
   message_ = textLabel(context.tr("Our support team is at your disposal"), 10, HomeStyle::kGrey);
   message_->setWordWrap(true);
@@ -53,13 +53,16 @@ HomeSupportBox::HomeSupportBox(const HomeViewContext& context, const QString& ic
 }
 
 // The box's own layout sits inside others, which give a wrapped label the height of its
-// preferred width; at the box's narrower width a sentence without blanks (Chinese) needs a
-// line more, and the box asks for it.
+// preferred width; at the width it really has a sentence without blanks (Chinese, Thai)
+// needs a line more, and the box asks for it.
 void HomeSupportBox::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
   const QMargins margins = layout()->contentsMargins();
-  const int needed = message_->heightForWidth(width() - margins.left() - margins.right());
-  if (needed > 0 && message_->minimumHeight() != needed) message_->setMinimumHeight(needed);
+  const int room = width() - margins.left() - margins.right();
+  for (const auto& [label, width] : {std::pair{message_, room}, std::pair{heading_, heading_->width()}}) {
+    const int needed = label->heightForWidth(width);
+    if (needed > 0 && label->minimumHeight() != needed) label->setMinimumHeight(needed);
+  }
 }
 
 HomePopupSideBox::HomePopupSideBox(const HomeViewContext& context, int gap, QWidget* parent)

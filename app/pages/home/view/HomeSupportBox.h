@@ -28,6 +28,7 @@ class HomeSupportBox : public QFrame {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  QLabel* heading_;
   QLabel* message_;
   QPushButton* email_;
   QPushButton* website_;

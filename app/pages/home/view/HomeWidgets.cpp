@@ -83,6 +83,33 @@ void styleFlatIconButton(QPushButton* button, QSize size) {
   button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
 }
 
+void ElidedLinkButton::setFullText(const QString& text) {
+  full_ = text;
+  updateGeometry();
+  refit();
+}
+
+QSize ElidedLinkButton::sizeHint() const {
+  ensurePolished();
+  return {fontMetrics().horizontalAdvance(full_) + 2 * kSlack, QPushButton::sizeHint().height()};
+}
+
+QSize ElidedLinkButton::minimumSizeHint() const {
+  ensurePolished();
+  return {fontMetrics().horizontalAdvance(QStringLiteral("……")), QPushButton::minimumSizeHint().height()};
+}
+
+void ElidedLinkButton::resizeEvent(QResizeEvent* event) {
+  QPushButton::resizeEvent(event);
+  refit();
+}
+
+void ElidedLinkButton::refit() {
+  const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, width() - kSlack);
+  if (text() != shown) setText(shown);
+  setToolTip(shown == full_ ? QString() : full_);
+}
+
 HoverIconButton::HoverIconButton(const QString& normalImage, QSize size, Observable<bool>& hover, QWidget* parent)
     : QPushButton(parent), hover_(hover) {
   styleFlatIconButton(this, size);

@@ -58,6 +58,28 @@ class HoverIconButton : public QPushButton {
   Observable<bool>& hover_;
 };
 
+// A link that shows as much of its text as its width allows, cut with an ellipsis and then
+// with the whole text in its tool tip: for a text of the service that no layout can foresee.
+class ElidedLinkButton : public QPushButton {
+ public:
+  explicit ElidedLinkButton(QWidget* parent = nullptr) : QPushButton(parent) {}
+
+  void setFullText(const QString& text);
+  const QString& fullText() const { return full_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void refit();
+
+  // Room left beside the text, against the rounding of its measures.
+  static constexpr int kSlack = 2;
+  QString full_;
+};
+
 // Tells onChange when the pointer enters (true) and leaves (false) watched; false at once.
 class HoverTracker : public QObject {
  public:

@@ -42,7 +42,8 @@ ImportantNoticeView::ImportantNoticeView(const HomeViewContext& context, QWidget
   title->setWordWrap(true);
   layout->addWidget(title);
   layout->addWidget(view_, 0, Qt::AlignRight);
-  setFixedHeight(sizeHint().height());
+  // The title's lines at the card's own width, however many the language and the notice need.
+  setFixedHeight(layout->totalHeightForWidth(kWidth));
 
   connect(close_, &QPushButton::clicked, this, [this] {
     auto& home = context_.home;

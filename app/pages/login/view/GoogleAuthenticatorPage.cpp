@@ -13,6 +13,12 @@
 
 namespace app {
 
+namespace {
+constexpr int kOuterMargin = 12;
+constexpr int kBodyMargin = 22;
+constexpr int kFooterGap = 4;
+}  // namespace
+
 GoogleAuthenticatorPage::GoogleAuthenticatorPage(const SignInContext& context, std::string email, int mode,
                                                  std::function<void(const LoginModel&)> onSuccess,
                                                  LoginModel pendingLogin, QWidget* parent)
@@ -31,11 +37,11 @@ GoogleAuthenticatorPage::GoogleAuthenticatorPage(const SignInContext& context, s
   setStyleSheet(QStringLiteral("QFrame#googleAuthenticatorPage { background: white; border-radius: 12px; }"));
 
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(12, 12, 12, 24);
+  layout->setContentsMargins(kOuterMargin, kOuterMargin, kOuterMargin, 24);
   layout->setSpacing(0);
   layout->addWidget(close_, 0, Qt::AlignRight);
   auto* body = new QVBoxLayout;
-  body->setContentsMargins(22, 0, 22, 0);
+  body->setContentsMargins(kBodyMargin, 0, kBodyMargin, 0);
   body->setSpacing(10);
   layout->addLayout(body);
   addHeader(body);
@@ -47,7 +53,7 @@ GoogleAuthenticatorPage::GoogleAuthenticatorPage(const SignInContext& context, s
   body->addWidget(login_);
   body->addWidget(return_, 0, Qt::AlignHCenter);
   addFooter(body);
-  setFixedHeight(sizeHint().height());
+  fitHeightToWidth(this);
 
   connect(close_, &QPushButton::clicked, this, [this] { context_.host.close(this); });
   connect(return_, &QPushButton::clicked, this, [this] { context_.host.close(this); });
@@ -62,7 +68,9 @@ void GoogleAuthenticatorPage::addHeader(QBoxLayout* layout) {
   auto* heading = new QHBoxLayout;
   heading->setSpacing(10);
   heading->addWidget(imageLabel(QStringLiteral("images/home_logo.png")));
-  heading->addWidget(textLabel(context_.tr("2-Step Verification"), 18, SignInStyle::kText, true), 1);
+  auto* title = textLabel(context_.tr("2-Step Verification"), 18, SignInStyle::kText, true);
+  title->setWordWrap(true);
+  heading->addWidget(title, 1);
   layout->addLayout(heading);
   const char* explanation =
       mode_ == emailedCode
@@ -119,13 +127,24 @@ void GoogleAuthenticatorPage::addResendRow(QBoxLayout* layout) {
   });
 }
 
+// The question and the address share a line where the language leaves the room, else the
+// address goes under the question.
 void GoogleAuthenticatorPage::addFooter(QBoxLayout* layout) {
+  auto* question = textLabel(context_.tr("Having troubles logging in?"), 9, SignInStyle::kGrey);
+  auto* contact = textLabel(context_.tr(TranslationMgr::contactKey(context_.supportEmail.toStdString())), 9,
+                            SignInStyle::kBlue);
+  const int room = kWidth - 2 * (kOuterMargin + kBodyMargin);
+  const bool oneLine = question->sizeHint().width() + kFooterGap + contact->sizeHint().width() <= room;
+  if (!oneLine) {
+    layout->addWidget(question, 0, Qt::AlignHCenter);
+    layout->addWidget(contact, 0, Qt::AlignHCenter);
+    return;
+  }
   auto* row = new QHBoxLayout;
-  row->setSpacing(4);
+  row->setSpacing(kFooterGap);
   row->addStretch(1);
-  row->addWidget(textLabel(context_.tr("Having troubles logging in?"), 9, SignInStyle::kGrey));
-  row->addWidget(textLabel(context_.tr(TranslationMgr::contactKey(context_.supportEmail.toStdString())), 9,
-                           SignInStyle::kBlue));
+  row->addWidget(question);
+  row->addWidget(contact);
   row->addStretch(1);
   layout->addLayout(row);
 }

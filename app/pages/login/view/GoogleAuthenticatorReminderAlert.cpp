@@ -46,7 +46,7 @@ GoogleAuthenticatorReminderAlert::GoogleAuthenticatorReminderAlert(const SignInC
   buttons->addWidget(setUp_);
   buttons->addWidget(dontRemind_, 0, Qt::AlignHCenter);
   layout->addLayout(buttons);
-  setFixedHeight(sizeHint().height());
+  fitHeightToWidth(this);
 
   connect(close_, &QPushButton::clicked, this, [this] { closeAlert(); });
   connect(dontRemind_, &QPushButton::clicked, this, [this, neverRemind = std::move(neverRemind)] {

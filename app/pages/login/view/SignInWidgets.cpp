@@ -1,6 +1,7 @@
 #include "pages/login/view/SignInWidgets.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QLayout>
 
 #include "resources/AppImages.h"
 
@@ -46,6 +47,12 @@ QPushButton* iconButton(const QString& imageName, QSize size, QWidget* parent) {
   button->setFocusPolicy(Qt::NoFocus);
   button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
   return button;
+}
+
+void fitHeightToWidth(QWidget* box) {
+  const QLayout* layout = box->layout();
+  box->setFixedHeight(layout && layout->hasHeightForWidth() ? layout->totalHeightForWidth(box->width())
+                                                            : box->sizeHint().height());
 }
 
 QPushButton* linkButton(const QString& text, bool underlined, const char* color, QWidget* parent) {

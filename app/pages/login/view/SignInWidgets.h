@@ -32,6 +32,9 @@ void watchWhileAlive(QObject* owner, Observable<T>& value, std::function<void(co
 // A white box with rounded corners and a soft shadow.
 QFrame* dialogBox(QWidget* parent, QSize size);
 QLabel* textLabel(const QString& text, int pointSize, const char* color, bool bold = false, QWidget* parent = nullptr);
+// Fixes a box of fixed width at the height its content needs at that width, so that a wrapped
+// text keeps every line a longer language gives it.
+void fitHeightToWidth(QWidget* box);
 QLabel* imageLabel(const QString& imageName, QWidget* parent = nullptr);
 QPushButton* iconButton(const QString& imageName, QSize size, QWidget* parent = nullptr);
 QPushButton* linkButton(const QString& text, bool underlined, const char* color = SignInStyle::kBlue,

@@ -72,9 +72,10 @@ void DeleteTodayListAlert::build(const std::string& title, const std::string& qu
   layout->addLayout(body);
   layout->addStretch();
   ok_ = primaryButton(QString::fromStdString(okText));
-  ok_->setFixedSize(120, 36);
+  ok_->setFixedHeight(36);
+  fitToText(ok_, 120);
   layout->addWidget(ok_, 0, Qt::AlignRight);
-  setFixedHeight(sizeHint().height());
+  fitHeightToWidth(this);
   connect(ok_, &QPushButton::clicked, this, [this, ok = std::move(ok)] {
     if (ok) ok();
     context_.host.close(this);

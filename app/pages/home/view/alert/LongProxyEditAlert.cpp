@@ -68,7 +68,7 @@ LongProxyEditAlert::LongProxyEditAlert(const HomeViewContext& context, std::int6
   layout->addWidget(labelled("Remark", remarkEdit_));
   layout->addSpacing(4);
   layout->addWidget(confirm_, 0, Qt::AlignHCenter);
-  setFixedHeight(sizeHint().height());
+  fitHeightToWidth(this);
   close_->move(kWidth - close_->width() - 16, 16);
   close_->raise();
 

@@ -55,7 +55,7 @@ OpenAllPortIpInsufficientAlert::OpenAllPortIpInsufficientAlert(const HomeViewCon
   buttons->addWidget(extract_);
   buttons->addStretch();
   layout->addLayout(buttons);
-  setFixedHeight(sizeHint().height());
+  fitHeightToWidth(this);
   close_->move(kWidth - close_->width() - 16, 16);
   close_->raise();
 

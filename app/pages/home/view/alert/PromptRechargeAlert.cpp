@@ -29,7 +29,7 @@ PromptRechargeAlert::PromptRechargeAlert(const HomeViewContext& context, std::st
   message->setAlignment(Qt::AlignCenter);
   layout->addWidget(message);
   layout->addWidget(button_, 0, Qt::AlignHCenter);
-  setFixedHeight(sizeHint().height());
+  fitHeightToWidth(this);
   close_->move(kWidth - close_->width() - 16, 16);
   close_->raise();
 

@@ -26,7 +26,8 @@ TransferGlobalBalanceTipAlert::TransferGlobalBalanceTipAlert(const HomeViewConte
   content_->setHtml(html);
   copy_ = secondaryButton(context.tr("Copy"), {120, 36});
   goTo_ = primaryButton(context.tr("Go to"));
-  goTo_->setFixedSize(120, 36);
+  goTo_->setFixedHeight(36);
+  fitToText(goTo_, 120);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(24, 20, 20, 24);
@@ -49,7 +50,7 @@ TransferGlobalBalanceTipAlert::TransferGlobalBalanceTipAlert(const HomeViewConte
   buttons->addWidget(goTo_);
   buttons->addStretch();
   layout->addLayout(buttons);
-  setFixedHeight(sizeHint().height());
+  fitHeightToWidth(this);
 
   connect(close_, &QPushButton::clicked, this, [this] { context_.host.close(this); });
   connect(copy_, &QPushButton::clicked, this, [this, html] {

@@ -11,6 +11,10 @@
 
 namespace app {
 
+namespace {
+constexpr int kBottomGap = 16;
+}  // namespace
+
 UnFavoriteAlert::UnFavoriteAlert(const HomeViewContext& context, const std::string& ip, std::function<void()> confirm,
                                  std::function<void(bool)> saveNoShow, QWidget* parent)
     : QFrame(parent), context_(context) {
@@ -18,7 +22,8 @@ UnFavoriteAlert::UnFavoriteAlert(const HomeViewContext& context, const std::stri
   check_ = linkButton(context.tr("Do not remind again"), false, HomeStyle::kGrey);
   check_->setIconSize({16, 16});
   unfavorite_ = primaryButton(context.tr("Unfavorite"));
-  unfavorite_->setFixedSize(120, 36);
+  unfavorite_->setFixedHeight(36);
+  fitToText(unfavorite_, 120);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(28, 24, 28, 24);
@@ -38,12 +43,18 @@ UnFavoriteAlert::UnFavoriteAlert(const HomeViewContext& context, const std::stri
                             context.tr("Once canceled, this IP cannot be retrieved.").toHtmlEscaped()));
   body->addWidget(message, 1);
   layout->addLayout(body);
-  auto* bottom = new QHBoxLayout;
-  bottom->addWidget(check_);
-  bottom->addStretch();
-  bottom->addWidget(unfavorite_);
+  // The choice and the button share a line where the language leaves the room, else the
+  // button goes under the choice.
+  check_->ensurePolished();
+  const int room = kWidth - layout->contentsMargins().left() - layout->contentsMargins().right();
+  const bool oneLine = check_->sizeHint().width() + kBottomGap + unfavorite_->width() <= room;
+  auto* bottom = new QBoxLayout(oneLine ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+  bottom->setSpacing(oneLine ? kBottomGap : 12);
+  bottom->addWidget(check_, 0, Qt::AlignLeft);
+  if (oneLine) bottom->addStretch();
+  bottom->addWidget(unfavorite_, 0, Qt::AlignRight);
   layout->addLayout(bottom);
-  setFixedHeight(sizeHint().height());
+  fitHeightToWidth(this);
   showChecked();
 
   connect(check_, &QPushButton::clicked, this, [this, saveNoShow = std::move(saveNoShow)] {

@@ -1,6 +1,7 @@
 #include "pages/home/view/api/ApiDropDown.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -17,9 +18,18 @@ constexpr int kGap = 3;
 
 ApiDropDownField::ApiDropDownField(int width, Observable<std::optional<std::string>>& value,
                                    std::function<QString()> hint, Observable<bool>& open, QWidget* parent)
-    : QFrame(parent), open_(open), hint_(std::move(hint)), text_(new QLabel(this)), arrow_(new QLabel(this)) {
+    : QFrame(parent),
+      widest_(width),
+      value_(value),
+      open_(open),
+      hint_(std::move(hint)),
+      text_(new QLabel(this)),
+      arrow_(new QLabel(this)) {
   setObjectName(QStringLiteral("apiDropDownField"));
-  setFixedSize(width, kHeight);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  setMinimumSize(minimumSizeHint());
+  setMaximumSize(width, kHeight);
+  resize(width, kHeight);
   setCursor(Qt::PointingHandCursor);
   setStyleSheet(QStringLiteral("#apiDropDownField { background: white; border: 1px solid %1; border-radius: 4px; }")
                     .arg(QLatin1String(ApiStyle::kLightBorder)));
@@ -42,13 +52,19 @@ void ApiDropDownField::show(const std::optional<std::string>& value) {
                            .arg(QLatin1String(value ? ApiStyle::kDark : ApiStyle::kPale)));
 }
 
+void ApiDropDownField::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  show(value_());
+}
+
 void ApiDropDownField::mousePressEvent(QMouseEvent* event) {
   event->accept();
   open_.set(!open_());
 }
 
 ApiDropDownList::ApiDropDownList(QWidget* page, QWidget* anchor, Observable<bool>& open,
-                                 Observable<std::vector<std::string>>& options, bool searchable, Choose choose)
+                                 Observable<std::vector<std::string>>& options, const QString& searchHint,
+                                 Choose choose)
     : QFrame(page), page_(page), anchor_(anchor), options_(options), list_(new QListWidget(this)) {
   setObjectName(QStringLiteral("apiDropDownList"));
   setAttribute(Qt::WA_StyledBackground);
@@ -62,10 +78,9 @@ ApiDropDownList::ApiDropDownList(QWidget* page, QWidget* anchor, Observable<bool
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(1, 3, 1, 3);
   column->setSpacing(2);
-  if (searchable) {
+  if (!searchHint.isEmpty()) {
     search_ = new QLineEdit(this);
-    // Shown as written in every language.
-    search_->setPlaceholderText(QStringLiteral("Search for an..."));
+    search_->setPlaceholderText(searchHint);
     search_->setFixedHeight(kSearchHeight - 4);
     search_->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 0 6px;"
                                           " margin: 0 4px; font-size: 10pt; color: %2; }")

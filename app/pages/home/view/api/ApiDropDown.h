@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,19 +23,28 @@ class ApiDropDownList;
 class ApiDropDownField : public QFrame {
  public:
   static constexpr int kHeight = 30;
+  // As wide as it is made, or narrower down to this where its row lacks the room.
+  static constexpr int kNarrowest = 100;
 
   ApiDropDownField(int width, Observable<std::optional<std::string>>& value, std::function<QString()> hint,
                    Observable<bool>& open, QWidget* parent = nullptr);
+
+  QSize sizeHint() const override { return {widest_, kHeight}; }
+  QSize minimumSizeHint() const override { return {std::min(widest_, kNarrowest), kHeight}; }
 
   QLabel* text() const { return text_; }
   bool showsHint() const { return showsHint_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  // The shown text is cut to the width the field has now.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void show(const std::optional<std::string>& value);
 
+  const int widest_;
+  Observable<std::optional<std::string>>& value_;
   Observable<bool>& open_;
   std::function<QString()> hint_;
   QLabel* text_;
@@ -49,9 +59,10 @@ class ApiDropDownList : public QFrame {
   static constexpr int kSearchHeight = 34;
   using Choose = std::function<void(const std::string&)>;
 
-  // options are narrowed by the search box when searchable; choose gets the tapped text.
+  // options are narrowed by a search box with that hint when there is one (a hint is given);
+  // choose gets the tapped text.
   ApiDropDownList(QWidget* page, QWidget* anchor, Observable<bool>& open, Observable<std::vector<std::string>>& options,
-                  bool searchable, Choose choose);
+                  const QString& searchHint, Choose choose);
 
   QLineEdit* searchBox() const { return search_; }
   QListWidget* list() const { return list_; }

@@ -14,8 +14,10 @@ ApiUseNowAlert::ApiUseNowAlert(const HomeViewContext& context, std::function<voi
     : QFrame(parent) {
   styleAlertCard(this, kWidth);
   confirm_ = primaryButton(context.tr("Confirm"));
-  confirm_->setFixedSize(120, 36);
+  confirm_->setFixedHeight(36);
+  fitToText(confirm_, 120);
   cancel_ = secondaryButton(context.tr("Cancel"), {120, 36});
+  fitToText(cancel_, 120);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(28, 24, 28, 24);
   layout->setSpacing(16);
@@ -31,7 +33,7 @@ ApiUseNowAlert::ApiUseNowAlert(const HomeViewContext& context, std::function<voi
   buttons->addWidget(cancel_);
   buttons->addWidget(confirm_);
   layout->addLayout(buttons);
-  setFixedHeight(sizeHint().height());
+  fitHeightToWidth(this);
   const HomeViewContext shown = context;
   connect(cancel_, &QPushButton::clicked, this, [this, shown] { shown.host.close(this); });
   connect(confirm_, &QPushButton::clicked, this, [this, shown, confirm = std::move(confirm)] {

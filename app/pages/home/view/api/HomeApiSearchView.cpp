@@ -25,24 +25,23 @@ HomeApiSearchView::HomeApiSearchView(const HomeViewContext& context, TodayListAp
   HomePageController& home = context_.home;
   std::vector<QWidget*> groups;
   if (values_.hasLocation()) {
-    addDropDown(country, "Country:", true, values_.countryValue, home.todayApiCountries,
+    addDropDown(country, "Country:", values_.countryValue, home.todayApiCountries,
                 [this](const std::string& c) { model_.chooseCountry(c); }, groups);
-    addDropDown(state, "State:", true, values_.stateValue, home.todayApiStates,
+    addDropDown(state, "State:", values_.stateValue, home.todayApiStates,
                 [this](const std::string& s) { model_.chooseState(s); }, groups);
-    addDropDown(city, "City:", true, values_.cityValue, home.todayApiCities,
+    addDropDown(city, "City:", values_.cityValue, home.todayApiCities,
                 [this](const std::string& c) { model_.chooseCity(c); }, groups);
-    addDropDown(isp, "Isp:", true, values_.ispValue, home.todayApiIsps,
+    addDropDown(isp, "Isp:", values_.ispValue, home.todayApiIsps,
                 [this](const std::string& i) { model_.chooseIsp(i); }, groups);
   }
-  addDropDown(format, "t:", true, values_.formatValue, home.todayApiFormats,
+  addDropDown(format, "t:", values_.formatValue, home.todayApiFormats,
               [this](const std::string& f) { model_.chooseFormat(f); }, groups);
   if (values_.hasIpCount()) groups.push_back(group(context_.tr("IP num:"), ipCountField()));
   if (values_.hasStartPort()) {
-    addDropDown(startPort, "Starting port:", false, values_.startPortValue, home.todayApiPorts,
+    addDropDown(startPort, "Starting port:", values_.startPortValue, home.todayApiPorts,
                 [this](const std::string& p) { model_.chooseStartPort(p); }, groups);
   }
   clear_ = linkButton(context_.tr("Clear"), true, ApiStyle::kBlue);
-  clear_->setFixedWidth(36);
   groups.push_back(clear_);
   connect(clear_, &QPushButton::clicked, this, [this] { clear(); });
 
@@ -79,24 +78,23 @@ QWidget* HomeApiSearchView::group(const QString& label, QWidget* control) {
   return box;
 }
 
-void HomeApiSearchView::addDropDown(DropDown which, const char* labelKey, bool translated,
-                                    Observable<std::optional<std::string>>& value,
+void HomeApiSearchView::addDropDown(DropDown which, const char* labelKey, Observable<std::optional<std::string>>& value,
                                     Observable<std::vector<std::string>>& options,
                                     std::function<void(const std::string&)> choose, std::vector<QWidget*>& groups) {
   auto hint = [this, which]() -> QString {
     if (which == format) return QStringLiteral("json");
     if (which == startPort) return QString::fromStdString(context_.home.settingViewModel.beginPortController());
-    return QStringLiteral("all");
+    return context_.tr("all");
   };
   fields_[which] = new ApiDropDownField(kWidths[which], value, hint, open_[which]);
-  const bool searchable = which <= isp;
-  lists_[which] = new ApiDropDownList(page_, fields_[which], open_[which], options, searchable,
+  const QString searchHint = which <= isp ? context_.tr("Search for an...") : QString();
+  lists_[which] = new ApiDropDownList(page_, fields_[which], open_[which], options, searchHint,
                                       [this, which, choose = std::move(choose)](const std::string& text) {
                                         open_[which].set(false);
                                         choose(text);
                                       });
   open_[which].watch([this, which](bool on) { openOnly(which, on); });
-  groups.push_back(group(translated ? context_.tr(labelKey) : QString::fromUtf8(labelKey), fields_[which]));
+  groups.push_back(group(context_.tr(labelKey), fields_[which]));
 }
 
 QWidget* HomeApiSearchView::ipCountField() {

@@ -41,7 +41,7 @@ class HomeApiSearchView : public QWidget {
 
  private:
   QWidget* group(const QString& label, QWidget* control);
-  void addDropDown(DropDown which, const char* labelKey, bool translated, Observable<std::optional<std::string>>& value,
+  void addDropDown(DropDown which, const char* labelKey, Observable<std::optional<std::string>>& value,
                    Observable<std::vector<std::string>>& options, std::function<void(const std::string&)> choose,
                    std::vector<QWidget*>& groups);
   QWidget* ipCountField();

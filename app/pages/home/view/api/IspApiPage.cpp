@@ -1,5 +1,7 @@
 #include "pages/home/view/api/IspApiPage.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -19,12 +21,29 @@ namespace {
 constexpr int kTabHeight = 50;
 constexpr std::array<const char*, IspApiPage::kTabs> kTabKeys{"Random Proxy", "Today List API"};
 
+constexpr int kTabIndent = 28;
+constexpr int kTabTailRoom = 12;
+constexpr int kTabPoints = 11;
+
 QString tabStyle(bool selected) {
-  return QStringLiteral("QPushButton { background: %1; color: %2; border: none; text-align: left; padding-left: 28px;"
-                        " font-size: 11pt; %3 }")
+  return QStringLiteral("QPushButton { background: %1; color: %2; border: none; text-align: left; padding-left: %4px;"
+                        " font-size: %5pt; %3 }")
       .arg(QLatin1String(selected ? ApiStyle::kNavigationSelected : "white"),
            QLatin1String(selected ? ApiStyle::kBlue : ApiStyle::kNavigationText),
-           selected ? QStringLiteral("font-weight: 600;") : QString());
+           selected ? QStringLiteral("font-weight: 600;") : QString())
+      .arg(kTabIndent)
+      .arg(kTabPoints);
+}
+
+// As wide as the design, or as the longest tab in its chosen (bold) type needs.
+int navigationWidth(const std::array<QString, IspApiPage::kTabs>& titles, const QFont& base) {
+  QFont bold = base;
+  bold.setPointSize(kTabPoints);
+  bold.setWeight(QFont::DemiBold);
+  const QFontMetrics metrics(bold);
+  int width = IspApiPage::kNavigationWidth;
+  for (const QString& title : titles) width = std::max(width, kTabIndent + metrics.horizontalAdvance(title) + kTabTailRoom);
+  return width;
 }
 
 QWidget* divider(QWidget* parent, bool vertical) {
@@ -93,13 +112,15 @@ QWidget* IspApiPage::makeTopBar() {
 
 QWidget* IspApiPage::makeNavigation() {
   auto* navigation = new QWidget(this);
-  navigation->setFixedWidth(kNavigationWidth);
+  std::array<QString, kTabs> titles;
+  for (int i = 0; i < kTabs; ++i) titles[i] = context_.tr(kTabKeys[i]);
+  navigation->setFixedWidth(navigationWidth(titles, navigation->font()));
   auto* column = new QVBoxLayout(navigation);
   column->setContentsMargins(0, 10, 0, 0);
   column->setSpacing(0);
   HomePageController& home = context_.home;
   for (int i = 0; i < kTabs; ++i) {
-    tabs_[i] = new QPushButton(context_.tr(kTabKeys[i]), navigation);
+    tabs_[i] = new QPushButton(titles[i], navigation);
     tabs_[i]->setFixedHeight(kTabHeight);
     tabs_[i]->setCursor(Qt::PointingHandCursor);
     column->addWidget(tabs_[i]);

@@ -27,7 +27,7 @@ GuideCard::GuideCard(const HomeViewContext& context, const char* textKey, const 
   button_->setFixedHeight(32);
   fitToText(button_, 72);
   row->addWidget(button_, 0, Qt::AlignBottom);
-  setFixedHeight(sizeHint().height());
+  fitHeightToWidth(this);
 }
 
 }  // namespace app

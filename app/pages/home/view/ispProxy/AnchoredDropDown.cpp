@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 #include "pages/login/view/SignInWidgets.h"
 
 namespace app {
@@ -19,7 +21,9 @@ void AnchoredDropDown::followOpenFlag(Observable<bool>& open) {
 
 void AnchoredDropDown::place() {
   const QPoint below = anchor_->mapTo(page_, QPoint(0, anchor_->height() + kGap));
-  setGeometry(below.x(), below.y(), anchor_->width(), boxHeight());
+  const int width = std::min(std::max(anchor_->width(), contentWidth()), page_->width());
+  const int left = std::clamp(below.x(), 0, page_->width() - width);
+  setGeometry(left, below.y(), width, boxHeight());
 }
 
 void AnchoredDropDown::showOpen(bool open) {

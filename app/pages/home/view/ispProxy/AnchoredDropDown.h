@@ -1,7 +1,8 @@
 #pragma once
 // What every drop-down of the main window does as a box: it is a raised child of the screen
-// (page) that holds its field (anchor), shown just below the field, as wide as it, while its
-// open flag is on, and it follows the field when the screen moves or resizes. It is not a
+// (page) that holds its field (anchor), shown just below the field, as wide as it (or as its
+// content needs, kept inside the screen), while its open flag is on, and it follows the field
+// when the screen moves or resizes. It is not a
 // pop-up window, so the home controller's exclusive pop-up family opens and closes it.
 #include <QFrame>
 
@@ -22,6 +23,8 @@ class AnchoredDropDown : public QFrame {
   // Called last by the constructor of each kind: from then on the box shows while open is on.
   void followOpenFlag(Observable<bool>& open);
   virtual int boxHeight() const = 0;
+  // The width the content needs; the box is never narrower than its field.
+  virtual int contentWidth() const { return 0; }
   // Just before the box shows.
   virtual void aboutToShow() {}
 

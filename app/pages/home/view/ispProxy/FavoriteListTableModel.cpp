@@ -42,6 +42,12 @@ QVariant FavoriteListTableModel::data(const QModelIndex& index, int role) const 
     case Qt::TextAlignmentRole:
       if (index.column() == online) return int(Qt::AlignCenter);
       return {};
+    // The whole text of a place or provider the column may cut.
+    case Qt::ToolTipRole:
+      if (index.column() == state || index.column() == city || index.column() == zip || index.column() == isp) {
+        return text(at, index.column());
+      }
+      return {};
     case HomeListCell::kTailRole:
       if (index.column() == ip && port) return QStringLiteral("(%1)").arg(QString::fromStdString(*port));
       return {};

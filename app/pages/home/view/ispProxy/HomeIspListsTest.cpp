@@ -742,7 +742,7 @@ TEST_P(HomeIspRowMenusTest, TodayToolTipsOpenAfterTheirRestOrOnAClickOrALongPres
   // A wait begun on a cell the pointer has left shows nothing.
   moveTo(Column::state);
   EXPECT_EQ(tips->bubble(), nullptr);
-  moveTo(Column::zip);
+  moveTo(Column::ping);
   elapse();
   EXPECT_EQ(tips->bubble(), nullptr);
 

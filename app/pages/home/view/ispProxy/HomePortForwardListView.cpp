@@ -49,6 +49,13 @@ HomePortForwardListView::HomePortForwardListView(const HomeViewContext& context,
   model_ = new PortForwardTableModel(home.portForwardList, home.deviceIp, [&home] { return home.localProxyHost(); },
                                      context_.tr, this);
   rows_ = IspListPanelParts::makeRows(model_, widths(), [] { return -1; }, panel());
+  // The words of the state and action columns stay whole in every language.
+  const std::vector<std::pair<int, std::vector<QString>>> whole{
+      {PortForwardTableModel::state, {context_.tr("Used"), context_.tr("Free")}},
+      {PortForwardTableModel::operate, {context_.tr("free")}},
+      {PortForwardTableModel::copy, {context_.tr("Copy")}}};
+  std::vector<int> fitted = widths();
+  for (const auto& [column, texts] : whole) IspListPanelParts::fitColumnToTexts(rows_, header, fitted, column, texts);
   rows_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   rows_->setStyleSheet(rows_->styleSheet() + thinScrollBarStyle());
   rows_->viewport()->installEventFilter(this);

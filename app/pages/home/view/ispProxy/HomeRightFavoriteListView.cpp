@@ -80,6 +80,10 @@ HomeRightFavoriteListView::HomeRightFavoriteListView(const HomeViewContext& cont
   column->addWidget(header_);
   model_ = new FavoriteListTableModel(home.favoriteList, home.portForwardList, context_.tr, this);
   rows_ = makeRows(model_, widths(), [this] { return pointer_->hoveredRow(); }, this);
+  // The state words and the short titles stay whole in every language.
+  std::vector<int> fitted = widths();
+  fitColumnToTexts(rows_, header_, fitted, FavoriteListTableModel::zip, {});
+  fitColumnToTexts(rows_, header_, fitted, FavoriteListTableModel::online, {context_.tr("Online"), context_.tr("offline")});
   pointer_ = new TableRowPointer(rows_, {}, [this](const QPoint& at) { onRightPress(at); });
   rowMenu_ = [this](int row, const FavoriteListModel& entry, QPoint at) { toggleRowMenu(row, entry, at); };
   connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
@@ -120,8 +124,6 @@ QWidget* HomeRightFavoriteListView::actions() {
   portForwardList_ = actionButton(context_.tr("Port Forward List"), kButtonSize, ButtonLook::filled, row);
   fingerprint_ = actionButton(context_.tr("Set up fingerprint browser"), kButtonSize, ButtonLook::outlined, row);
   fingerprint_->setMinimumWidth(kFingerprintMinWidth);
-  fingerprint_->setMaximumWidth(QWIDGETSIZE_MAX);
-  fingerprint_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
   refresh_ = actionButton(context_.tr("Refresh"), kButtonSize, ButtonLook::outlined, row);
   countryCode_ = IspListPanelParts::countryCodeLink(context_, row);
   layout->addStretch(1);

@@ -69,10 +69,17 @@ HomeRightTodayListView::HomeRightTodayListView(const HomeViewContext& context, Q
   column->addWidget(header_);
   model_ = new TodayListTableModel(home.todayList, home.portForwardList, home.isBatchManagement, context_.tr, this);
   rows_ = makeRows(model_, widths(), [this] { return pointer_->hoveredRow(); }, this);
+  // The state words and the short titles stay whole in every language.
+  std::vector<int> fitted = widths();
+  fitColumnToTexts(rows_, header_, fitted, TodayListTableModel::zip, {});
+  fitColumnToTexts(rows_, header_, fitted, TodayListTableModel::usable, {});
+  fitColumnToTexts(rows_, header_, fitted, TodayListTableModel::online,
+                   {context_.tr("Online"), context_.tr("offline")});
   pointer_ = new TableRowPointer(rows_, [this](const QPoint& at) { onLeftPress(at); }, [this](const QPoint& at) { onRightPress(at); });
   rowMenu_ = [this](int row, const TodayListModel& entry, QPoint at) { toggleRowMenu(row, entry, at); };
   toolTips_ = new CellToolTip(rows_, {{TodayListTableModel::state, kStateRest},
                                       {TodayListTableModel::city, kCityAndIspRest},
+                                      {TodayListTableModel::zip, kCityAndIspRest},
                                       {TodayListTableModel::isp, kCityAndIspRest}});
   connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { pointer_->forgetRow(); });
   column->addWidget(rows_, 1);
@@ -138,8 +145,6 @@ QWidget* HomeRightTodayListView::normalButtons() {
   portForwardList_ = actionButton(context_.tr("Port Forward List"), kButtonSize, ButtonLook::filled, area);
   fingerprint_ = actionButton(context_.tr("Set up fingerprint browser"), kButtonSize, ButtonLook::outlined, area);
   fingerprint_->setMinimumWidth(kFingerprintMinWidth);
-  fingerprint_->setMaximumWidth(QWIDGETSIZE_MAX);
-  fingerprint_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
   refresh_ = actionButton(context_.tr("Refresh"), kButtonSize, ButtonLook::outlined, area);
   batch_ = actionButton(context_.tr("batch management"), kButtonSize, ButtonLook::outlined, area);
   layout->addStretch(1);
@@ -164,9 +169,6 @@ QWidget* HomeRightTodayListView::batchButtons() {
   return_->setIconSize({10, 10});
   delete_ = actionButton(context_.tr("Delete"), kButtonSize, ButtonLook::red, area);
   deleteExpired_ = actionButton(context_.tr("Delete only all expired IPs"), {250, 34}, ButtonLook::paleRed, area);
-  deleteExpired_->setMinimumWidth(250);
-  deleteExpired_->setMaximumWidth(QWIDGETSIZE_MAX);
-  deleteExpired_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
   layout->addWidget(return_);
   layout->addSpacing(148);
   layout->addWidget(delete_);

@@ -4,10 +4,6 @@
 
 namespace app {
 
-namespace {
-constexpr int kTextInset = 10;
-}  // namespace
-
 void HomeSearchCell::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const bool hover = option.state.testFlag(QStyle::State_MouseOver);
   painter->save();

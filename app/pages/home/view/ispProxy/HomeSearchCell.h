@@ -18,6 +18,8 @@ namespace app {
 class HomeSearchCell : public QStyledItemDelegate {
  public:
   static constexpr int kRowHeight = 30;
+  // Before and after the text.
+  static constexpr int kTextInset = 10;
   static constexpr const char* kText = "#4E5969";
   static constexpr const char* kHoverText = "#0086FF";
   static constexpr const char* kHoverBackground = "#F2F6FF";

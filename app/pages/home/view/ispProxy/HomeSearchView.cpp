@@ -1,6 +1,9 @@
 #include "pages/home/view/ispProxy/HomeSearchView.h"
 
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "pages/home/view/ispProxy/HomeSearchCell.h"
 
@@ -10,10 +13,11 @@ HomeSearchView::HomeSearchView(QWidget* page, QWidget* anchor, Observable<bool>&
     : AnchoredDropDown(page, anchor), list_(new QListView(this)) {
   setObjectName(QStringLiteral("homeSearchView"));
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#homeSearchView { background: white; border: 1px solid #DCDFE6; border-radius: 4px; }"
-                               "QListView { border: none; background: white; outline: none; }"));
+  setStyleSheet(QStringLiteral("#homeSearchView { background: white; border: %1px solid #DCDFE6; border-radius: 4px; }"
+                               "QListView { border: none; background: white; outline: none; }")
+                    .arg(kBorder));
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(1, 3, 1, 3);
+  layout->setContentsMargins(1, kFrame, 1, kFrame);
   layout->addWidget(list_);
   list_->setModel(&model_);
   list_->setItemDelegate(new HomeSearchCell(list_));
@@ -36,5 +40,16 @@ void HomeSearchView::setTexts(const QStringList& texts) {
 }
 
 void HomeSearchView::aboutToShow() { list_->scrollToTop(); }
+
+int HomeSearchView::contentWidth() const {
+  const QFontMetrics metrics(list_->font());
+  int widest = 0;
+  for (const QString& text : texts_) widest = std::max(widest, metrics.horizontalAdvance(text));
+  const QMargins frame = layout()->contentsMargins();
+  const int rows = boxHeight() - frame.top() - frame.bottom() - 2 * kBorder;
+  const bool scrolls = texts_.size() * HomeSearchCell::kRowHeight > rows;
+  const int bar = scrolls ? list_->verticalScrollBar()->sizeHint().width() : 0;
+  return widest + 2 * HomeSearchCell::kTextInset + frame.left() + frame.right() + 2 * kBorder + bar;
+}
 
 }  // namespace app

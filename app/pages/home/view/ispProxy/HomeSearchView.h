@@ -1,7 +1,7 @@
 #pragma once
 // The drop-down list every filter of the main window uses: a white box with a thin border and
 // slightly rounded corners, one 30-point row per item, under the field it belongs to and as
-// wide as that field. It is a raised child of the page, not a pop-up window, so the home
+// wide as that field, or as its longest item where that is wider. It is a raised child of the page, not a pop-up window, so the home
 // controller's exclusive pop-up family opens and closes it through its open flag; it takes
 // no keyboard focus, so the field keeps the typed text.
 #include <QListView>
@@ -13,6 +13,7 @@
 
 #include "common/Observable.h"
 #include "pages/home/view/ispProxy/AnchoredDropDown.h"
+#include "pages/home/view/ispProxy/HomeSearchCell.h"
 #include "pages/login/view/SignInWidgets.h"
 
 namespace app {
@@ -20,6 +21,11 @@ namespace app {
 class HomeSearchView : public AnchoredDropDown {
  public:
   static constexpr int kHeight = 180;
+  static constexpr int kBorder = 1;
+  // Between the border and the rows, above and below.
+  static constexpr int kFrame = 3;
+  // The height of a box that shows that many rows without a scroll bar.
+  static constexpr int rowsHeight(int rows) { return rows * HomeSearchCell::kRowHeight + 2 * (kFrame + kBorder); }
   using Select = std::function<void(int index)>;
 
   // Shown over page while open is on, below anchor; onSelect gets the index of a tapped row.
@@ -44,6 +50,7 @@ class HomeSearchView : public AnchoredDropDown {
 
  protected:
   int boxHeight() const override { return height_; }
+  int contentWidth() const override;
   void aboutToShow() override;
 
  private:

@@ -1,5 +1,7 @@
 #include "pages/home/view/ispProxy/IspListPanelParts.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 
 #include "pages/home/controller/HomePageController.h"
@@ -40,9 +42,25 @@ QTableView* makeRows(QAbstractItemModel* model, const std::vector<int>& widths, 
   return rows;
 }
 
+void fitColumnToTexts(QTableView* rows, SortableHeader* header, std::vector<int>& widths, int column,
+                      const std::vector<QString>& texts) {
+  const QFontMetrics metrics(rows->font());
+  int widest = 0;
+  for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
+  const QRect room = HomeListCell::textRect(QRect(0, 0, widths[column], HomeListCell::kRowHeight), false);
+  const int needed = std::max(widths[column] - room.width() + widest, header->oneLineWidth(column));
+  if (needed <= widths[column]) return;
+  widths[column] = needed;
+  rows->setColumnWidth(column, needed);
+  header->setColumnWidths(widths);
+}
+
 QPushButton* actionButton(const QString& text, QSize size, ButtonLook look, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
-  button->setFixedSize(size);
+  // At least the given size; a longer text of some languages widens the button.
+  button->setFixedHeight(size.height());
+  button->setMinimumWidth(size.width());
+  button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
   button->setCursor(Qt::PointingHandCursor);
   button->setFocusPolicy(Qt::NoFocus);
   QString colours;

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "pages/home/view/HomeViewContext.h"
+#include "pages/home/view/ispProxy/SortableHeader.h"
 
 namespace app {
 
@@ -27,6 +28,12 @@ enum class ButtonLook { filled, outlined, red, paleRed };
 // pointer's row told by hoveredRow; widths in column order, 0 for the column that stretches.
 QTableView* makeRows(QAbstractItemModel* model, const std::vector<int>& widths, std::function<int()> hoveredRow,
                      QWidget* parent);
+// At least size, wider where the text needs it.
+// Widens a column of rows and its header to show each of texts whole in its cells (the
+// state words of the language shown) and its title on one line, at the expense of the column
+// that stretches; widths are the columns' widths so far, and keep the new one.
+void fitColumnToTexts(QTableView* rows, SortableHeader* header, std::vector<int>& widths, int column,
+                      const std::vector<QString>& texts);
 QPushButton* actionButton(const QString& text, QSize size, ButtonLook look, QWidget* parent);
 // The "Country Code" link, 28 points from the right edge of its row.
 QPushButton* countryCodeLink(const HomeViewContext& context, QWidget* parent);

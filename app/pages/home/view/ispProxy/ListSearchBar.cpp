@@ -26,6 +26,10 @@ ListSearchBar::ListSearchBar(Binding binding, Translate tr, QWidget* parent)
   type_ = new SearchDropDownField(kTypeWidth, tr_("All"),
                                   {binding_.typeText, binding_.typeOpen, typeArrowHover_, {}, binding_.openType}, this);
   type_->edit()->setReadOnly(true);
+  // The chosen type reads in the language shown (the filter starts on the key of "All").
+  if (binding_.typeIndex >= 0 && binding_.typeIndex < static_cast<int>(std::size(kTypeKeys))) {
+    binding_.typeText.set(tr_(kTypeKeys[binding_.typeIndex]).toStdString());
+  }
   row->addWidget(type_);
   row->addSpacing(kTypeGap);
 
@@ -48,7 +52,7 @@ HomeSearchView* ListSearchBar::addTypeDropDown(QWidget* page) {
   });
   QStringList texts;
   for (const char* key : kTypeKeys) texts.append(tr_(key));
-  view->setBoxHeight(static_cast<int>(std::size(kTypeKeys)) * 30 + 2);
+  view->setBoxHeight(HomeSearchView::rowsHeight(static_cast<int>(std::size(kTypeKeys))));
   view->setTexts(texts);
   return view;
 }

@@ -67,6 +67,10 @@ QVariant PortForwardTableModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
       if (column == operate || column == copy || column == state) return int(Qt::AlignCenter);
       return {};
+    // The whole city, which its column may cut.
+    case Qt::ToolTipRole:
+      if (column == city) return text(row, column);
+      return {};
     case HomeListCell::kTailRole: {
       if (column != localIp) return {};
       const PortForwardModel& shown = entry(row);

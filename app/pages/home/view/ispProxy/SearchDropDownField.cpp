@@ -11,9 +11,12 @@
 namespace app {
 
 SearchDropDownField::SearchDropDownField(int width, const QString& hint, Binding binding, QWidget* parent)
-    : QFrame(parent), binding_(std::move(binding)), edit_(new QLineEdit(this)), arrow_(new QLabel(this)) {
+    : QFrame(parent), widest_(width), binding_(std::move(binding)), edit_(new QLineEdit(this)), arrow_(new QLabel(this)) {
   setObjectName(QStringLiteral("searchDropDownField"));
-  setFixedSize(width, kHeight);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  setMinimumSize(minimumSizeHint());
+  setMaximumSize(width, kHeight);
+  resize(width, kHeight);
   setStyleSheet(QStringLiteral("#searchDropDownField { background: white; border: 1px solid #DCDFE6; border-radius: 4px; }"
                                "QLineEdit { border: none; background: transparent; color: #1F2329; font-size: 10pt; }"));
   auto* row = new QHBoxLayout(this);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -19,6 +20,9 @@ class SearchDropDownField : public QFrame {
  public:
   static constexpr int kHeight = 30;
   static constexpr QSize kArrowSize{12, 12};
+  // A field is as wide as it is made; where its row lacks the room for the longer labels of
+  // some languages, it narrows down to this rather than push its neighbours over each other.
+  static constexpr int kNarrowest = 110;
 
   struct Binding {
     Observable<std::string>& text;
@@ -32,6 +36,9 @@ class SearchDropDownField : public QFrame {
 
   SearchDropDownField(int width, const QString& hint, Binding binding, QWidget* parent = nullptr);
 
+  QSize sizeHint() const override { return {widest_, kHeight}; }
+  QSize minimumSizeHint() const override { return {std::min(widest_, kNarrowest), kHeight}; }
+
   QLineEdit* edit() const { return edit_; }
   QLabel* arrow() const { return arrow_; }
   // The arrow's picture now: "images/up_blue.png" and its siblings.
@@ -44,6 +51,7 @@ class SearchDropDownField : public QFrame {
  private:
   void showArrow();
 
+  const int widest_;
   Binding binding_;
   QLineEdit* edit_;
   QLabel* arrow_;

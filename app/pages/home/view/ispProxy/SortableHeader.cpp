@@ -19,37 +19,51 @@ QString arrowImage(const char* direction, bool on, bool hover) {
   return QStringLiteral("images/%1_%2.png").arg(QLatin1String(direction), state);
 }
 
-// A column title keeps its whole text: where the cell is too narrow for it (a long word of
-// some languages in a narrow column) its type gets smaller, down to a limit.
+// A column title keeps its type and its whole text: where the cell is too narrow for one line
+// (a long word of some languages in a narrow column) it takes two, and only a title that two
+// lines cannot hold is cut, with the whole title in its tool tip.
 class HeaderTitle : public QLabel {
  public:
   static constexpr int kPointSize = 9;
-  static constexpr int kSmallestPointSize = 6;
+  static constexpr int kMostLines = 2;
 
-  HeaderTitle(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  HeaderTitle(const QString& text, QWidget* parent) : QLabel(text, parent), title_(text) {
     setMinimumWidth(0);
-    showPointSize(kPointSize);
+    setStyleSheet(QStringLiteral("color: #4E5969; font-size: %1pt;").arg(kPointSize));
   }
+
+  int oneLineWidth() const {
+    ensurePolished();
+    return fontMetrics().size(0, title_).width() + 2 * margin();
+  }
+  // The whole title asks for its one line, whatever is shown now, so that a wider cell gives
+  // it back its room.
+  QSize sizeHint() const override { return {oneLineWidth(), QLabel::sizeHint().height()}; }
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
     QLabel::resizeEvent(event);
-    int size = kPointSize;
-    while (size > kSmallestPointSize && widthAt(size) > width()) --size;
-    if (size != shown_) showPointSize(size);
+    fit();
   }
 
  private:
-  int widthAt(int pointSize) const {
-    QFont sized = font();
-    sized.setPointSize(pointSize);
-    return QFontMetrics(sized).horizontalAdvance(text());
+  void fit() {
+    const QFontMetrics metrics = fontMetrics();
+    const int room = contentsRect().width();
+    // As wide as the label asks to be for the text on one line.
+    if (metrics.size(0, title_).width() + 2 * margin() <= room) return show(title_, false);
+    const QRect wrapped = metrics.boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, title_);
+    if (wrapped.width() <= room && wrapped.height() <= kMostLines * metrics.lineSpacing()) return show(title_, true);
+    show(metrics.elidedText(title_, Qt::ElideRight, room), false);
   }
-  void showPointSize(int pointSize) {
-    shown_ = pointSize;
-    setStyleSheet(QStringLiteral("color: #4E5969; font-size: %1pt;").arg(pointSize));
+  void show(const QString& text, bool wrapped) {
+    if (wordWrap() != wrapped) setWordWrap(wrapped);
+    if (this->text() != text) setText(text);
+    setToolTip(text == title_ ? QString() : title_);
   }
-  int shown_ = 0;
+
+  QString title_;
 };
 
 QWidget* titleOnlyCell(const QString& title, QWidget* parent) {
@@ -67,6 +81,19 @@ int columnCellWidth(int width, std::size_t column) {
 }
 
 }  // namespace
+
+int SortableHeader::oneLineWidth(int column) const {
+  const QWidget* cell = columns_.at(static_cast<std::size_t>(column));
+  int width = 0;
+  for (const QLabel* label : cell->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    if (const auto* title = dynamic_cast<const HeaderTitle*>(label)) width = title->oneLineWidth();
+  }
+  // The cell's own margins and what stands beside the title (the arrows).
+  const QLayout* row = cell->layout();
+  width += row->contentsMargins().left() + row->contentsMargins().right();
+  if (dynamic_cast<const SortableHeaderCell*>(cell)) width += row->spacing() + SortableHeaderCell::kArrowSize.width();
+  return width + (column > 0 ? kDividerWidth : 0);
+}
 
 SortableHeaderCell::SortableHeaderCell(const QString& title, ColumnSortState& state, std::function<void()> click,
                                        QWidget* parent)
@@ -144,7 +171,7 @@ SortableHeader::SortableHeader(const std::vector<Column>& columns, std::span<Col
 
 void SortableHeader::setColumnWidths(const std::vector<int>& widths) {
   for (std::size_t i = 0; i < columns_.size() && i < widths.size(); ++i) {
-    columns_[i]->setFixedWidth(columnCellWidth(widths[i], i));
+    if (widths[i] > 0) columns_[i]->setFixedWidth(columnCellWidth(widths[i], i));
   }
 }
 

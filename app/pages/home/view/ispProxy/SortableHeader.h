@@ -64,7 +64,10 @@ class SortableHeader : public QWidget {
 
   // The cell of a sort key.
   SortableHeaderCell* cell(int key) const { return cells_.at(static_cast<std::size_t>(key - 1)); }
-  // Fixed widths, in column order, for a header whose columns share the row's width.
+  // The width a column needs to show its title on one line, with its arrows and divider.
+  int oneLineWidth(int column) const;
+  // Fixed widths, in column order, for a header whose columns share the row's width; a 0
+  // leaves its column as it is.
   void setColumnWidths(const std::vector<int>& widths);
 
  private:

@@ -64,7 +64,7 @@ QVariant TodayListTableModel::data(const QModelIndex& index, int role) const {
       if (column == usable || column == online) return int(Qt::AlignCenter);
       return {};
     case Qt::ToolTipRole:
-      if (column == state || column == city || column == isp) return text(at, column);
+      if (column == state || column == city || column == zip || column == isp) return text(at, column);
       return {};
     case Qt::DecorationRole:
       if (column != ip || !batchMode_()) return {};

@@ -31,7 +31,9 @@ HomeLongProxyLeftView::HomeLongProxyLeftView(const HomeViewContext& context, QWi
   column->addSpacing(20);
 
   auto* caption = textLabel(context_.tr("Exclusive long-term"), 10, HomeStyle::kGrey, false, this);
-  caption->setFixedHeight(kCaptionHeight);
+  // A long translation takes a second line.
+  caption->setWordWrap(true);
+  caption->setMinimumHeight(kCaptionHeight);
   caption->setContentsMargins(kIndent, 0, 8, 0);
   column->addWidget(caption);
 
@@ -44,15 +46,6 @@ HomeLongProxyLeftView::HomeLongProxyLeftView(const HomeViewContext& context, QWi
   entries_[1] = new HomeNavigationEntry(
       context_.tr("Used List"), {navigation.usedListBackground, navigation.usedListIconOpacity, navigation.usedListDotColor},
       [&home] { home.clickLongLeftButton(2); }, this);
-  // One line: a long translation gets smaller type rather than a second line.
-  QLabel* usedLabel = entries_[1]->label();
-  usedLabel->ensurePolished();
-  const int room = kWidth - 60;
-  QFont font = usedLabel->font();
-  while (font.pointSize() > 7 && QFontMetrics(font).horizontalAdvance(usedLabel->text()) > room) {
-    font.setPointSize(font.pointSize() - 1);
-  }
-  usedLabel->setFont(font);
   for (auto* entry : entries_) column->addWidget(entry);
   column->addStretch();
 

@@ -139,7 +139,14 @@ TEST_P(HomeLongProxyPageTest, TheModeShowsTheChosenCountrysLinesMaskedWithTheBal
   EXPECT_EQ(strip->totalLabel()->text(), QString::number(*statics().staticInfo().total_balance));
   const GlobalBalanceModel notice = home().globalBalanceModel();
   ASSERT_TRUE(notice.id.has_value()) << "the sandbox's account has a global balance";
-  EXPECT_EQ(strip->titleLabel()->text().toStdString(), notice.title.value_or(""));
+  // The service's title, cut where the strip's language leaves it less room, and then whole in
+  // the tool tip.
+  const QString title = QString::fromStdString(notice.title.value_or(""));
+  EXPECT_EQ(strip->titleLabel()->fullText(), title);
+  const QString shown = strip->titleLabel()->text();
+  EXPECT_TRUE(shown == title || (shown.endsWith(QChar(0x2026)) && title.startsWith(shown.chopped(1)) &&
+                                 strip->titleLabel()->toolTip() == title))
+      << shown.toStdString();
   EXPECT_EQ(strip->localIpLabel()->text().toStdString(), home().localIp());
   shot("long-proxy-list");
   home().globalBalanceModel.set(GlobalBalanceModel{});

@@ -40,9 +40,11 @@ QWidget* HomeLongRightTopView::balanceCard() {
   row->setContentsMargins(16, 0, 16, 0);
   row->setSpacing(8);
   row->addWidget(imageLabel(QStringLiteral("images/StillHave_long.png")));
-  title_ = linkButton(QString(), false, HomeStyle::kGrey);
-  row->addWidget(title_);
-  row->addStretch();
+  title_ = new ElidedLinkButton(card);
+  title_->setFlat(true);
+  title_->setFocusPolicy(Qt::NoFocus);
+  // The notice's title is the service's: it takes the room the figures leave, and no more.
+  row->addWidget(title_, 1);
   total_ = textLabel({}, 18, HomeStyle::kText, true);
   row->addWidget(total_);
   row->addWidget(textLabel(context_.tr("IPs"), 11, HomeStyle::kText));
@@ -81,11 +83,11 @@ QWidget* HomeLongRightTopView::balanceCard() {
 void HomeLongRightTopView::showTitle() {
   const GlobalBalanceModel& record = context_.home.globalBalanceModel();
   const bool notice = record.id.has_value();
-  title_->setText(notice ? QString::fromStdString(record.title.value_or("")) : context_.tr("Total IPs"));
   title_->setCursor(notice ? Qt::PointingHandCursor : Qt::ArrowCursor);
   title_->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; font-size: 11pt; "
                                        "padding: 0; text-align: left; }")
                             .arg(QLatin1String(notice ? HomeStyle::kBlue : HomeStyle::kGrey)));
+  title_->setFullText(notice ? QString::fromStdString(record.title.value_or("")) : context_.tr("Total IPs"));
 }
 
 }  // namespace app

@@ -10,6 +10,7 @@
 
 namespace app {
 
+class ElidedLinkButton;
 class HoverIconButton;
 
 class HomeLongRightTopView : public QWidget {
@@ -21,7 +22,7 @@ class HomeLongRightTopView : public QWidget {
   explicit HomeLongRightTopView(const HomeViewContext& context, QWidget* parent = nullptr);
 
   // "Total IPs", or the notice's title while a global-balance record is loaded.
-  QPushButton* titleLabel() const { return title_; }
+  ElidedLinkButton* titleLabel() const { return title_; }
   QLabel* totalLabel() const { return total_; }
   HoverIconButton* refreshButton() const { return refresh_; }
   QPushButton* detailsLink() const { return details_; }
@@ -34,7 +35,7 @@ class HomeLongRightTopView : public QWidget {
   void showTitle();
 
   HomeViewContext context_;
-  QPushButton* title_ = nullptr;
+  ElidedLinkButton* title_ = nullptr;
   QLabel* total_ = nullptr;
   HoverIconButton* refresh_ = nullptr;
   QPushButton* details_ = nullptr;

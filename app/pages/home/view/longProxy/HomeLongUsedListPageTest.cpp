@@ -185,7 +185,8 @@ TEST_P(HomeLongUsedListPageTest, EveryRowStateShowsInItsColoursWithItsActionAndT
 
   // The columns stand in their shares of the row, the header over them.
   const int share = table()->columnWidth(Model::ispType);
-  EXPECT_NEAR(table()->columnWidth(Model::ip), 2 * share, 2);
+  EXPECT_NEAR(table()->columnWidth(Model::ip), 3 * share / 2, 2);
+  EXPECT_NEAR(table()->columnWidth(Model::city), 3 * share / 2, 2);
   EXPECT_NEAR(table()->columnWidth(Model::expireTime), 3 * share / 2, 2);
   EXPECT_EQ(used()->header()->cell(SortColumn::kCountry)->width() + SortableHeader::kDividerWidth,
             table()->columnWidth(Model::country));

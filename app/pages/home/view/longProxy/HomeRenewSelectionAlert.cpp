@@ -179,7 +179,9 @@ QWidget* HomeRenewSelectionAlert::choice() {
   expiryRow->addWidget(expiry_);
   expiryRow->addStretch();
   column->addLayout(expiryRow);
-  column->addWidget(textLabel(context_.tr("* 续费成功将会扣除一个对应的IP余额"), 9, HomeStyle::kRed, false, choice_));
+  auto* note = textLabel(context_.tr("* 续费成功将会扣除一个对应的IP余额"), 9, HomeStyle::kRed, false, choice_);
+  note->setWordWrap(true);
+  column->addWidget(note);
   column->addStretch();
   return choice_;
 }

@@ -43,7 +43,8 @@ LongChangeIpAlert::LongChangeIpAlert(const HomeViewContext& context, const LongC
   layout->addSpacing(6);
   cancel_ = secondaryButton(context_.tr("Cancel"), kButtonSize);
   confirm_ = primaryButton(context_.tr("Confirm"), this);
-  confirm_->setFixedSize(kButtonSize);
+  confirm_->setFixedHeight(kButtonSize.height());
+  fitToText(confirm_, kButtonSize.width());
   for (QPushButton* button : {cancel_, confirm_}) button->setStyleSheet(button->styleSheet() + QStringLiteral("QPushButton { font-size: 11pt; }"));
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(16);
@@ -52,7 +53,7 @@ LongChangeIpAlert::LongChangeIpAlert(const HomeViewContext& context, const LongC
   buttons->addWidget(confirm_);
   buttons->addStretch();
   layout->addLayout(buttons);
-  setFixedHeight(sizeHint().height());
+  fitHeightToWidth(this);
   close_ = iconButton(QStringLiteral("images/isp/alert_close.png"), {16, 16}, this);
   close_->move(kWidth - close_->width() - 16, 16);
   close_->raise();

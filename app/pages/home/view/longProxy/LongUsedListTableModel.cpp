@@ -64,6 +64,10 @@ QVariant LongUsedListTableModel::data(const QModelIndex& index, int role) const 
       if (column == userName || column == password) return int(Qt::AlignCenter);
       return {};
     case kIconRole: return icon(at, column);
+    // The whole text of a cell its column may cut, as typed (without the break points).
+    case Qt::ToolTipRole:
+      if (column == operate || (column == password && !isRevealed(row(at).id))) return {};
+      return text(at, column).remove(QChar(0x200B));
     default: return {};
   }
 }

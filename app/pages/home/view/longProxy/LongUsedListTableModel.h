@@ -27,8 +27,9 @@ class LongUsedListTableModel : public QAbstractTableModel {
  public:
   enum Column { ip, ispType, country, state, city, userName, password, extractTime, expireTime, remark, operate };
   static constexpr int kColumns = 11;
-  // Each column's share of the row's width, the same in the header.
-  static constexpr int kShares[kColumns] = {4, 2, 2, 2, 2, 2, 2, 3, 3, 2, 3};
+  // Each column's share of the row's width, the same in the header. The IP takes two lines
+  // anyway; its room goes to the city, the user name and the remark, which would be cut.
+  static constexpr int kShares[kColumns] = {6, 4, 5, 5, 6, 6, 4, 6, 6, 6, 6};
   // operate: the picture beside the action; password: the eye's picture.
   static constexpr int kIconRole = Qt::UserRole + 2;
   static constexpr const char* kMask = "••••";

@@ -47,7 +47,7 @@ UserPassView::UserPassView(const HomeViewContext& context, const DirectConnectio
   column->addWidget(lineRow());
   // Room under the format field for its three rows.
   column->addSpacing(HomeSearchCell::kRowHeight);
-  setFixedHeight(sizeHint().height());
+  fitHeightToWidth(this);
   addFormatList();
   showSecrets();
   connect(close_, &QPushButton::clicked, this, [this] { context_.host.close(this); });

@@ -234,7 +234,8 @@ void HomeSettingRightView::confirmRemoteApiDomain(bool ads) {
   layout->addWidget(message);
   auto* cancel = secondaryButton(tr("Cancel"), {120, 36});
   auto* confirm = primaryButton(tr("Confirm"));
-  confirm->setFixedSize(120, 36);
+  confirm->setFixedHeight(36);
+  fitToText(confirm, 120);
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(20);
   buttons->addStretch(1);

@@ -62,6 +62,8 @@ QPushButton* HomeSettingsLeftView::makePaneButton(const QString& text, int index
   auto* dot = new QLabel;
   dot->setFixedSize(8, 8);
   auto* label = textLabel(text, 11, HomeStyle::kText);
+  // A long translation takes a second line; two fit the button's height.
+  label->setWordWrap(true);
   for (QWidget* child : {static_cast<QWidget*>(dot), static_cast<QWidget*>(label)}) {
     child->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
