@@ -18,6 +18,7 @@
 #include "pages/home/controller/HomeControllerFixture.h"
 #include "pages/home/view/FingerprintProfileTable.h"
 #include "pages/home/view/HomeSetFingerprintBrowserAlert.h"
+#include "pages/home/view/ShownTextCheck.h"
 #include "utils/TestApplication.h"
 #include "utils/store/PreferenceKeys.h"
 
@@ -142,6 +143,9 @@ class FingerprintDialogTest : private WidgetApplication, public HomeControllerFi
     QApplication::processEvents();
     const QString path = QStringLiteral("%1/%2-%3.png").arg(directory, QLatin1String(screen), QLatin1String(locale));
     EXPECT_TRUE(window_.grab().save(path)) << path.toStdString();
+    for (const std::string& fault : ShownTextCheck::faultsIn(std::string(screen) + "-" + locale, {&window_})) {
+      ADD_FAILURE() << fault;
+    }
   }
 
   QWidget window_;

@@ -13,16 +13,14 @@
 #include <gtest/gtest.h>
 
 #include "Engine.h"
-#include "GlyphCoverage.h"
 #include "http/HttpTestSupport.h"
 #include "http/RequestRepository.h"
+#include "pages/home/view/ShownTextCheck.h"
 
 namespace app::testing {
 namespace {
 
 using host::testing::spinUntil;
-
-bool shownOnScreen(QWidget* widget) { return widget->isVisible() && !widget->visibleRegion().isEmpty(); }
 
 }  // namespace
 
@@ -168,36 +166,9 @@ void HomeWindowFixture::shot(const std::string& screen, const std::vector<QWidge
     for (QWidget* popup : popups) painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - origin - canvas.topLeft(), popup->grab());
   }
   EXPECT_TRUE(picture.save(path)) << path.toStdString();
-  const auto check = [&](QWidget* widget, const QString& text) {
-    if (text.isEmpty() || !shownOnScreen(widget)) return;
-    widget->ensurePolished();
-    const auto missing = GlyphCoverage::missingCharacters(text, widget->font());
-    EXPECT_TRUE(missing.empty()) << screen << ": \"" << text.toStdString() << "\" " << GlyphCoverage::describe(missing);
-  };
   std::vector<QWidget*> shown{&window()};
   shown.insert(shown.end(), popups.begin(), popups.end());
-  for (QWidget* top : shown) {
-    for (auto* label : top->findChildren<QLabel*>()) {
-      check(label, label->text());
-      if (shownOnScreen(label) && !label->wordWrap() && label->textFormat() != Qt::RichText && !label->text().isEmpty()) {
-        EXPECT_GE(label->width(), label->sizeHint().width())
-            << screen << ": \"" << label->text().toStdString() << "\" is cut short";
-      }
-      // A wrapped text needs its lines' height at the width it was given.
-      if (shownOnScreen(label) && label->wordWrap() && !label->text().isEmpty()) {
-        EXPECT_GE(label->height(), label->heightForWidth(label->width()))
-            << screen << ": \"" << label->text().toStdString() << "\" loses a line";
-      }
-    }
-    for (auto* button : top->findChildren<QAbstractButton*>()) check(button, button->text());
-    for (auto* edit : top->findChildren<QLineEdit*>()) check(edit, edit->placeholderText());
-  }
-  for (QWidget* popup : popups) {
-    // A menu's own items are actions, not widgets.
-    if (auto* menu = qobject_cast<QMenu*>(popup)) {
-      for (QAction* action : menu->actions()) check(menu, action->text());
-    }
-  }
+  for (const std::string& fault : ShownTextCheck::faultsIn(screen + "-" + locale_, shown)) ADD_FAILURE() << fault;
 }
 
 }  // namespace app::testing

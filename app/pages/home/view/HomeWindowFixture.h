@@ -83,9 +83,9 @@ class HomeWindowFixture : public host::testing::WidgetTest {
   std::size_t logged(const std::string& operate) const;
   std::string tr(const std::string& key);
 
-  // Saves the window as <screen>-<locale>.png and checks every text shown: a glyph for each
-  // character, and no one-line label cut short. Pop-up windows over it (menus, tool tips)
-  // are drawn where they stand on the screen and checked the same way.
+  // Saves the window as <screen>-<locale>.png and checks every text shown as ShownTextCheck
+  // does. Pop-up windows over it (menus, tool tips) are drawn where they stand on the screen
+  // and checked the same way.
   void shot(const std::string& screen, const std::vector<QWidget*>& popups = {});
   std::string locale_ = "en";
 
