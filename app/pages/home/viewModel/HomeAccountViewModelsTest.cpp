@@ -18,12 +18,6 @@ namespace {
 using testing::borrowed;
 using testing::waitFor;
 
-// The clipboard needs a GUI application, made before any fixture makes a plain one.
-struct GuiApplication : ::testing::Environment {
-  void SetUp() override { testApplication<QGuiApplication>(); }
-};
-const auto* const kGuiApplication = ::testing::AddGlobalTestEnvironment(new GuiApplication);
-
 sandbox::ScriptedReply failure(int code, std::string msg, std::chrono::milliseconds delay = {}) {
   sandbox::ScriptedReply reply;
   reply.code = code;
@@ -34,6 +28,10 @@ sandbox::ScriptedReply failure(int code, std::string msg, std::chrono::milliseco
 }
 
 class AccountViewModelTest : public testing::HomeControllerFixture {
+ public:
+  // The clipboard needs a GUI application, made before the fixture would make a plain one.
+  static void SetUpTestSuite() { testApplication<QGuiApplication>(); }
+
  protected:
   AccountViewModelTest() { registry_.put<RequestUi>(borrowed<RequestUi>(ui_)); }
   // A reply must not reach the controller after the test has gone with it.
