@@ -7,6 +7,7 @@
 #include "struct/Socks5.h"
 #include "utils/Deadline.h"
 #include "utils/Relay.h"
+#include "utils/AwaitTuple.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/buffer.hpp>
@@ -24,7 +25,7 @@ namespace {
 namespace asio = boost::asio;
 namespace sps = engine::sps;
 using asio::ip::tcp;
-constexpr auto kNoThrow = asio::as_tuple(asio::use_awaitable);
+using engine::kNoThrow;
 // Longest client message: an RFC 1929 login (1 + 1 + 255 + 1 + 255 bytes).
 constexpr std::size_t kMessageLimit = 513;
 constexpr std::chrono::seconds kHandshakeDeadline{20};

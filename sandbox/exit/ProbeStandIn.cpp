@@ -3,6 +3,7 @@
 #include "newProxy/client/LineCheck.h"
 #include "utils/Deadline.h"
 #include "utils/Protocol.h"
+#include "utils/AwaitTuple.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/buffer.hpp>
@@ -19,7 +20,7 @@ namespace {
 
 namespace asio = boost::asio;
 using asio::ip::tcp;
-constexpr auto kNoThrow = asio::as_tuple(asio::use_awaitable);
+using engine::kNoThrow;
 constexpr std::size_t kHeadLimit = 16 * 1024;
 // A line check closes at once; a client that keeps a connection open is let go after this.
 constexpr std::chrono::seconds kIdleLimit{20};

@@ -11,18 +11,10 @@
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/controller/UnixTime.h"
 #include "utils/store/AppStores.h"
+#include "utils/PlainText.h"
 
 namespace app {
 namespace {
-
-std::string joined(const std::vector<std::string>& texts) {
-  std::string out;
-  for (const auto& text : texts) {
-    if (!out.empty()) out += ",";
-    out += text;
-  }
-  return out;
-}
 
 bool failedRow(const LastIspLineModel& row) { return row.detectState == 2 && row.detectResult == 0; }
 

@@ -28,7 +28,7 @@ constexpr QSize kRemarkIconSize{22, 22};
 constexpr int kRemarkRightSpace = 20;
 constexpr const char* kIpProperty = "favouriteIp";
 
-std::vector<int> widths() {
+std::vector<int> favouriteWidths() {
   return {std::begin(HomeRightFavoriteListView::kColumnWidths), std::end(HomeRightFavoriteListView::kColumnWidths)};
 }
 
@@ -79,7 +79,7 @@ HomeRightFavoriteListView::HomeRightFavoriteListView(const HomeViewContext& cont
   header_->setFixedHeight(kHeaderHeight);
   column->addWidget(header_);
   model_ = new FavoriteListTableModel(home.favoriteList, home.portForwardList, context_.tr, this);
-  rows_ = makeRows(model_, widths(), [this] { return pointer_->hoveredRow(); }, this);
+  rows_ = makeRows(model_, favouriteWidths(), [this] { return pointer_->hoveredRow(); }, this);
   pointer_ = new TableRowPointer(rows_, {}, [this](const QPoint& at) { onRightPress(at); });
   rowMenu_ = [this](int row, const FavoriteListModel& entry, QPoint at) { toggleRowMenu(row, entry, at); };
   connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
