@@ -155,7 +155,7 @@ TEST_P(HomeLongProxyPageTest, TheModeShowsTheChosenCountrysLinesMaskedWithTheBal
   const auto opened = opened_.size();
   click(bar()->rechargeLink());
   ASSERT_EQ(opened_.size(), opened + 1);
-  EXPECT_EQ(opened_.back().toStdString(), login().loginModel().pay_url->static_);
+  EXPECT_EQ(opened_.back().toStdString(), login().loginModel().pay_url->static_.value_or(""));
   shot("long-proxy-list-no-ips-left");
 }
 
