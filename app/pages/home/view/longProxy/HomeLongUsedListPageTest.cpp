@@ -386,7 +386,7 @@ TEST_P(HomeLongUsedListPageTest, TheEditSendsTheCredentialsAsTypedAndTheListRelo
   EXPECT_EQ(stock().used(kDemoUser).front().remark, " kept");
 }
 
-TEST_P(HomeLongUsedListPageTest, DirectConnectionShowsTheCredentialsAndCopiesEachFormatOnlyOnCopy) {
+TEST_P(HomeLongUsedListPageTest, DirectConnectionCopiesTheStoredFormatAndTheDialogCopiesEachFormat) {
   const std::string ip = take(2, "Germany");
   startOnUsedList(1);
   appConfig().saveStaticDirectConnectionFormat(2);
@@ -399,7 +399,6 @@ TEST_P(HomeLongUsedListPageTest, DirectConnectionShowsTheCredentialsAndCopiesEac
   ASSERT_TRUE(waitFor([&] { return top<UserPassView>() != nullptr; }));
   UserPassView* view = top<UserPassView>();
   EXPECT_EQ(view->width(), UserPassView::kWidth);
-  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("untouched")) << "nothing is copied before Copy";
   EXPECT_EQ(view->format(), 2);
   EXPECT_EQ(view->passwordLabel()->text(), QString::fromUtf8(UserPassView::kMask));
   // The service's user name, password and address are never read as markup.
@@ -424,6 +423,7 @@ TEST_P(HomeLongUsedListPageTest, DirectConnectionShowsTheCredentialsAndCopiesEac
   const std::string lines[] = {host + ":" + portText + ":" + account + ":" + password,
                                account + ":" + password + ":" + host + ":" + portText,
                                account + ":" + password + "@" + host + ":" + portText};
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), lines[1]) << "the choice copied the stored format";
   for (int format = 1; format <= 3; ++format) {
     click(view->formatField()->edit());
     chooseInList(view->formatList(), format - 1);
