@@ -35,6 +35,7 @@ std::string lineDescription(const ExitLogin& login) {
   const auto& name = *login.parsed;
   const std::string ip = name.field("Ip");
   if (name.kind == ExitLineKind::Static) return "static IP " + ip;
+  if (name.kind == ExitLineKind::Direct) return "static IP " + ip + " by direct connection";
   return "line " + name.field("Sn") + " (" + name.field("City") + ", " + name.field("Country") + "), exit IP " + ip;
 }
 

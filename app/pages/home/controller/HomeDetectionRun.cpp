@@ -71,7 +71,7 @@ void HomePageController::getExtractedIpsNumber() {
 std::string HomePageController::payUrl(bool forStatic) const {
   const auto stored = stores_.config().getLoginModel();
   if (!stored || !stored->pay_url) return "";
-  return forStatic ? stored->pay_url->static_ : stored->pay_url->isp;
+  return forStatic ? stored->pay_url->static_.value_or("") : stored->pay_url->isp;
 }
 
 void HomePageController::withIpBalance(std::function<void()> enough) {

@@ -330,9 +330,8 @@ void HomePageController::exchangeCdk() {
 }
 
 bool HomePageController::isForcedUpdate(const UpdateModel& model) {
-  const QString force = QString::fromStdString(model.force_update.value_or("")).trimmed().toLower();
-  const bool saysForced = force == QLatin1String("true") || force == QLatin1String("1");
-  return saysForced && isWebAddress(QUrl(QString::fromStdString(model.down_url.value_or("")), QUrl::StrictMode));
+  const bool saysOptional = model.force_update == "false";
+  return !saysOptional && isWebAddress(QUrl(QString::fromStdString(model.down_url.value_or("")), QUrl::StrictMode));
 }
 
 void HomePageController::getGlobalBalance(std::function<void(bool)> done) {

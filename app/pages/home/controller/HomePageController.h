@@ -90,8 +90,9 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void msgDelNoticeRequest(std::int64_t id, std::function<void()> done = {});
   void importantNoticeShow() override;
   void checkUpdateRequest();
-  // Forced only when "force_update" says so ("true" or "1") and there is an http or https
-  // address to update from; anything else lets the user close the overlay.
+  // Forced unless "force_update" is exactly "false" (a missing one forces too), but only with
+  // an http or https address to update from: a forced overlay that cannot update would lock
+  // the window for the rest of the run.
   static bool isForcedUpdate(const UpdateModel& model);
   // Closes the redeem-code dialog itself on success, whichever dialog is on top.
   void exchangeCdk();

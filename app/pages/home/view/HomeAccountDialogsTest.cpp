@@ -146,23 +146,26 @@ TEST_F(AccountDialogsTest, FeedbackChecksTheTypeThenTheDescriptionSendsAsTypedAn
   EXPECT_EQ(record.formValue("email"), "");
 }
 
-TEST_F(AccountDialogsTest, FeedbackDescriptionStopsAtItsCapWithAVisibleCounter) {
+TEST_F(AccountDialogsTest, ALongDescriptionIsKeptAndSentWhole) {
   startSignedIn();
   alerts().showFeedbackViewAlert();
   auto* view = top<HomeFeedbackView>();
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->counter()->text(), "0/1000");
+  click(view->typeChoice(1));
   view->description()->setFocus();
   view->description()->insertPlainText(QStringLiteral("端口"));  // as an input method gives it
-  EXPECT_EQ(view->counter()->text(), "2/1000");
-  // A paste beyond the cap is cut at the cap, by whole characters.
-  QApplication::clipboard()->setText(QString(999, QLatin1Char('a')) + QStringLiteral("😀😀"));
+  // A long paste, with characters outside the basic plane, and typing after it.
+  const QString pasted = QString(2999, QLatin1Char('a')) + QStringLiteral("😀😀");
+  QApplication::clipboard()->setText(pasted);
   view->description()->paste();
-  EXPECT_EQ(view->counter()->text(), "1000/1000");
-  EXPECT_EQ(FeedbackViewModel::characterCount(home().feedbackViewModel.descriptionController()), 1000u);
-  EXPECT_EQ(view->description()->toPlainText(), QStringLiteral("端口") + QString(998, QLatin1Char('a')));
   QTest::keyClicks(view->description(), "b");
-  EXPECT_EQ(view->counter()->text(), "1000/1000") << "typing at the cap adds nothing";
+  const QString typed = QStringLiteral("端口") + pasted + QStringLiteral("b");
+  EXPECT_EQ(view->description()->toPlainText(), typed);
+  EXPECT_EQ(QString::fromStdString(home().feedbackViewModel.descriptionController()), typed);
+
+  click(view->submitButton());
+  ASSERT_TRUE(waitFor([&] { return sent("/log/feedback") == 1; }));
+  EXPECT_EQ(QString::fromStdString(sandbox_.recordsOf("/log/feedback").back().formValue("content")), typed);
 }
 
 TEST_F(AccountDialogsTest, ConnectUsCopiesTheSupportAddressAndOpensOnlyWebLinksAndTheTabIsKept) {

@@ -89,8 +89,9 @@ TEST_P(NoticeUpdateCdkTest, TheUpdateOverlayIsForcedOnlyWhenTheServiceSaysSoAndC
       {Update::optional, "\"false\"", false, true},
       {Update::forced, "\"true\"", true, true},
       {Update::forcedByOne, "\"1\"", true, true},
-      // Mended: without a say or without a download the user can close it.
-      {Update::unspecified, "absent", false, true},
+      // Anything but "false" forces, a missing say included; without a download the user can
+      // still close it, or the window would stay locked.
+      {Update::unspecified, "absent", true, true},
       {Update::withoutDownload, "empty down_url", false, false},
   };
   for (const Case& c : cases) {

@@ -14,8 +14,6 @@ namespace {
 constexpr std::array<const char*, FeedbackViewModel::kQuestionTypeCount> kQuestionTypes{
     "Technical failure", "Consultation for use", "Optimization recommendations", "Others"};
 
-bool startsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
-
 }  // namespace
 
 const char* FeedbackViewModel::questionTypeText(std::int64_t type) {
@@ -25,20 +23,6 @@ const char* FeedbackViewModel::questionTypeText(std::int64_t type) {
 
 std::string FeedbackViewModel::contactEmail(const ConfigModel& config, const std::string& builtIn) {
   return config.email && !config.email->empty() ? *config.email : builtIn;
-}
-
-std::size_t FeedbackViewModel::characterCount(const std::string& text) {
-  std::size_t count = 0;
-  for (char byte : text) count += startsCharacter(byte) ? 1 : 0;
-  return count;
-}
-
-std::string FeedbackViewModel::clipped(const std::string& text, std::size_t max) {
-  std::size_t seen = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (startsCharacter(text[at]) && seen++ == max) return text.substr(0, at);
-  }
-  return text;
 }
 
 FeedbackViewModel::FeedbackViewModel(ObjectRegistry& registry) : registry_(registry) {}

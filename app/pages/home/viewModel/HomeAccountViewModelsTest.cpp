@@ -151,26 +151,6 @@ TEST_F(FeedbackViewModelTest, TheSupportAddressIsTheConfigurationsOrTheBuiltInOn
   EXPECT_EQ(lastToast(), "success:Copy success!");
 }
 
-TEST(FeedbackDescriptionCap, CountsAndClipsWholeCharacters) {
-  const struct {
-    std::string text;
-    std::size_t count;
-    std::size_t max;
-    std::string clipped;
-  } cases[] = {
-      {"", 0, 3, ""},
-      {"abc", 3, 3, "abc"},
-      {"abcd", 4, 3, "abc"},
-      {"端口断开", 4, 2, "端口"},
-      {"aé😀b", 4, 3, "aé😀"},
-      {"😀😀", 2, 1, "😀"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(FeedbackViewModel::characterCount(c.text), c.count) << c.text;
-    EXPECT_EQ(FeedbackViewModel::clipped(c.text, c.max), c.clipped) << c.text;
-  }
-}
-
 // ---- the message centre ----
 
 class MessageCenterTest : public AccountViewModelTest {

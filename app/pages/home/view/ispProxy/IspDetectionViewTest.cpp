@@ -188,6 +188,49 @@ TEST_P(DetectionDialogTest, RunsFromStartThroughGetProxyAgainToTheRecord) {
   shot("detection-record");
 }
 
+// The record before any run of this application's run, and one whose every row failed: no
+// rows either way, but only the first says there is no record.
+TEST_P(DetectionDialogTest, TheRecordIsEmptyBeforeAnyRunAndBlankWhenEveryRowFailed) {
+  storeLanguage(GetParam());
+  startSignedIn(3);
+  home().selectExtractType(0);
+  home().detectUrlController.set(kDetectHost);
+  auto* list = proxyListPanel();
+  ASSERT_NE(list, nullptr);
+  click(list->testRecordsLink());
+  ASSERT_TRUE(waitFor([&] { return top<IspDetectionFinishView>() != nullptr; }));
+  auto* record = top<IspDetectionFinishView>();
+  EXPECT_EQ(record->table()->model()->rowCount(), 0);
+  EXPECT_TRUE(record->emptyState()->isVisible());
+  EXPECT_EQ(record->availableCount()->text().toStdString(), trs("Available IP:") + " 0");
+  shot("detection-record-none");
+  clickOutside();
+  ASSERT_TRUE(waitFor([&] { return dialogs().count() == 0; }));
+
+  // A run in which the exit refuses every line.
+  armRows(3);
+  std::vector<std::string> every;
+  for (const auto& line : home().lineList()) every.push_back(plainIp(line));
+  exit_->refuseIps(every);
+  ASSERT_NE(dialog(), nullptr);
+  home().showTestStartGuide.set(false);
+  click(dialog()->startButton());
+  ASSERT_TRUE(waitFor([&] { return finished(); }, 60000));
+  EXPECT_EQ(states(), (std::vector<std::int64_t>{20, 20, 20}));
+  click(dialog()->findChild<QPushButton*>(QStringLiteral("detectionClose")));
+  ASSERT_TRUE(waitFor([&] { return dialogs().count() == 0; }));
+
+  click(list->testRecordsLink());
+  ASSERT_TRUE(waitFor([&] { return top<IspDetectionFinishView>() != nullptr; }));
+  record = top<IspDetectionFinishView>();
+  EXPECT_EQ(home().testRecordLines().size(), 3u);
+  EXPECT_EQ(record->table()->model()->rowCount(), 0) << "only rows that passed are listed";
+  EXPECT_FALSE(record->emptyState()->isVisible()) << "a record whose rows all failed is blank";
+  EXPECT_EQ(record->availableCount()->text().toStdString(), trs("Available IP:") + " 0");
+  shot("detection-record-all-failed");
+  exit_->refuseIps({});
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, DetectionDialogTest, ::testing::Values("en", "zh-tw"),
                          [](const auto& info) { return std::string(info.param) == "en" ? "en" : "zhTw"; });
 

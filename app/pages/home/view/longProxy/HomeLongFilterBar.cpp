@@ -61,7 +61,7 @@ HomeLongFilterBar::HomeLongFilterBar(const HomeViewContext& context, QWidget* pa
   });
   connect(recharge_, &QPushButton::clicked, this, [this, &home] {
     const auto& payUrl = context_.login.loginModel().pay_url;
-    home.jumpBrowser(payUrl ? payUrl->static_ : std::string());
+    home.jumpBrowser(payUrl ? payUrl->static_ : std::nullopt);
   });
 }
 
