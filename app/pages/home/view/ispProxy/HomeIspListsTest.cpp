@@ -47,7 +47,7 @@ struct Taken {
   std::string cate = "isp";
   bool online = true;
   // The catalogue line's own names unless given.
-  std::string state, city, isp;
+  std::string state, city, isp, country;
 };
 
 class HomeIspListsTest : public HomeWindowFixture, public ::testing::WithParamInterface<const char*> {
@@ -63,6 +63,7 @@ class HomeIspListsTest : public HomeWindowFixture, public ::testing::WithParamIn
       if (!entries[i].state.empty()) line.state = entries[i].state;
       if (!entries[i].city.empty()) line.city = entries[i].city;
       if (!entries[i].isp.empty()) line.isp = entries[i].isp;
+      if (!entries[i].country.empty()) line.country = entries[i].country;
       sandbox_.api().data().putToday(kDemoUser, {line, std::to_string(now - entries[i].ageSeconds), "", entries[i].cate});
       ips.push_back(line.ip);
     }
@@ -202,9 +203,10 @@ TEST_P(HomeIspListsTest, TodayRowsShowTheirStateCopyTheIpAndRefuseTheMenuOfAnOff
 }
 
 TEST_P(HomeIspListsTest, TodaySearchMatchesIpOrCountryInAnyCaseWithinTheChosenType) {
-  const auto ips = putToday({{60}, {60, "api"}, {60}, {60, "api"}, {60}});
+  // The last row names its country in full, beside its code.
+  const auto ips = putToday({{60}, {60, "api"}, {60}, {60, "api"}, {60}, {60, "isp", true, "", "", "", "Testland"}});
   startSignedIn();
-  openToday(5);
+  openToday(6);
   // A keyword from the first row's country, typed in mixed case.
   const std::string country = home().todayList().front().country;
   ASSERT_GE(country.size(), 2u);
@@ -215,7 +217,8 @@ TEST_P(HomeIspListsTest, TodaySearchMatchesIpOrCountryInAnyCaseWithinTheChosenTy
     for (const auto& row : home().allTodayList) {
       const QString ip = QString::fromStdString(decipheredOrEmpty(row.ip));
       const bool hit = ip.contains(keyword, Qt::CaseInsensitive) ||
-                       QString::fromStdString(row.country).contains(keyword, Qt::CaseInsensitive);
+                       QString::fromStdString(row.country).contains(keyword, Qt::CaseInsensitive) ||
+                       QString::fromStdString(row.code).contains(keyword, Qt::CaseInsensitive);
       if (hit && (!apiOnly || row.cate == "api")) expected.push_back(ip.toStdString());
     }
     return expected;
@@ -223,7 +226,7 @@ TEST_P(HomeIspListsTest, TodaySearchMatchesIpOrCountryInAnyCaseWithinTheChosenTy
 
   ListSearchBar* bar = todayPanel()->searchBar();
   QTest::keyClicks(bar->box(), keyword);
-  EXPECT_EQ(home().todayList().size(), 5u) << "typing alone does not search";
+  EXPECT_EQ(home().todayList().size(), 6u) << "typing alone does not search";
   EXPECT_TRUE(bar->clearIcon()->isVisible());
   QTest::keyClick(bar->box(), Qt::Key_Return);
   EXPECT_EQ(shownTodayIps(), matching(false));
@@ -249,6 +252,21 @@ TEST_P(HomeIspListsTest, TodaySearchMatchesIpOrCountryInAnyCaseWithinTheChosenTy
   EXPECT_EQ(bar->box()->text(), "");
   EXPECT_FALSE(bar->clearIcon()->isVisible());
   EXPECT_EQ(shownTodayIps(), (std::vector<std::string>{ips[1], ips[3]}));
+
+  // The box offers the country code: the row that names its country in full is found by it.
+  click(bar->typeField()->edit());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+  std::string code;
+  for (const auto& row : home().allTodayList) {
+    if (decipheredOrEmpty(row.ip) == ips[5]) code = row.code;
+  }
+  ASSERT_FALSE(code.empty());
+  keyword = QString::fromStdString(code).toLower();
+  QTest::keyClicks(bar->box(), keyword);
+  QTest::keyClick(bar->box(), Qt::Key_Return);
+  EXPECT_EQ(shownTodayIps(), matching(false));
+  const auto shown = shownTodayIps();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), ips[5]), shown.end()) << "found by " << code;
 }
 
 TEST_P(HomeIspListsTest, BatchModeDeletesTheMarkedRowsInOneRequestAfterTheConfirmation) {
