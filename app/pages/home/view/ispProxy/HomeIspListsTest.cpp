@@ -82,6 +82,19 @@ class HomeIspListsTest : public HomeWindowFixture, public ::testing::WithParamIn
     ASSERT_NE(todayPanel(), nullptr);
     ASSERT_TRUE(waitFor([&] { return home().todayList().size() == rows && !home().isTodayListLoading(); }));
   }
+  // Every row of today's list becomes a favourite; then the favourites page, loaded.
+  void favouriteTodayAndOpenFavourites(std::size_t rows) {
+    openToday(rows);
+    for (const auto& row : home().todayList()) {
+      std::optional<bool> done;
+      home().collectRequest(1, row.ip, [&](const auto&) { done = true; });
+      ASSERT_TRUE(waitFor([&] { return done.has_value() && !overlay().loadingShown(); }));
+    }
+    home().clickLeftButton(4);
+    ASSERT_NE(favoritePanel(), nullptr);
+    click(favoritePanel()->refreshButton());
+    ASSERT_TRUE(waitFor([&] { return home().favoriteList().size() == rows && !home().isFavoriteListLoading(); }));
+  }
   HomeIspProxyView* ispPage() { return dynamic_cast<HomeIspProxyView*>(page().modePanel()); }
   HomeRightTodayListView* todayPanel() { return dynamic_cast<HomeRightTodayListView*>(ispPage()->panel()); }
   HomeRightFavoriteListView* favoritePanel() { return dynamic_cast<HomeRightFavoriteListView*>(ispPage()->panel()); }
@@ -341,16 +354,7 @@ TEST_P(HomeIspListsTest, BatchModeDeletesTheMarkedRowsInOneRequestAfterTheConfir
 TEST_P(HomeIspListsTest, ARemarkIsSavedOnLeavingItsFieldAndAFailureKeepsTheTypedText) {
   putToday({{60}, {60}, {60, "isp", false}});
   startSignedIn();
-  openToday(3);
-  for (const auto& row : home().todayList()) {
-    std::optional<bool> done;
-    home().collectRequest(1, row.ip, [&](const auto&) { done = true; });
-    ASSERT_TRUE(waitFor([&] { return done.has_value() && !overlay().loadingShown(); }));
-  }
-  home().clickLeftButton(4);
-  ASSERT_NE(favoritePanel(), nullptr);
-  click(favoritePanel()->refreshButton());
-  ASSERT_TRUE(waitFor([&] { return home().favoriteList().size() == 3 && !home().isFavoriteListLoading(); }));
+  favouriteTodayAndOpenFavourites(3);
   for (const auto& row : home().favoriteList()) {
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(QString::fromStdString(row.ip)).hasMatch())
         << "a favourite's IP is plain: " << row.ip;
@@ -415,10 +419,9 @@ TEST_P(HomeIspListsTest, ARemarkIsSavedOnLeavingItsFieldAndAFailureKeepsTheTyped
   QTest::mouseClick(field, Qt::LeftButton);
   QTest::keyClicks(field, " draft");
   QTest::mouseClick(favoritePanel()->remarkIcon(first), Qt::LeftButton);
-  ASSERT_NE(favoritePanel()->remarkPopup(), nullptr);
-  ASSERT_EQ(favoritePanel()->remarkPopup()->actions().size(), 1);
-  EXPECT_EQ(favoritePanel()->remarkPopup()->actions()[0]->text(), "newer");
-  favoritePanel()->remarkPopup()->close();
+  ASSERT_NE(favoritePanel()->remarkBubble(), nullptr);
+  EXPECT_EQ(favoritePanel()->remarkBubble()->text()->text(), "newer");
+  EXPECT_EQ(favoritePanel()->remarkField(first)->text(), "newer draft") << "the typed text stays to be saved";
 
   // The service keeps it: a reload brings it back, and a search for part of it finds the row.
   typeRemarkAndLeave(offline, QStringLiteral("Backup US"));
@@ -432,6 +435,67 @@ TEST_P(HomeIspListsTest, ARemarkIsSavedOnLeavingItsFieldAndAFailureKeepsTheTyped
   home().favoriteListSearchController.set("");
   home().searchFavoriteList();
   shot("favorite-list");
+}
+
+TEST_P(HomeIspListsTest, OneClickEditsARemarkAndTheTypedSearchFindsItsFavourite) {
+  putToday({{60}, {60}, {60}});
+  // No notice card: the clicks land where the screen puts them, and the card stands there.
+  sandbox::ScriptedReply noNotices;
+  noNotices.code = 0;
+  noNotices.data = boost::json::object{{"msg", boost::json::array{}}, {"notice", boost::json::array{}}};
+  sandbox_.api().script("/v2/msg/notice_list", noNotices);
+  storeLanguage(GetParam());
+  storeSignIn();
+  start();
+  QApplication::setActiveWindow(&window());
+  favouriteTodayAndOpenFavourites(3);
+  QApplication::processEvents();
+  FavoriteListTableModel* model = favoritePanel()->model();
+  const std::string ip = model->row(0).ip;
+
+  // One click in the field and the user types; leaving it saves the remark.
+  clickOnScreen(favoritePanel()->remarkField(0));
+  ASSERT_EQ(QApplication::focusWidget(), favoritePanel()->remarkField(0)) << "one click starts the edit";
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Office Line"));
+  ListSearchBar* bar = favoritePanel()->searchBar();
+  clickOnScreen(bar->box());
+  ASSERT_TRUE(waitFor([&] { return sent("/api/collect_remark") == 1; }));
+  ASSERT_TRUE(waitFor([&] { return model->row(0).remark == "Office Line"; }));
+
+  // The search box as the user types into it: the exact remark, then part of it in other case.
+  for (const QString& keyword : {QStringLiteral("Office Line"), QStringLiteral("office l")}) {
+    bar->box()->clear();
+    QTest::keyClicks(bar->box(), keyword);
+    QTest::keyClick(bar->box(), Qt::Key_Return);
+    ASSERT_EQ(home().favoriteList().size(), 1u) << keyword.toStdString();
+    EXPECT_EQ(home().favoriteList().front().ip, ip);
+  }
+  click(bar->clearIcon());
+  ASSERT_EQ(home().favoriteList().size(), 3u);
+  QApplication::processEvents();
+
+  // The pencil of a favourite without a remark starts its edit; there is no remark to show.
+  const int bare = model->row(0).ip == ip ? 1 : 0;
+  ASSERT_TRUE(model->row(bare).remark.empty());
+  clickOnScreen(favoritePanel()->remarkIcon(bare));
+  EXPECT_EQ(favoritePanel()->remarkBubble(), nullptr) << "no empty box";
+  EXPECT_EQ(QApplication::focusWidget(), favoritePanel()->remarkField(bare));
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Spare"));
+  EXPECT_EQ(favoritePanel()->remarkField(bare)->text(), "Spare");
+
+  // The pencil of a favourite with a remark edits it too and shows it whole beside the
+  // pointer; the next click goes where it is meant and closes the bubble.
+  const int remarked = bare == 0 ? 1 : 0;
+  clickOnScreen(favoritePanel()->remarkIcon(remarked));
+  ASSERT_TRUE(waitFor([&] { return sent("/api/collect_remark") == 2; })) << "leaving the other field saved it";
+  ASSERT_NE(favoritePanel()->remarkBubble(), nullptr);
+  EXPECT_TRUE(favoritePanel()->remarkBubble()->isVisible());
+  EXPECT_EQ(favoritePanel()->remarkBubble()->text()->text(), "Office Line");
+  EXPECT_EQ(QApplication::focusWidget(), favoritePanel()->remarkField(remarked));
+  shot("favorite-remark-bubble", {favoritePanel()->remarkBubble()});
+  clickOnScreen(favoritePanel()->remarkField(bare));
+  EXPECT_EQ(QApplication::focusWidget(), favoritePanel()->remarkField(bare)) << "one click, not two";
+  EXPECT_TRUE(!favoritePanel()->remarkBubble() || !favoritePanel()->remarkBubble()->isVisible());
 }
 
 TEST_P(HomeIspListsTest, ThePortForwardListFreesAndCopiesThePortsTheEngineHolds) {
