@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "TranslationMgr.h"
 #include "pages/home/view/HomeFeedbackView.h"
 #include "pages/home/view/HomeLanguageSelectView.h"
 #include "pages/home/view/HomeMessageCenterView.h"
 #include "pages/home/view/HomePersonalCenterView.h"
+#include "pages/home/view/HomeSupportBox.h"
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/HomeWindowFixture.h"
 #include "pages/home/view/ImportantNoticeView.h"
@@ -105,6 +107,33 @@ TEST_F(AccountDialogsTest, APickedLanguageSwitchesTheOpenWindowAtOnceAndTheDialo
   EXPECT_TRUE(cellOf(*top<HomeLanguageSelectView>(), "zh-tw")->language().isSelected) << "the last pick is shown";
   clickOutside();
   EXPECT_EQ(dialogs().count(), 0);
+}
+
+TEST_F(AccountDialogsTest, WithNoLanguageChosenTheDialogMarksTheLanguageTheWindowSpeaks) {
+  storeSignIn();
+  start();
+  home().showImportantNotice.set(false);
+  ASSERT_TRUE(waitFor([&] { return !home().settingViewModel.languageList().empty(); }));
+  ASSERT_EQ(storedLanguage(), "");
+  const auto marked = [&] {
+    std::vector<std::string> codes;
+    for (auto* cell : top<HomeLanguageSelectView>()->cells()) {
+      if (cell->markImage() == QLatin1String("images/language_sel.png")) codes.push_back(cell->language().code);
+    }
+    return codes;
+  };
+  alerts().showLanguageSelectViewAlert();
+  EXPECT_EQ(marked(), std::vector<std::string>{"en"});
+  ASSERT_TRUE(waitFor([&] { return !overlay().loadingShown(); }));
+  home().showImportantNotice.set(false);
+  shot("language-dialog-unchosen");
+  click(top<HomeLanguageSelectView>()->closeButton());
+
+  // The system's language changes while the application runs, and the window follows it.
+  shell_.registry().find<TranslationMgr>()->useSystemLocale("fr_FR.UTF-8");
+  alerts().showLanguageSelectViewAlert();
+  EXPECT_EQ(marked(), std::vector<std::string>{"fr"});
+  EXPECT_EQ(storedLanguage(), "") << "marking chooses nothing";
 }
 
 // ---- the feedback dialog ----
