@@ -200,17 +200,23 @@ TEST_F(AccountDialogsTest, ConnectUsCopiesTheSupportAddressAndOpensOnlyWebLinksA
   auto* view = top<HomeFeedbackView>();
   click(view->tabButton(FeedbackViewModel::kConnectTab));
   EXPECT_NE(view->shownTab(), view->questionPanel());
-  EXPECT_EQ(view->emailAddress()->text(), "support@sandbox.test") << "the configuration's address";
+  // One address everywhere, the setting's, although the service's configuration names another.
+  const QString address = alerts().homeContext().supportEmail;
+  ASSERT_FALSE(address.isEmpty());
+  ASSERT_EQ(home().configModel().email.value_or(""), "support@sandbox.test");
+  const HomeSupportBox supportBox(alerts().homeContext(), QStringLiteral("images/help_icon.png"));
+  EXPECT_EQ(supportBox.emailButton()->text().toStdString(), address.toStdString());
+  EXPECT_EQ(view->emailAddress()->text().toStdString(), address.toStdString());
   click(view->copyButton());
-  EXPECT_EQ(QApplication::clipboard()->text(), "support@sandbox.test");
+  EXPECT_EQ(QApplication::clipboard()->text(), address);
   EXPECT_TRUE(toastShown("Copy success!"));
   click(view->telegramLink());
   click(view->helpCenterLink());
   ASSERT_TRUE(waitFor([&] { return opened_.size() == 2; }));
   EXPECT_EQ(opened_, (std::vector<QString>{"https://sandbox.test/chat", "https://sandbox.test/help"}));
 
-  // An address from the service that is not a web address opens nothing; a missing e-mail
-  // shows and copies the built-in address.
+  // An address from the service that is not a web address opens nothing; without an e-mail
+  // in the configuration the address stays the same.
   auto config = home().configModel();
   config.telegram = "file:///etc/passwd";
   config.email.reset();
@@ -222,11 +228,10 @@ TEST_F(AccountDialogsTest, ConnectUsCopiesTheSupportAddressAndOpensOnlyWebLinksA
   click(view->telegramLink());
   settle();
   EXPECT_EQ(opened_.size(), 2u);
-  const QString builtIn = alerts().homeContext().supportEmail;
-  ASSERT_FALSE(builtIn.isEmpty());
-  EXPECT_EQ(view->emailAddress()->text(), builtIn);
+  EXPECT_EQ(view->emailAddress()->text(), address);
+  QApplication::clipboard()->clear();
   click(view->copyButton());
-  EXPECT_EQ(QApplication::clipboard()->text(), builtIn);
+  EXPECT_EQ(QApplication::clipboard()->text(), address);
 }
 
 // ---- the message centre ----

@@ -23,10 +23,6 @@ const char* FeedbackViewModel::questionTypeText(std::int64_t type) {
   return kQuestionTypes[static_cast<std::size_t>(type - 1)];
 }
 
-std::string FeedbackViewModel::contactEmail(const ConfigModel& config, const std::string& builtIn) {
-  return config.email && !config.email->empty() ? *config.email : builtIn;
-}
-
 std::size_t FeedbackViewModel::characterCount(const std::string& text) {
   std::size_t count = 0;
   for (char byte : text) count += startsCharacter(byte) ? 1 : 0;

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "common/Observable.h"
-#include "pages/home/model/ConfigModels.h"
 
 namespace app {
 
@@ -25,8 +24,6 @@ class FeedbackViewModel {
 
   // The key shown for question type 1 to 4, which is also the "cate" sent; "" otherwise.
   static const char* questionTypeText(std::int64_t type);
-  // The support address of the "Connect us" tab: the configuration's, else builtIn.
-  static std::string contactEmail(const ConfigModel& config, const std::string& builtIn);
   // Characters (code points) of UTF-8 text, and its first max characters.
   static std::size_t characterCount(const std::string& text);
   static std::string clipped(const std::string& text, std::size_t max);
