@@ -341,6 +341,8 @@ TEST_F(MessageCentreTest, TheBodyRendersItsPicturesAndOpensOnlyWebLinksAndCopyTa
                                  : plainTextOfHtml(QString::fromStdString(message.content));
     EXPECT_EQ(QApplication::clipboard()->text(), expected) << message.id;
     EXPECT_FALSE(QApplication::clipboard()->text().contains(QLatin1Char('<'))) << message.id;
+    EXPECT_FALSE(QApplication::clipboard()->text().contains(QChar::ObjectReplacementCharacter))
+        << message.id << ": a picture is no text";
   }
 }
 
