@@ -324,8 +324,12 @@ void HomePageController::exchangeCdk() {
     const auto dialogs = alerts();
     if (dialogs) dialogs->closeCdkView();
     toast(ToastKind::success, "Exchange successfully");
+    // The first redemption reminds of the two-step sign-in, unless the user asked never to be.
     const auto* first = data.if_contains("first_cdk");
-    if (dialogs && first && first->is_int64() && first->as_int64() == 1) dialogs->showGoogleAuthenticatorReminderAlert();
+    const bool firstRedemption = first && first->is_int64() && first->as_int64() == 1;
+    if (dialogs && firstRedemption && !stores_.config().getNoRemindGoogleAuthenticator()) {
+      dialogs->showGoogleAuthenticatorReminderAlert();
+    }
   });
 }
 
