@@ -133,7 +133,7 @@ void HomePageController::onInit() {
   logOperate("StaticProxylist");
   startProxy();
   appVersion.set(QCoreApplication::applicationVersion().toStdString());
-  deviceIp.set(getDeviceIP().address.value_or(QString()).toStdString());
+  refreshDeviceIp();
   if (stores_.config().getIsFirstInstallation() && request) {
     request->logInstallRequest([this] { stores_.config().saveIsFirstInstallation(); });
   }
@@ -142,6 +142,8 @@ void HomePageController::onInit() {
   applyStoredFormat();
   runApiRecordLoop();
 }
+
+void HomePageController::refreshDeviceIp() { deviceIp.set(getDeviceIP().address.value_or(QString()).toStdString()); }
 
 void HomePageController::restoreDetectionSettings() {
   std::vector<DetectURLModel> saved;
