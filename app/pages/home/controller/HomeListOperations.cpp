@@ -227,9 +227,11 @@ void HomePageController::setTodayListIsCheckAll() {
 
 void HomePageController::searchTodayList() {
   todayListIsAll_ = todayListSearchController().empty() && searchViewModel.todayTypeIndex == 0;
+  // The box offers the country code, which a row carries beside its country.
   todayList.set(searched(allTodayList, todayListSearchController(), searchViewModel.todayTypeIndex,
                          [](const TodayListModel& row, const std::string& k) {
-                           return contains(decipheredOrEmpty(row.ip), k) || contains(row.country, k);
+                           return contains(decipheredOrEmpty(row.ip), k) || contains(row.country, k) ||
+                                  contains(row.code, k);
                          }));
 }
 

@@ -133,7 +133,7 @@ void HomePageController::onInit() {
   logOperate("StaticProxylist");
   startProxy();
   appVersion.set(QCoreApplication::applicationVersion().toStdString());
-  deviceIp.set(getDeviceIP().address.value_or(QString()).toStdString());
+  refreshDeviceIp();
   if (stores_.config().getIsFirstInstallation() && request) {
     request->logInstallRequest([this] { stores_.config().saveIsFirstInstallation(); });
   }
@@ -142,6 +142,8 @@ void HomePageController::onInit() {
   applyStoredFormat();
   runApiRecordLoop();
 }
+
+void HomePageController::refreshDeviceIp() { deviceIp.set(getDeviceIP().address.value_or(QString()).toStdString()); }
 
 void HomePageController::restoreDetectionSettings() {
   std::vector<DetectURLModel> saved;
@@ -324,8 +326,12 @@ void HomePageController::exchangeCdk() {
     const auto dialogs = alerts();
     if (dialogs) dialogs->closeCdkView();
     toast(ToastKind::success, "Exchange successfully");
+    // The first redemption reminds of the two-step sign-in, unless the user asked never to be.
     const auto* first = data.if_contains("first_cdk");
-    if (dialogs && first && first->is_int64() && first->as_int64() == 1) dialogs->showGoogleAuthenticatorReminderAlert();
+    const bool firstRedemption = first && first->is_int64() && first->as_int64() == 1;
+    if (dialogs && firstRedemption && !stores_.config().getNoRemindGoogleAuthenticator()) {
+      dialogs->showGoogleAuthenticatorReminderAlert();
+    }
   });
 }
 

@@ -84,6 +84,9 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   // A pop-up in the reply opens the activity dialog.
   void activePopupRequest();
   void checkIp(bool isLoading = false);
+  // deviceIp found again. A start before the network was up (a launch at login) found none,
+  // and the screens that show it would keep it blank for the whole run.
+  void refreshDeviceIp();
   void getMsgNoticeListRequest(bool isLoading = true, std::function<void(const NoticeListModel&)> success = {});
   void msgReadNoticeRequest(std::int64_t id);
   // done runs after the reply or the failure; signed out nothing is sent and done never runs.

@@ -6,6 +6,7 @@
 #include "http/HttpRequest.h"
 #include "pages/home/controller/HomeControllerFixture.h"
 #include "pages/home/controller/UnixTime.h"
+#include "utils/Macro.h"
 
 namespace app {
 namespace {
@@ -227,6 +228,15 @@ TEST_F(PortBindingTest, TheSameIpFromTheLineListTwiceAddsOneTodayRow) {
   // The IP moved: the first port is free again.
   EXPECT_EQ(entry("30003")->type.value_or(-1), 0);
   EXPECT_EQ(entry("30004")->type.value_or(-1), 1);
+}
+
+TEST_F(PortBindingTest, ABindingFindsTheMachinesAddressThatTheStartUpDidNotHave) {
+  const QString machine = getDeviceIP().address.value_or(QString());
+  if (machine.isEmpty()) GTEST_SKIP() << "this machine has no address besides loopback";
+  // The start-up ran before the network was up.
+  controller().deviceIp.set("");
+  ASSERT_TRUE(bind("30003", SetPortType::formProxyList, {line("203.0.113.5"), {}, {}}, false));
+  EXPECT_EQ(controller().deviceIp(), machine.toStdString());
 }
 
 // ---- freeing and the clean-up ----

@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "TranslationMgr.h"
 #include "pages/home/view/HomeFeedbackView.h"
 #include "pages/home/view/HomeLanguageSelectView.h"
 #include "pages/home/view/HomeMessageCenterView.h"
 #include "pages/home/view/HomePersonalCenterView.h"
+#include "pages/home/view/HomeSupportBox.h"
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/HomeWindowFixture.h"
 #include "pages/home/view/ImportantNoticeView.h"
@@ -107,6 +109,33 @@ TEST_F(AccountDialogsTest, APickedLanguageSwitchesTheOpenWindowAtOnceAndTheDialo
   EXPECT_EQ(dialogs().count(), 0);
 }
 
+TEST_F(AccountDialogsTest, WithNoLanguageChosenTheDialogMarksTheLanguageTheWindowSpeaks) {
+  storeSignIn();
+  start();
+  home().showImportantNotice.set(false);
+  ASSERT_TRUE(waitFor([&] { return !home().settingViewModel.languageList().empty(); }));
+  ASSERT_EQ(storedLanguage(), "");
+  const auto marked = [&] {
+    std::vector<std::string> codes;
+    for (auto* cell : top<HomeLanguageSelectView>()->cells()) {
+      if (cell->markImage() == QLatin1String("images/language_sel.png")) codes.push_back(cell->language().code);
+    }
+    return codes;
+  };
+  alerts().showLanguageSelectViewAlert();
+  EXPECT_EQ(marked(), std::vector<std::string>{"en"});
+  ASSERT_TRUE(waitFor([&] { return !overlay().loadingShown(); }));
+  home().showImportantNotice.set(false);
+  shot("language-dialog-unchosen");
+  click(top<HomeLanguageSelectView>()->closeButton());
+
+  // The system's language changes while the application runs, and the window follows it.
+  shell_.registry().find<TranslationMgr>()->useSystemLocale("fr_FR.UTF-8");
+  alerts().showLanguageSelectViewAlert();
+  EXPECT_EQ(marked(), std::vector<std::string>{"fr"});
+  EXPECT_EQ(storedLanguage(), "") << "marking chooses nothing";
+}
+
 // ---- the feedback dialog ----
 
 TEST_F(AccountDialogsTest, FeedbackChecksTheTypeThenTheDescriptionSendsAsTypedAndClosesOnSuccess) {
@@ -174,17 +203,23 @@ TEST_F(AccountDialogsTest, ConnectUsCopiesTheSupportAddressAndOpensOnlyWebLinksA
   auto* view = top<HomeFeedbackView>();
   click(view->tabButton(FeedbackViewModel::kConnectTab));
   EXPECT_NE(view->shownTab(), view->questionPanel());
-  EXPECT_EQ(view->emailAddress()->text(), "support@sandbox.test") << "the configuration's address";
+  // One address everywhere, the setting's, although the service's configuration names another.
+  const QString address = alerts().homeContext().supportEmail;
+  ASSERT_FALSE(address.isEmpty());
+  ASSERT_EQ(home().configModel().email.value_or(""), "support@sandbox.test");
+  const HomeSupportBox supportBox(alerts().homeContext(), QStringLiteral("images/help_icon.png"));
+  EXPECT_EQ(supportBox.emailButton()->text().toStdString(), address.toStdString());
+  EXPECT_EQ(view->emailAddress()->text().toStdString(), address.toStdString());
   click(view->copyButton());
-  EXPECT_EQ(QApplication::clipboard()->text(), "support@sandbox.test");
+  EXPECT_EQ(QApplication::clipboard()->text(), address);
   EXPECT_TRUE(toastShown("Copy success!"));
   click(view->telegramLink());
   click(view->helpCenterLink());
   ASSERT_TRUE(waitFor([&] { return opened_.size() == 2; }));
   EXPECT_EQ(opened_, (std::vector<QString>{"https://sandbox.test/chat", "https://sandbox.test/help"}));
 
-  // An address from the service that is not a web address opens nothing; a missing e-mail
-  // shows and copies the built-in address.
+  // An address from the service that is not a web address opens nothing; without an e-mail
+  // in the configuration the address stays the same.
   auto config = home().configModel();
   config.telegram = "file:///etc/passwd";
   config.email.reset();
@@ -196,11 +231,10 @@ TEST_F(AccountDialogsTest, ConnectUsCopiesTheSupportAddressAndOpensOnlyWebLinksA
   click(view->telegramLink());
   settle();
   EXPECT_EQ(opened_.size(), 2u);
-  const QString builtIn = alerts().homeContext().supportEmail;
-  ASSERT_FALSE(builtIn.isEmpty());
-  EXPECT_EQ(view->emailAddress()->text(), builtIn);
+  EXPECT_EQ(view->emailAddress()->text(), address);
+  QApplication::clipboard()->clear();
   click(view->copyButton());
-  EXPECT_EQ(QApplication::clipboard()->text(), builtIn);
+  EXPECT_EQ(QApplication::clipboard()->text(), address);
 }
 
 // ---- the message centre ----
@@ -310,6 +344,8 @@ TEST_F(MessageCentreTest, TheBodyRendersItsPicturesAndOpensOnlyWebLinksAndCopyTa
                                  : plainTextOfHtml(QString::fromStdString(message.content));
     EXPECT_EQ(QApplication::clipboard()->text(), expected) << message.id;
     EXPECT_FALSE(QApplication::clipboard()->text().contains(QLatin1Char('<'))) << message.id;
+    EXPECT_FALSE(QApplication::clipboard()->text().contains(QChar::ObjectReplacementCharacter))
+        << message.id << ": a picture is no text";
   }
 }
 

@@ -231,9 +231,9 @@ QWidget* HomeFeedbackView::buildConnectPanel() {
   return panel;
 }
 
-std::string HomeFeedbackView::supportEmail() const {
-  return FeedbackViewModel::contactEmail(context_.home.configModel(), context_.supportEmail.toStdString());
-}
+// The one support address of the application, as the other screens show it; the service's
+// configuration may name another, which would leave the user with two.
+std::string HomeFeedbackView::supportEmail() const { return context_.supportEmail.toStdString(); }
 
 void HomeFeedbackView::retranslate() {
   const auto& tr = context_.tr;

@@ -21,10 +21,6 @@ const char* FeedbackViewModel::questionTypeText(std::int64_t type) {
   return kQuestionTypes[static_cast<std::size_t>(type - 1)];
 }
 
-std::string FeedbackViewModel::contactEmail(const ConfigModel& config, const std::string& builtIn) {
-  return config.email && !config.email->empty() ? *config.email : builtIn;
-}
-
 FeedbackViewModel::FeedbackViewModel(ObjectRegistry& registry) : registry_(registry) {}
 
 FeedbackViewModel::~FeedbackViewModel() = default;

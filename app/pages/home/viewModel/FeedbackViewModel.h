@@ -8,7 +8,6 @@
 #include <string>
 
 #include "common/Observable.h"
-#include "pages/home/model/ConfigModels.h"
 
 namespace app {
 
@@ -22,8 +21,6 @@ class FeedbackViewModel {
 
   // The key shown for question type 1 to 4, which is also the "cate" sent; "" otherwise.
   static const char* questionTypeText(std::int64_t type);
-  // The support address of the "Connect us" tab: the configuration's, else builtIn.
-  static std::string contactEmail(const ConfigModel& config, const std::string& builtIn);
 
   explicit FeedbackViewModel(ObjectRegistry& registry);
   ~FeedbackViewModel();

@@ -138,14 +138,7 @@ TEST_F(FeedbackViewModelTest, OpeningAgainEmptiesTheFormButKeepsTheTab) {
   EXPECT_EQ(form().feedbackTabIndex(), FeedbackViewModel::kConnectTab);
 }
 
-TEST_F(FeedbackViewModelTest, TheSupportAddressIsTheConfigurationsOrTheBuiltInOneAndCopies) {
-  ConfigModel config;
-  EXPECT_EQ(FeedbackViewModel::contactEmail(config, "help@quenby.test"), "help@quenby.test");
-  config.email = "";
-  EXPECT_EQ(FeedbackViewModel::contactEmail(config, "help@quenby.test"), "help@quenby.test");
-  config.email = "support@sandbox.test";
-  EXPECT_EQ(FeedbackViewModel::contactEmail(config, "help@quenby.test"), "support@sandbox.test");
-
+TEST_F(FeedbackViewModelTest, CopyingTheSupportAddressPutsItOnTheClipboardAndSaysSo) {
   form().copyEmail("help@quenby.test");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "help@quenby.test");
   EXPECT_EQ(lastToast(), "success:Copy success!");

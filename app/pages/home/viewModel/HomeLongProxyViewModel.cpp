@@ -160,12 +160,11 @@ HomeLongProxyViewModel::UsedList HomeLongProxyViewModel::usedRowsOfChosenType() 
   const int type = staticIpTypeIndex();
   if (type <= 0) return rows;
   const std::string wanted = lowerCase(usedSearchController());
+  // The box offers the country code too: a row names its country in full and carries the code.
+  const auto holds = [&wanted](const std::string& text) { return lowerCase(text).find(wanted) != std::string::npos; };
   for (const auto& row : allUsedList) {
     if (row.isp_type != type) continue;
-    if (!wanted.empty() && lowerCase(row.ip).find(wanted) == std::string::npos &&
-        lowerCase(row.country).find(wanted) == std::string::npos) {
-      continue;
-    }
+    if (!wanted.empty() && !holds(row.ip) && !holds(row.country) && !holds(row.code)) continue;
     rows.push_back(row);
   }
   return rows;

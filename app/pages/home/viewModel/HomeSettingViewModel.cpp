@@ -112,21 +112,28 @@ void HomeSettingViewModel::initializeSettings() {
   beginPortController.set(portSetting(prefs::kBeginPort, kDefaultBeginPort));
   endPortController.set(portSetting(prefs::kEndPort, kDefaultEndPort));
   limitCountryController.set(stores_.preferences().textValue(prefs::kLimitCountry).value_or(""));
-  markSavedLanguage();
+  markShownLanguage();
 }
 
 void HomeSettingViewModel::setLanguageList(std::vector<SettingLanguageModel> languages) {
   const auto dropped = std::erase_if(languages, [](const auto& language) { return !isUsableLanguageCode(language.code); });
   if (dropped > 0) Logger::write(QStringLiteral("%1 offered languages left out: not a language code").arg(dropped), false);
   languageList.set(std::move(languages));
-  markSavedLanguage();
+  markShownLanguage();
 }
 
-void HomeSettingViewModel::markSavedLanguage() {
-  const auto saved = stores_.config().getLanguageModel();
-  if (!saved) return;
+// A user who never chose a language reads the one taken from the system: that one is the
+// current choice the dialog shows.
+void HomeSettingViewModel::markShownLanguage() {
+  std::optional<std::string> code;
+  if (const auto saved = stores_.config().getLanguageModel(); saved && !saved->code.empty()) {
+    code = saved->code;
+  } else if (const auto translations = registry_.find<TranslationMgr>()) {
+    code = translations->currentLocale();
+  }
+  if (!code) return;
   languageList.update([&](std::vector<SettingLanguageModel>& list) {
-    for (auto& language : list) language.isSelected = language.code == saved->code;
+    for (auto& language : list) language.isSelected = language.code == *code;
   });
 }
 

@@ -297,6 +297,15 @@ TEST_P(HomeLongUsedListPageTest, SearchSortEmptyPanelAndRecallActionFollowTheirR
   click(bar->searchButton());
   EXPECT_EQ(model()->rowCount(), 3);
 
+  // The box offers the country code: a row names its country in full and is found by its code.
+  for (const auto& [code, ip] : {std::pair{QStringLiteral("US"), us}, std::pair{QStringLiteral("gb"), uk}}) {
+    QTest::keyClicks(bar->searchBox(), code);
+    QTest::keyClick(bar->searchBox(), Qt::Key_Return);
+    ASSERT_EQ(model()->rowCount(), 1) << code.toStdString();
+    EXPECT_EQ(model()->row(0).ip, ip);
+    click(bar->clearIcon());
+  }
+
   // Nothing found: the panel names the search; "Recall Action" brings every type back.
   QTest::keyClicks(bar->searchBox(), QStringLiteral("203.0.113"));
   click(bar->searchButton());
