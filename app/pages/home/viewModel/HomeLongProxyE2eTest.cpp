@@ -22,13 +22,11 @@ using testing::curl;
 using testing::TargetServer;
 using testing::waitFor;
 
-// The clipboard needs a GUI application, made before any fixture makes a plain one.
-struct GuiApplication : ::testing::Environment {
-  void SetUp() override { testApplication<QGuiApplication>(); }
-};
-const auto* const kGuiApplication = ::testing::AddGlobalTestEnvironment(new GuiApplication);
-
 class HomeLongProxyE2eTest : public testing::HomeEngineFixture {
+ public:
+  // The clipboard needs a GUI application, made before the fixture would make a plain one.
+  static void SetUpTestSuite() { testApplication<QGuiApplication>(); }
+
  protected:
   bool bind(HomeLongProxyViewModel& vm, const std::string& port, const LineModel& line) {
     std::optional<bool> bound;

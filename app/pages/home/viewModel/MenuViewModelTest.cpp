@@ -17,13 +17,11 @@ using testing::FakeEngineApi;
 using testing::waitFor;
 using Texts = std::vector<std::string>;
 
-// The clipboard needs a GUI application, made before any fixture makes a plain one.
-struct GuiApplication : ::testing::Environment {
-  void SetUp() override { testApplication<QGuiApplication>(); }
-};
-const auto* const kGuiApplication = ::testing::AddGlobalTestEnvironment(new GuiApplication);
-
 class MenuTest : public testing::HomeControllerFixture {
+ public:
+  // The clipboard needs a GUI application, made before the fixture would make a plain one.
+  static void SetUpTestSuite() { testApplication<QGuiApplication>(); }
+
  protected:
   MenuTest() {
     registry_.put<HomeAlerts>(testing::borrowed<HomeAlerts>(alerts_));
