@@ -7,11 +7,17 @@
 # programs cost a third of the debug build. Every case is still its own CTest test (and
 # process), registered under the layer's label when the tests run.
 # The programs that need no window form the target `core_tests`: the engine, sandbox and
-# application-core tests that CI runs under the sanitizers (build and test presets
-# "sanitize-core").
+# application-core tests, which ./dev test runs under the sanitizers (presets
+# "sanitize-core"). The others form `window_tests`, and their cases also carry the label
+# "window": ./dev test runs them in the debug tree (presets "debug-window"), so each test runs
+# once, and the sanitizers cover what needs no window.
 include(CTest)
 include(GoogleTest)
 find_package(GTest REQUIRED)
+if(BUILD_TESTING)
+  add_custom_target(core_tests)
+  add_custom_target(window_tests)
+endif()
 
 set(QUENBY_WINDOW_LIBS appui quenbyhost appimages applang_glyphs Qt6::Widgets Qt6::Gui)
 set(QUENBY_CORE_LABELS unit engine app)
@@ -74,7 +80,6 @@ function(quenby_add_test_programs)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  add_custom_target(core_tests)
   get_property(programs GLOBAL PROPERTY QUENBY_TEST_PROGRAMS)
   foreach(program IN LISTS programs)
     get_property(parts GLOBAL PROPERTY QUENBY_TEST_${program}_PARTS)
@@ -89,13 +94,17 @@ function(quenby_add_test_programs)
     if(env)
       set_target_properties(${program} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env}")
     endif()
+    set(labels ${label})
+    if(NOT program MATCHES "_window_tests$" AND label IN_LIST QUENBY_CORE_LABELS)
+      add_dependencies(core_tests ${program})
+    else()
+      list(APPEND labels window)
+      add_dependencies(window_tests ${program})
+    endif()
     # Listed when the tests run, not after each link: a build step per program less.
     gtest_discover_tests(${program}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS "${label}" TIMEOUT ${timeout})
-    if(NOT program MATCHES "_window_tests$" AND label IN_LIST QUENBY_CORE_LABELS)
-      add_dependencies(core_tests ${program})
-    endif()
+      PROPERTIES LABELS "${labels}" TIMEOUT ${timeout})
   endforeach()
 endfunction()
