@@ -22,14 +22,18 @@ constexpr std::array<const char*, kRefusalKinds> kRefusalNames = {
 CallerAdmission::CallerAdmission(std::string name, const AccessRule& access, AdmissionLimits limits)
     : name_(std::move(name)), access_(access), limits_(limits), descriptorLimit_(openFileLimit()) {}
 
-std::optional<CallerAdmission::Ticket> CallerAdmission::admit(const boost::asio::ip::address& peer, int descriptor) {
+std::optional<CallerAdmission::Ticket> CallerAdmission::admit(const boost::asio::ip::address& peer, int descriptor,
+                                                              const std::function<bool()>& makeRoom) {
   if (!access_.allows(peer)) return refuse(Refusal::NotAllowed);
   const bool loopback = peer.is_loopback();
   const long reserveStart = descriptorLimit_ - static_cast<long>(limits_.descriptorReserve);
   if (!loopback && limits_.descriptorReserve > 0 && reserveStart > 0 && descriptor >= reserveStart) {
     return refuse(Refusal::DescriptorsLow);
   }
-  if (!takeSlot(loopback)) return refuse(Refusal::Full);
+  if (!takeSlot(loopback)) {
+    const bool madeRoom = loopback && makeRoom && makeRoom();
+    if (!madeRoom || !takeSlot(loopback)) return refuse(Refusal::Full);
+  }
   if (loopback || limits_.perForeignAddress == 0) {
     admitted_.fetch_add(1);
     return Ticket(this, std::nullopt);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -64,7 +65,10 @@ class CallerAdmission {
   // peer: IPv4 as such, not v4-mapped. descriptor: the accepted socket's number (new
   // descriptors take the lowest free number, so one at or above the limit less the reserve
   // means no more than the reserve is left).
-  std::optional<Ticket> admit(const boost::asio::ip::address& peer, int descriptor);
+  // makeRoom: asked once when a loopback caller finds the cap reached; true when it freed a
+  // place, which the caller then takes.
+  std::optional<Ticket> admit(const boost::asio::ip::address& peer, int descriptor,
+                              const std::function<bool()>& makeRoom = {});
   // A relay's pipe (descriptor: the higher of its two): its two descriptors count as one
   // connection against the cap, never from the share kept for loopback callers, and it is
   // never made from the descriptor reserve. Refused quietly: the relay copies without it.
