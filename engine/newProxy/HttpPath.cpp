@@ -3,7 +3,6 @@
 // asked to close after its answer); the client connection stays open for the next request
 // when both sides framed their messages and the client asked for nothing else.
 #include "http/HttpProxyRequest.h"
-#include "newProxy/EarlyUpstream.h"
 #include "newProxy/HandleHttpProxy.h"
 #include "newProxy/HttpForwarding.h"
 #include "newProxy/UpstreamRoute.h"
@@ -67,8 +66,7 @@ boost::asio::awaitable<void> closeAfterAnswer(BufferedConn& conn) {
 
 }  // namespace
 
-boost::asio::awaitable<void> handleHttp(BufferedConn& conn, int port, ProxyContext& context,
-                                        std::unique_ptr<EarlyUpstream>& early) {
+boost::asio::awaitable<void> handleHttp(BufferedConn& conn, int port, ProxyContext& context) {
   const auto deadline = context.settings.handshakeDeadline;
   // The port's binding is read once, for every request the connection carries.
   std::optional<UpstreamRoute> route;
@@ -94,7 +92,7 @@ boost::asio::awaitable<void> handleHttp(BufferedConn& conn, int port, ProxyConte
         co_return;
       }
     }
-    sps::Socks5Dial dial = co_await dialThrough(*route, request.Host, context.state, early);
+    sps::Socks5Dial dial = co_await dialThrough(*route, request.Host, context.state);
     if (!dial.socket) {
       // The upstream could not be reached, or would not reach the site.
       co_await answerThenClose(conn, sps::badGatewayText(dial.error), deadline);

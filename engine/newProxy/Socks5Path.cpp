@@ -2,7 +2,6 @@
 // credentials: one that offers only the user-name login (RFC 1929) is given that method, and
 // whatever name and password it sends are taken. A refusal is the reply code and the close, as
 // a SOCKS5 client expects; its reason goes to the debug log.
-#include "newProxy/EarlyUpstream.h"
 #include "newProxy/HandleHttpProxy.h"
 #include "newProxy/PrintInfo.h"
 #include "newProxy/UpstreamRoute.h"
@@ -102,8 +101,7 @@ boost::asio::awaitable<bool> takeAnyLogin(BufferedConn& conn, ProxyContext& cont
 
 }  // namespace
 
-boost::asio::awaitable<void> handleSocks5(BufferedConn& conn, int port, ProxyContext& context,
-                                          std::unique_ptr<EarlyUpstream>& early) {
+boost::asio::awaitable<void> handleSocks5(BufferedConn& conn, int port, ProxyContext& context) {
   const auto deadline = context.settings.handshakeDeadline;
   const std::optional<sps::Socks5Greeting> greeting = co_await readGreeting(conn);
   if (!greeting) co_return;
@@ -144,7 +142,7 @@ boost::asio::awaitable<void> handleSocks5(BufferedConn& conn, int port, ProxyCon
     co_await refuseWithReply(conn, s5::GeneralFailure, lookup.refusal, context);
     co_return;
   }
-  sps::Socks5Dial dial = co_await dialThrough(*lookup.route, request->address(), context.state, early);
+  sps::Socks5Dial dial = co_await dialThrough(*lookup.route, request->address(), context.state);
   if (!dial.socket) {
     co_await refuseWithReply(conn, replyCodeForDialError(dial.error), dial.error, context);
     co_return;
