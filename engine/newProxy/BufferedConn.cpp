@@ -54,7 +54,7 @@ boost::system::error_code BufferedConn::makeRoom(std::size_t limit) {
     end_ -= begin_;
     begin_ = 0;
   }
-  if (end_ == data_.size() && data_.size() < limit) data_.resize(std::min(limit, data_.size() * 2));
+  if (end_ == data_.size() && data_.size() < limit) data_.resize(std::min(limit, std::max(kReaderSize, data_.size() * 2)));
   if (end_ == data_.size()) return boost::asio::error::no_buffer_space;
   return {};
 }
@@ -97,6 +97,7 @@ void BufferedConn::consume(std::size_t count) {
 
 std::string BufferedConn::takeBuffered() {
   std::string rest(buffered());
+  std::vector<char>().swap(data_);
   begin_ = end_ = 0;
   return rest;
 }

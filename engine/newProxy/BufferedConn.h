@@ -46,6 +46,8 @@ class BufferedConn {
   std::string_view buffered() const { return {data_.data() + begin_, end_ - begin_}; }
   std::size_t Buffered() const { return end_ - begin_; }
   void consume(std::size_t count);
+  // The bytes held, for a relay that reads the socket itself from now on: the reader's buffer
+  // goes with them, so a relayed connection holds none.
   std::string takeBuffered();
 
   // Under the handshake's deadline while one runs, else under this one.

@@ -2,6 +2,8 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+
 #include "newProxy/Log.h"
 
 namespace engine {
@@ -58,10 +60,17 @@ bool CallerAdmission::takeSlot(bool loopback) {
   const std::size_t cap = loopback ? limits_.connections : limits_.connections - reserve;
   std::size_t current = active_.load();
   while (current < cap) {
-    if (active_.compare_exchange_weak(current, current + 1)) return true;
+    if (active_.compare_exchange_weak(current, current + 1)) {
+      std::size_t peak = peak_.load();
+      while (peak < current + 1 && !peak_.compare_exchange_weak(peak, current + 1)) {
+      }
+      return true;
+    }
   }
   return false;
 }
+
+std::size_t CallerAdmission::takePeak() { return std::max(peak_.exchange(active_.load()), active_.load()); }
 
 bool CallerAdmission::takeAddressSlot(const boost::asio::ip::address& peer) {
   std::lock_guard lock(addressesMu_);

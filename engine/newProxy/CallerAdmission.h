@@ -74,6 +74,8 @@ class CallerAdmission {
   // never made from the descriptor reserve. Refused quietly: the relay copies without it.
   std::optional<Ticket> admitPipe(int descriptor);
   std::size_t active() const { return active_.load(); }
+  // The most connections open at once since the last call (at least those open now).
+  std::size_t takePeak();
 
   struct Counts {
     std::size_t admitted = 0;
@@ -94,6 +96,7 @@ class CallerAdmission {
   const AdmissionLimits limits_;
   const long descriptorLimit_;
   std::atomic<std::size_t> active_{0};
+  std::atomic<std::size_t> peak_{0};
   std::atomic<bool> full_{false};
   std::mutex addressesMu_;
   std::map<boost::asio::ip::address, std::size_t> perAddress_;
