@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -165,11 +167,31 @@ int serve(int port, const std::string& kind) {
   std::fflush(stdout);
   const bool echo = kind == "echo";
   if (kind == "park") {
-    // Idle connections only: keep them open without a thread each.
+    // Idle connections only: kept open without a thread each, and closed once the peer closes
+    // (so a relay in front ends, rather than lingering with a side still open).
+    std::mutex mu;
     std::vector<int> parked;
+    std::thread closer([&] {
+      for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::lock_guard lock(mu);
+        std::vector<pollfd> polled;
+        for (const int fd : parked) polled.push_back({fd, POLLIN, 0});
+        if (polled.empty() || ::poll(polled.data(), polled.size(), 0) <= 0) continue;
+        std::vector<int> open;
+        for (const auto& p : polled) {
+          char byte;
+          if (p.revents != 0 && ::recv(p.fd, &byte, 1, MSG_DONTWAIT) <= 0) ::close(p.fd);
+          else open.push_back(p.fd);
+        }
+        parked.swap(open);
+      }
+    });
     for (;;) {
       int fd = ::accept(listener, nullptr, nullptr);
-      if (fd >= 0) parked.push_back(fd);
+      if (fd < 0) continue;
+      std::lock_guard lock(mu);
+      parked.push_back(fd);
     }
   }
   for (;;) {
