@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <optional>
+#include <thread>
 
 namespace engine::api {
 namespace {
@@ -21,6 +23,7 @@ using engine::testing::EngineHarness;
 using engine::testing::MicrosocksProcess;
 using engine::testing::processLoopbackAddress;
 using engine::testing::SilentServer;
+using engine::testing::SlowPageServer;
 using engine::testing::TestHttpServer;
 
 constexpr const char* kArea = "US-CA";
@@ -74,6 +77,7 @@ TEST(SyncIspBinding, BindsWithTheExactCheckNameAndRefusesAnother) {
   EXPECT_EQ(bound.at("msg").as_string(), "OK");
   const std::string forwardIp(bound.at("data").as_object().at("forward_ip").as_string());
   EXPECT_EQ(brindle::BdDecode(forwardIp, harness.engine().settings().cipher.key), "127.0.0.1");
+  EXPECT_TRUE(probe->waitForAccepted(1));
   EXPECT_EQ(probe->accepted(), 1u);
   auto session = harness.engine().session(port);
   ASSERT_TRUE(session && session->isBound());
@@ -154,6 +158,28 @@ TEST(AccurateIspBinding, JudgesTheFinalReplyThroughTheLine) {
   EXPECT_EQ(chain->requests().size(), 6u);  // the whole chain, once direct and once through the line
 }
 
+// The accurate check judges a target by its status: a page that is large and comes slowly (64
+// MiB at 160 KiB/s, far past the 15 s of each request and the 8 MiB a body may hold) is a
+// working target as soon as its head is in, directly and through the line alike.
+TEST(AccurateIspBinding, ATargetStreamingALargePageSlowlyPasses) {
+  std::optional<SlowPageServer> page;
+  try {
+    page.emplace(processLoopbackAddress(5), 80);
+  } catch (const std::exception&) {
+    GTEST_SKIP() << "cannot listen on port 80 of a loopback address (needs root)";
+  }
+  EngineHarness harness;
+  MicrosocksProcess upstream(ispCheckName(), EngineHarness::kPassword);
+  auto reply = harness.brindleJson(harness.post(
+      "/api/set_port_session", ispForm(harness, harness.proxyPort(), upstream.port(),
+                                       {{"check_type", "1"}, {"protocol", "http://"}, {"domain", processLoopbackAddress(5)}})));
+  EXPECT_EQ(reply.at("code").as_int64(), 0);
+  EXPECT_EQ(reply.at("msg").as_string(), "OK");
+  // Both GETs (direct, then through the line) closed without waiting for the page.
+  for (int i = 0; i < 100 && page->closedEarly() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(page->closedEarly(), 2u);
+}
+
 TEST(SyncIspBinding, AHangingCheckDelaysNoOtherPort) {
   const auto probeHost = processLoopbackAddress(1);
   auto probe = probeTargetOn443(probeHost);
@@ -175,8 +201,8 @@ TEST(SyncIspBinding, AHangingCheckDelaysNoOtherPort) {
   auto pending = std::async(std::launch::async, [&] {
     return harness.post("/api/set_port_session", ispForm(harness, harness.proxyPort(), hanging.port()));
   });
-  for (int i = 0; i < 1000 && hanging.accepted() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_EQ(hanging.accepted(), 1u) << "the first check never reached its upstream";
+  ASSERT_TRUE(hanging.waitForAccepted(1, std::chrono::seconds(5))) << "the first check never reached its upstream";
+  ASSERT_EQ(hanging.accepted(), 1u);
 
   auto other = harness.brindleJson(harness.post("/api/set_port_session", ispForm(harness, otherPort, upstream.port())));
   EXPECT_EQ(other.at("code").as_int64(), 0);

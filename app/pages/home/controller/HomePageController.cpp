@@ -112,6 +112,13 @@ void HomePageController::onInit() {
   settingViewModel.adsApiDomainController.set(stores_.config().getAdsApiDomain());
   settingViewModel.adsApiKeyController.set(stores_.config().getAdsApiKey());
   const auto engineAccess = registry().find<EngineApiAccess>();
+  // Without LAN sharing the link names loopback: the device's address would not answer.
+  searchViewModel.setDeviceAddress([this]() -> std::optional<std::string> {
+    const auto access = registry().find<EngineApiAccess>();
+    const auto found = getDeviceIP().address;
+    if (!access || !access->lanSharing() || !found || found->isEmpty()) return std::nullopt;
+    return found->toStdString();
+  });
   searchViewModel.setEngineApiPort([this] {
     const auto access = registry().find<EngineApiAccess>();
     return access ? access->apiPort() : 0;
@@ -133,7 +140,7 @@ void HomePageController::onInit() {
   logOperate("StaticProxylist");
   startProxy();
   appVersion.set(QCoreApplication::applicationVersion().toStdString());
-  deviceIp.set(getDeviceIP().address.value_or(QString()).toStdString());
+  refreshDeviceIp();
   if (stores_.config().getIsFirstInstallation() && request) {
     request->logInstallRequest([this] { stores_.config().saveIsFirstInstallation(); });
   }
@@ -142,6 +149,8 @@ void HomePageController::onInit() {
   applyStoredFormat();
   runApiRecordLoop();
 }
+
+void HomePageController::refreshDeviceIp() { deviceIp.set(getDeviceIP().address.value_or(QString()).toStdString()); }
 
 void HomePageController::restoreDetectionSettings() {
   std::vector<DetectURLModel> saved;
@@ -324,15 +333,18 @@ void HomePageController::exchangeCdk() {
     const auto dialogs = alerts();
     if (dialogs) dialogs->closeCdkView();
     toast(ToastKind::success, "Exchange successfully");
+    // The first redemption reminds of the two-step sign-in, unless the user asked never to be.
     const auto* first = data.if_contains("first_cdk");
-    if (dialogs && first && first->is_int64() && first->as_int64() == 1) dialogs->showGoogleAuthenticatorReminderAlert();
+    const bool firstRedemption = first && first->is_int64() && first->as_int64() == 1;
+    if (dialogs && firstRedemption && !stores_.config().getNoRemindGoogleAuthenticator()) {
+      dialogs->showGoogleAuthenticatorReminderAlert();
+    }
   });
 }
 
 bool HomePageController::isForcedUpdate(const UpdateModel& model) {
-  const QString force = QString::fromStdString(model.force_update.value_or("")).trimmed().toLower();
-  const bool saysForced = force == QLatin1String("true") || force == QLatin1String("1");
-  return saysForced && isWebAddress(QUrl(QString::fromStdString(model.down_url.value_or("")), QUrl::StrictMode));
+  const bool saysOptional = model.force_update == "false";
+  return !saysOptional && isWebAddress(QUrl(QString::fromStdString(model.down_url.value_or("")), QUrl::StrictMode));
 }
 
 void HomePageController::getGlobalBalance(std::function<void(bool)> done) {

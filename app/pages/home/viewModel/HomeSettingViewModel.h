@@ -65,6 +65,8 @@ class HomeSettingViewModel {
   void initializeSettings();
   // The service's languages, with a code that is not usable left out and the saved one marked.
   void setLanguageList(std::vector<SettingLanguageModel> languages);
+  // Marks the saved language in languageList; with none saved, the one the window speaks.
+  void markShownLanguage();
 
   // Validates and stores the range of the two port fields, rebuilds the port-forward list and
   // moves the running engine to the range. done runs only when the range was stored.
@@ -112,7 +114,6 @@ class HomeSettingViewModel {
   void storeAdsApiDomain(const std::string& text);
   void storeBitApiDomain(const std::string& text);
   void retranslateStaticIpType();
-  void markSavedLanguage();
   std::string portSetting(const char* key, const char* fallback);
   std::string translated(const std::string& key) const;
   // key is looked up in the translation table.

@@ -4,6 +4,7 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -17,6 +18,8 @@ class LoopbackPeer {
   virtual ~LoopbackPeer();
   std::uint16_t port() const { return port_; }
   std::size_t accepted() const { return accepted_.load(); }
+  // The peer counts an accept on its own thread, which may run after the engine has answered.
+  bool waitForAccepted(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
  protected:
   LoopbackPeer(const std::string& address, std::uint16_t port);
@@ -56,6 +59,19 @@ class SilentServer : public LoopbackPeer {
  private:
   void onAccepted(boost::asio::ip::tcp::socket socket) override;
   std::list<boost::asio::ip::tcp::socket> held_;
+};
+
+// Answers every request 200 with a page of 64 MiB that it sends 16 KiB at a time, 100 ms
+// apart, until the client closes; counts the connections the client closed before the end.
+class SlowPageServer : public LoopbackPeer {
+ public:
+  explicit SlowPageServer(const std::string& address = "127.0.0.1", std::uint16_t port = 0);
+  ~SlowPageServer() override { stop(); }
+  std::size_t closedEarly() const { return closedEarly_.load(); }
+
+ private:
+  void onAccepted(boost::asio::ip::tcp::socket socket) override;
+  std::atomic<std::size_t> closedEarly_{0};
 };
 
 }  // namespace engine::testing

@@ -13,7 +13,7 @@
 
 namespace app {
 namespace {
-constexpr int kSideMargin = 20;
+constexpr int kApiPaneSideMargin = 20;
 }  // namespace
 
 HomeRightApiView::HomeRightApiView(const HomeViewContext& context, QWidget* parent)
@@ -25,7 +25,7 @@ HomeRightApiView::HomeRightApiView(const HomeViewContext& context, QWidget* pare
   column->addWidget(search_);
   auto* box = new QWidget(this);
   auto* inside = new QVBoxLayout(box);
-  inside->setContentsMargins(kSideMargin, 6, kSideMargin, 16);
+  inside->setContentsMargins(kApiPaneSideMargin, 6, kApiPaneSideMargin, 16);
   inside->setSpacing(14);
   inside->addWidget(urlRow());
   inside->addWidget(headerRow());
@@ -128,8 +128,7 @@ QWidget* HomeRightApiView::exampleBox() {
 
 void HomeRightApiView::showExample() {
   if (!example_) return;
-  const std::string& device = context_.home.deviceIp();
-  const ApiLinkBase base{device.empty() ? std::string("127.0.0.1") : device, context_.home.searchViewModel.apiPort()};
+  const ApiLinkBase base{context_.home.apiLinkHost(), context_.home.searchViewModel.apiPort()};
   std::vector<bool> on;
   for (const auto& flag : switches_) on.push_back(flag());
   QString html = segmentsHtml(randomApiExampleSegments(base, context_.home.searchViewModel.lastApiValues), on);

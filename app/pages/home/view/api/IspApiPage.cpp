@@ -18,35 +18,35 @@
 namespace app {
 namespace {
 
-constexpr int kTabHeight = 50;
+constexpr int kApiPageTabHeight = 50;
 constexpr std::array<const char*, IspApiPage::kTabs> kTabKeys{"Random Proxy", "Today List API"};
 
-constexpr int kTabIndent = 28;
-constexpr int kTabTailRoom = 12;
-constexpr int kTabPoints = 11;
+constexpr int kApiTabIndent = 28;
+constexpr int kApiTabTailRoom = 12;
+constexpr int kApiTabPoints = 11;
 
-QString tabStyle(bool selected) {
+QString apiPageTabStyle(bool selected) {
   return QStringLiteral("QPushButton { background: %1; color: %2; border: none; text-align: left; padding-left: %4px;"
                         " font-size: %5pt; %3 }")
       .arg(QLatin1String(selected ? ApiStyle::kNavigationSelected : "white"),
            QLatin1String(selected ? ApiStyle::kBlue : ApiStyle::kNavigationText),
            selected ? QStringLiteral("font-weight: 600;") : QString())
-      .arg(kTabIndent)
-      .arg(kTabPoints);
+      .arg(kApiTabIndent)
+      .arg(kApiTabPoints);
 }
 
 // As wide as the design, or as the longest tab in its chosen (bold) type needs.
-int navigationWidth(const std::array<QString, IspApiPage::kTabs>& titles, const QFont& base) {
+int apiNavigationWidth(const std::array<QString, IspApiPage::kTabs>& titles, const QFont& base) {
   QFont bold = base;
-  bold.setPointSize(kTabPoints);
+  bold.setPointSize(kApiTabPoints);
   bold.setWeight(QFont::DemiBold);
   const QFontMetrics metrics(bold);
   int width = IspApiPage::kNavigationWidth;
-  for (const QString& title : titles) width = std::max(width, kTabIndent + metrics.horizontalAdvance(title) + kTabTailRoom);
+  for (const QString& title : titles) width = std::max(width, kApiTabIndent + metrics.horizontalAdvance(title) + kApiTabTailRoom);
   return width;
 }
 
-QWidget* divider(QWidget* parent, bool vertical) {
+QWidget* apiPageDivider(QWidget* parent, bool vertical) {
   auto* line = new QWidget(parent);
   if (vertical) {
     line->setFixedWidth(1);
@@ -69,11 +69,11 @@ IspApiPage::IspApiPage(const HomeViewContext& context, std::function<void()> bac
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(makeTopBar());
-  column->addWidget(divider(this, false));
+  column->addWidget(apiPageDivider(this, false));
   auto* row = new QHBoxLayout;
   row->setSpacing(0);
   row->addWidget(makeNavigation());
-  row->addWidget(divider(this, true));
+  row->addWidget(apiPageDivider(this, true));
   bodyArea_ = new QWidget(this);
   new QVBoxLayout(bodyArea_);
   bodyArea_->layout()->setContentsMargins(0, 0, 0, 0);
@@ -114,14 +114,14 @@ QWidget* IspApiPage::makeNavigation() {
   auto* navigation = new QWidget(this);
   std::array<QString, kTabs> titles;
   for (int i = 0; i < kTabs; ++i) titles[i] = context_.tr(kTabKeys[i]);
-  navigation->setFixedWidth(navigationWidth(titles, navigation->font()));
+  navigation->setFixedWidth(apiNavigationWidth(titles, navigation->font()));
   auto* column = new QVBoxLayout(navigation);
   column->setContentsMargins(0, 10, 0, 0);
   column->setSpacing(0);
   HomePageController& home = context_.home;
   for (int i = 0; i < kTabs; ++i) {
     tabs_[i] = new QPushButton(titles[i], navigation);
-    tabs_[i]->setFixedHeight(kTabHeight);
+    tabs_[i]->setFixedHeight(kApiPageTabHeight);
     tabs_[i]->setCursor(Qt::PointingHandCursor);
     column->addWidget(tabs_[i]);
     connect(tabs_[i], &QPushButton::clicked, this, [&home, i] {
@@ -133,7 +133,7 @@ QWidget* IspApiPage::makeNavigation() {
 }
 
 void IspApiPage::showTab(int index) {
-  for (int i = 0; i < kTabs; ++i) tabs_[i]->setStyleSheet(tabStyle(i == index));
+  for (int i = 0; i < kTabs; ++i) tabs_[i]->setStyleSheet(apiPageTabStyle(i == index));
   // The tab that is not chosen is not kept: its switches and values start afresh next time.
   delete body_;
   if (index == 1) {

@@ -88,12 +88,19 @@ TEST_F(HomeRightSearchViewTest, ATapIntoAFieldOpensItAloneAnArrowTapFlipsOnlyIts
   EXPECT_FALSE(filter().stateArrowHover());
   EXPECT_EQ(field(Level::state)->arrowImage(), QStringLiteral("images/up_gray.png"));
 
-  // Each drop-down stands under its own field, as wide as it.
+  // Each drop-down stands under its own field, as wide as it or as its longest item needs.
   for (Level level : {Level::country, Level::state}) {
     const QRect fieldRect(field(level)->mapTo(&area_, QPoint(0, 0)), field(level)->size());
     const QRect box = dropDown(level)->geometry();
     EXPECT_EQ(box.left(), fieldRect.left());
-    EXPECT_EQ(box.width(), fieldRect.width());
+    EXPECT_GE(box.width(), fieldRect.width());
+    QListView* items = dropDown(level)->listView();
+    for (int row = 0; row < items->model()->rowCount(); ++row) {
+      const QModelIndex item = items->model()->index(row, 0);
+      EXPECT_LE(items->fontMetrics().horizontalAdvance(item.data().toString()),
+                items->visualRect(item).width() - 2 * HomeSearchCell::kTextInset)
+          << item.data().toString().toStdString();
+    }
     EXPECT_GT(box.top(), fieldRect.bottom());
     EXPECT_EQ(box.height(), HomeSearchView::kHeight);
   }
@@ -196,7 +203,8 @@ TEST(HomeSearchCellText, EachKindOfItemShowsItsOwnField) {
   const auto tr = ispTr;
   EXPECT_EQ(searchCellText(std::string("all"), tr), QString::fromStdString(ispTranslations().tr("all")));
   EXPECT_NE(searchCellText(std::string("all"), tr), QStringLiteral("all")) << "a text item is a key";
-  EXPECT_EQ(searchCellText(std::string("All"), tr), QStringLiteral("All")) << "a key in no table shows as written";
+  EXPECT_EQ(searchCellText(std::string("No such key"), tr), QStringLiteral("No such key"))
+      << "a key in no table shows as written";
   ispTranslations().setCurrentLocale("en");
 }
 

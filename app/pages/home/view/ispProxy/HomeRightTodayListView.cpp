@@ -31,7 +31,7 @@ constexpr int kCheckMarkSize = 14;
 constexpr auto kStateRest = 1000ms;
 constexpr auto kCityAndIspRest = 500ms;
 
-std::vector<int> widths() {
+std::vector<int> todayWidths() {
   return {std::begin(HomeRightTodayListView::kColumnWidths), std::end(HomeRightTodayListView::kColumnWidths)};
 }
 
@@ -68,9 +68,9 @@ HomeRightTodayListView::HomeRightTodayListView(const HomeViewContext& context, Q
   addHeader();
   column->addWidget(header_);
   model_ = new TodayListTableModel(home.todayList, home.portForwardList, home.isBatchManagement, context_.tr, this);
-  rows_ = makeRows(model_, widths(), [this] { return pointer_->hoveredRow(); }, this);
+  rows_ = makeRows(model_, todayWidths(), [this] { return pointer_->hoveredRow(); }, this);
   // The state words and the short titles stay whole in every language.
-  std::vector<int> fitted = widths();
+  std::vector<int> fitted = todayWidths();
   fitColumnToTexts(rows_, header_, fitted, TodayListTableModel::zip, {});
   fitColumnToTexts(rows_, header_, fitted, TodayListTableModel::usable, {});
   fitColumnToTexts(rows_, header_, fitted, TodayListTableModel::online,
