@@ -71,9 +71,10 @@ TEST_F(TranslationTables, EnglishTextIsTheKeyExceptWhereItReadsOtherwise) {
     int differing = 0;
     for (const auto& [key, text] : english().entries())
         differing += key != text;
-    // 43 of the service's list, 12 corrected typos, the Chinese keys' English texts, three
-    // corrected wordings and the two keys that give a second sense of "State" and "Used".
-    EXPECT_EQ(differing, 43 + 12 + 7 + 3 + 2);
+    // 43 of the service's list, 12 corrected typos, the Chinese keys' English texts (the
+    // contact line's among them), three corrected wordings and the two keys that give a second
+    // sense of "State" and "Used".
+    EXPECT_EQ(differing, 43 + 12 + 8 + 3 + 2);
 }
 
 // Every language shows every text: a table that lacks a key would fall back to English.
@@ -185,8 +186,9 @@ TEST_F(TranslationTables, SupportAddressIsFilledIntoTheContactKey) {
         ASSERT_NE(table->find(key), nullptr) << locale;
         EXPECT_NE(table->find(key)->find(kSupportEmail), std::string::npos) << locale;
     }
+    // Chinese only in Chinese: English has a text of its own.
     mgr.setCurrentLocale("en");
-    EXPECT_EQ(mgr.tr(key), key);
+    EXPECT_EQ(mgr.tr(key), "Contact us: help@quenby.test");
 }
 
 TEST_F(TranslationTables, KeysReturnsAFreshMapOfSharedTables) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "CryptoUtils.h"
+#include "TranslationMgr.h"
 #include "http/RequestRepository.h"
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/controller/UnixTime.h"
@@ -250,8 +251,11 @@ void HomePageController::showDeleteTodayListAlert(const std::string& ips, const 
     return;
   }
   const std::size_t count = ipList.size();
+  // Chinese parts a list with its enumeration comma; the other languages read ", ".
+  const auto translations = registry().find<TranslationMgr>();
+  const bool chinese = translations && translations->currentLocale().value_or("").starts_with("zh");
   DeleteTodayListConfirmation confirmation{
-      translated("Tips"), translated("Are you sure you want to delete the proxy IP:"), joined(ipList, "、"),
+      translated("Tips"), translated("Are you sure you want to delete the proxy IP:"), joined(ipList, chinese ? "、" : ", "),
       translated("total") + " " + std::to_string(count) + " " + (count < 2 ? translated("IP") : translated("IPs?")),
       translated("OK")};
   dialogs->showDeleteTodayListAlert(confirmation, [this, ips] { deleteTodayListIpsRequest(ips); });

@@ -4,6 +4,7 @@
 
 #include "CryptoUtils.h"
 #include "LineJson.h"
+#include "TranslationMgr.h"
 #include "pages/home/controller/HomeControllerFixture.h"
 #include "pages/home/controller/TodayListDialogs.h"
 #include "utils/store/PreferenceKeys.h"
@@ -332,11 +333,10 @@ TEST_F(HomeListOperationsTest, DeletingTodayIpsConfirmsWithTheCountAndSendsThemJ
   const auto& card = dialogs_.confirmations[0];
   EXPECT_EQ(card.title, "Tips");
   EXPECT_EQ(card.question, "Are you sure you want to delete the proxy IP:");
-  EXPECT_EQ(card.ips, "203.0.113.1、203.0.113.3");
+  EXPECT_EQ(card.ips, "203.0.113.1, 203.0.113.3");
   EXPECT_EQ(card.countLine, "total 2 IPs?");
   controller().showDeleteTodayListAlert("203.0.113.2", {"203.0.113.2"});
   EXPECT_EQ(dialogs_.confirmations[1].countLine, "total 1 IP");
-
   dialogs_.ok();  // the last card: one IP
   ASSERT_TRUE(waitFor([&] { return sandbox_.recordsOf("/api/del_tl_ip").size() == 1; }));
   const auto sent = sandbox_.recordsOf("/api/del_tl_ip")[0];
@@ -347,6 +347,13 @@ TEST_F(HomeListOperationsTest, DeletingTodayIpsConfirmsWithTheCountAndSendsThemJ
 
   controller().showDeleteTodayListEmptyAlert("No expired IPs");
   EXPECT_EQ(dialogs_.emptyMessages, (Texts{"Tips|No expired IPs"}));
+
+  // Chinese parts the list with its own enumeration comma.
+  auto translations = std::make_shared<TranslationMgr>(TranslationMgr::Tables{});
+  translations->setCurrentLocale("zh-tw");
+  registry_.put<TranslationMgr>(translations);
+  controller().showDeleteTodayListAlert(ips, list);
+  EXPECT_EQ(dialogs_.confirmations.back().ips, "203.0.113.1、203.0.113.3");
 }
 
 // A search rebuilds the shown rows from the search source in its order: for favourites the

@@ -3,7 +3,12 @@
 // bound ports): each is photographed and its texts checked as a customer reads them, whole,
 // not overlapped and in the chosen language. One start-up per language walks them all, which
 // keeps the eight languages cheap; what each screen does is the subject of its own tests.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSet>
 #include <QScrollBar>
 #include <QTest>
 
@@ -120,6 +125,44 @@ class ScreensInEveryLanguage : public HomeWindowFixture, public ::testing::WithP
   void still(const std::string& screen, const std::vector<QWidget*>& popups = {}) {
     ASSERT_TRUE(waitFor([&] { return !overlay().toastShown().has_value(); }, 5000));
     shot(screen, popups);
+    expectItsOwnLanguage(screen, popups);
+  }
+  // No text of the window is the English one of a text that the language words otherwise (a
+  // text shown without its lookup), nor Chinese outside Chinese (a Chinese key shown raw).
+  void expectItsOwnLanguage(const std::string& screen, const std::vector<QWidget*>& popups) {
+    if (englishOnly_.empty()) englishOnly_ = englishOnlyTexts();
+    std::vector<QWidget*> tops{&window()};
+    tops.insert(tops.end(), popups.begin(), popups.end());
+    for (QWidget* top : tops) {
+      for (QWidget* widget : top->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->visibleRegion().isEmpty()) continue;
+        const QString text = shownText(widget);
+        if (text.isEmpty()) continue;
+        EXPECT_FALSE(englishOnly_.contains(text.trimmed())) << screen << ": \"" << text.toStdString() << "\" is English";
+        if (GetParam() != "zh-tw") {
+          EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\p{Han}"))))
+              << screen << ": \"" << text.toStdString() << "\" is Chinese";
+        }
+      }
+    }
+  }
+  static QString shownText(const QWidget* widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->placeholderText();
+    return {};
+  }
+  // The English texts whose text in the language shown differs.
+  QSet<QString> englishOnlyTexts() {
+    QSet<QString> texts;
+    if (GetParam() == "en") return texts;
+    const auto tables = shell_.registry().find<TranslationMgr>()->keys();
+    const TranslationTable& own = *tables.at(std::string(GetParam()));
+    for (const auto& [key, english] : tables.at("en")->entries()) {
+      const std::string* translated = own.find(key);
+      if (!english.empty() && translated && *translated != english) texts.insert(QString::fromStdString(english).trimmed());
+    }
+    return texts;
   }
   void closeDialogs() {
     while (dialogs().count() > 0) dialogs().pop();
@@ -154,6 +197,8 @@ class ScreensInEveryLanguage : public HomeWindowFixture, public ::testing::WithP
     if (RowContextMenu* menu = RowContextMenu::current()) menu->close();
     QApplication::processEvents();
   }
+
+  QSet<QString> englishOnly_;
 
   void ispScreens();
   void apiScreens();

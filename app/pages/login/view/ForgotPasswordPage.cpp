@@ -16,7 +16,7 @@ ForgotPasswordPage::ForgotPasswordPage(const SignInContext& context, QWidget* pa
   auto& controller = context.controller;
   SignInForm form(box());
   email_ = boundField(controller.forgotEmailController, QStringLiteral("name@example.com"));
-  code_ = boundField(controller.forgotCodeController, QStringLiteral("Verification Code"));
+  code_ = boundField(controller.forgotCodeController, context.tr("Verification Code"));
   codeButton_ = linkButton(QString(), false);
   password_ = new NewPasswordRow(controller.forgotPasswordController, context.tr("Minimum 6 characters"), rules_);
   confirm_ = new PasswordField(controller.forgotConfirmController, context.tr("Enter again"), rules_.confirmObscured);

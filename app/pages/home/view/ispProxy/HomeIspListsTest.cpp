@@ -335,7 +335,8 @@ TEST_P(HomeIspListsTest, BatchModeDeletesTheMarkedRowsInOneRequestAfterTheConfir
   click(today->deleteButton());
   auto* confirmation = top<DeleteTodayListAlert>();
   ASSERT_NE(confirmation, nullptr);
-  EXPECT_EQ(confirmation->ipsLabel()->text().toStdString(), marked[0] + "、" + marked[1] + "、" + marked[2]);
+  const std::string comma = locale_ == "zh-tw" ? "、" : ", ";
+  EXPECT_EQ(confirmation->ipsLabel()->text().toStdString(), marked[0] + comma + marked[1] + comma + marked[2]);
   EXPECT_EQ(confirmation->countLabel()->text().toStdString(), tr("total") + " 3 " + tr("IPs?"));
   shot("today-delete-confirm");
   EXPECT_EQ(sent("/api/del_tl_ip"), 0u);

@@ -125,7 +125,7 @@ QWidget* HomeRightSearchView::secondRow() {
   layout->addWidget(label(levelParts()[zip].labelKey));
   layout->addWidget(fields_[zip]);
   layout->addSpacing(kIspSearchGroupGap - kLabelGap);
-  layout->addWidget(label("IP:", false));
+  layout->addWidget(label("IP:"));
   startIp_ = makeIpField("8.8.0.0", home_.searchViewModel.startIpController, startIpClear_);
   layout->addWidget(startIp_);
   layout->addWidget(label("-", false));
