@@ -74,7 +74,7 @@ protected:
 
 TEST_F(TranslationTables, EveryLocaleHasItsEntryCount) {
     const std::vector<std::pair<std::string, std::size_t>> counts{
-        {"en", 432}, {"zh-tw", 430}, {"vi", 361}, {"id", 361},
+        {"en", 437}, {"zh-tw", 435}, {"vi", 361}, {"id", 361},
         {"fr", 362}, {"nl", 362},   {"th", 362}, {"ru", 362}};
     ASSERT_EQ(tables.size(), counts.size());
     for (const auto& [locale, count] : counts) {
@@ -85,12 +85,12 @@ TEST_F(TranslationTables, EveryLocaleHasItsEntryCount) {
 
 TEST_F(TranslationTables, EnglishKeyListStartsEndsAndSplitsWhereExpected) {
     const std::vector<std::string> keys = keysOf(english());
-    ASSERT_EQ(keys.size(), 432u);
+    ASSERT_EQ(keys.size(), 437u);
     EXPECT_EQ(keys.front(), "Quenby S5 Proxy");
-    EXPECT_EQ(keys.back(), "帳號餘額不足，請聯絡主帳號重新分配");
+    EXPECT_EQ(keys.back(), "Bound ports outside the new range will be freed:");
     const auto latest = std::find(keys.begin(), keys.end(), kFirstKeyOfLatestBlock);
     ASSERT_NE(latest, keys.end());
-    EXPECT_EQ(std::distance(latest, keys.end()), 69);
+    EXPECT_EQ(std::distance(latest, keys.end()), 74);
 }
 
 TEST_F(TranslationTables, EnglishTextIsTheKeyExceptFortyThreeKeys) {

@@ -1,6 +1,7 @@
 #include "pages/home/view/HomeRouteStack.h"
 
 #include "common/WindowUtil.h"
+#include "pages/home/controller/HomePageController.h"
 
 namespace app {
 
@@ -34,6 +35,7 @@ void HomeRouteStack::popApiPage() {
   api_->deleteLater();
   api_ = nullptr;
   WindowUtil::setWindowButtonsVisible(*window(), true);
+  context_.home.reloadLineListIfFilterChanged();
 }
 
 }  // namespace app
