@@ -328,23 +328,17 @@ TEST_F(BalanceCardsTest, TheCardsShowTheServicesFiguresAfterEveryActionThatSpend
   ASSERT_NO_FATAL_FAILURE(startOnRange(4));
   expectIpCard("the sign-in");
 
-  // A run of four with one line the exit refuses: three bindings spent, the failed IP returned.
-  exit_->refuseIps({CryptoUtils::brindleDecrypto(home().lineList().at(1).ip)});
-  IspDetectionView* dialog = forwardAllByMenu();
-  ASSERT_NO_FATAL_FAILURE(runToTheEnd(dialog));
-  exit_->refuseIps({});
-  ASSERT_TRUE(waitFor([&] { return sent("/check/return") == 1; }));
-  expectIpCard("a detection run's end and its return");
-  dialogs().close(dialogs().top());
-
-  // A script's extraction through the API page's link.
+  // A script's extraction through the API page's link, of a line the account has not taken yet.
+  const auto unchanged = serviceIps();
+  home().searchViewModel.selectCountry("DE");
+  ASSERT_TRUE(waitFor([&] { return home().searchViewModel.apiUrlController().find("country=DE") != std::string::npos; }));
   std::string link = home().searchViewModel.apiUrlController();
   link = apiUrl(link.substr(link.find("/v1/ips")));
-  home().freePort(std::to_string(first_));
-  ASSERT_TRUE(waitFor([&] { return boundIp(first_).empty(); }));
   ASSERT_FALSE(curl({QString::fromStdString(link)}).empty());
   ASSERT_TRUE(waitFor([&] { return !boundIp(first_).empty(); }, 30000));
+  ASSERT_TRUE(waitFor([&] { return serviceIps() < unchanged; }, 30000)) << "the extraction spent nothing";
   expectIpCard("an extraction");
+  home().searchViewModel.selectCountry("");
 
   // A redeem code.
   home().cdkController.set("SANDBOX-CDK");
@@ -359,6 +353,20 @@ TEST_F(BalanceCardsTest, TheCardsShowTheServicesFiguresAfterEveryActionThatSpend
   QEvent back(QEvent::WindowActivate);
   QApplication::sendEvent(&window(), &back);
   expectIpCard("a transfer on the web site");
+
+  // A run of four with one line the exit refuses: three bindings spent, the failed IP returned.
+  // The service hears of each binding late, after the run's end has asked for the balance.
+  sandbox::ScriptedReply late;
+  late.delay = std::chrono::milliseconds(1500);
+  late.times = 4;
+  sandbox_.api().script("/api/put_tl", late);
+  exit_->refuseIps({CryptoUtils::brindleDecrypto(home().lineList().at(1).ip)});
+  IspDetectionView* dialog = forwardAllByMenu();
+  ASSERT_NO_FATAL_FAILURE(runToTheEnd(dialog));
+  exit_->refuseIps({});
+  ASSERT_TRUE(waitFor([&] { return sent("/check/return") == 1; }));
+  expectIpCard("a detection run's end and its return");
+  dialogs().close(dialogs().top());
 
   // A static take, then its renewal.
   auto& statics = home().longProxyViewModel;
