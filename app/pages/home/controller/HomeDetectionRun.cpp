@@ -225,7 +225,16 @@ void HomePageController::stopDetection() {
   detectRowChanged.set(index);
   const std::string port = pendingLines()[index].port;
   frees_.cancelBinding(port);
+  freeUntilTheBindingAnswers(port);
+}
+
+// A free that reaches the engine before the binding it stops has started there stops nothing:
+// it goes again until the binding has answered.
+void HomePageController::freeUntilTheBindingAnswers(const std::string& port) {
   freeInEngine(port, FreeStyle::quiet, [](bool) {});
+  QTimer::singleShot(kStopFreeRepeatMs, this, [this, port] {
+    if (frees_.bindingUnderWay(port)) freeUntilTheBindingAnswers(port);
+  });
 }
 
 bool HomePageController::canExtractAgain() const {

@@ -155,9 +155,9 @@ TEST_F(DetectionRunTest, StopDuringTheThirdRowStopsItAndTheRestAndFinishesOnce) 
   // and whatever the engine answered for it is not recorded.
   EXPECT_EQ(states(), (std::vector<std::int64_t>{21, 20, 30, 30, 30, 30, 30, 30, 30, 30}));
   EXPECT_EQ(bindingPorts().size(), 3u);
-  ASSERT_TRUE(waitFor([&] { return controller().engineFrees().idle(); }));
-  ASSERT_EQ(engine_.callsTo("/api/del_port_session").size(), 1u);
-  EXPECT_EQ(engine_.callsTo("/api/del_port_session").front().formValue("port"), "30002");
+  // This engine bound the line all the same: the port is freed once more after that answer.
+  ASSERT_TRUE(waitFor([&] { return controller().engineFrees().idle() && engine_.callsTo("/api/del_port_session").size() >= 2; }));
+  for (const auto& call : engine_.callsTo("/api/del_port_session")) EXPECT_EQ(call.formValue("port"), "30002");
   EXPECT_FALSE(controller().portForwards().entry("30002")->bindIP.has_value());
   EXPECT_FALSE(controller().stopEnabled());
   // The stopped row's line was never bound: it goes back too, once its port's free is done.

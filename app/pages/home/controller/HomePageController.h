@@ -83,6 +83,8 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   // second apart.
   static constexpr int kChargeLooks = 20;
   static constexpr int kChargeLookStepMs = 500;
+  // How often Stop frees the port of the row under test until its binding answers.
+  static constexpr int kStopFreeRepeatMs = 400;
 
   HomePageController(ObjectRegistry& registry, AppStores& stores, KeyValueFile& fileStore, QObject* parent = nullptr);
   ~HomePageController() override;
@@ -455,6 +457,8 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void onRetested(DetectionPass& pass, std::size_t index, const std::string& port, const LineModel& line,
                   const BindingOutcome& outcome);
   void onStopped(DetectionPass& pass, std::size_t index, const std::string& port, const LineModel& line);
+  void freeUntilTheBindingAnswers(const std::string& port);
+  void freeAfterTheFreesUnderWay(const std::string& port);
   // The row shows why its line failed and what its port still carries.
   void noteFailure(std::size_t index, const BindingOutcome& outcome);
   // Up to count of the candidates, each line once and none bound on a port outside the run.

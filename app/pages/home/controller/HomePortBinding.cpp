@@ -67,12 +67,16 @@ void HomePageController::bindPort(const std::string& port, SetPortType origin, c
           if (const auto t = toaster()) t->dismissLoading();
         }
         BindingOutcome outcome = onBindingReply(origin, binding, isLoading, body, error);
-        // A binding the user stopped is not recorded, whatever the engine answered: the free
-        // sent with the stop leaves the port unbound there.
-        if (frees_.takeCancelledBinding(port)) outcome = {false, BindingOutcome::kStopped, {}};
+        // A binding the user stopped is not recorded, whatever the engine answered; one the
+        // engine bound all the same (its check had passed before the stop's free) is freed.
+        const bool stopped = frees_.takeCancelledBinding(port);
+        const bool boundAfterStop = stopped && outcome.bound;
+        if (stopped) outcome = {false, BindingOutcome::kStopped, {}};
         frees_.bindingEnded(port, outcome.bound);
         if (outcome.bound) recordBinding(port, origin, source, binding, isLoading);
         if (!body) releaseInEngine(port);
+        // A free on its way now may have reached the engine before it stored the line.
+        if (boundAfterStop) freeAfterTheFreesUnderWay(port);
         if (done) done(outcome);
       },
       HttpRequest::settings().engineBindingTimeoutMs);
@@ -101,6 +105,11 @@ HomePageController::BindingOutcome HomePageController::onBindingReply(SetPortTyp
 // it after all): no port may relay a line the list does not show.
 void HomePageController::releaseInEngine(const std::string& port) {
   freeInEngine(port, FreeStyle::quiet, [](bool) {});
+}
+
+void HomePageController::freeAfterTheFreesUnderWay(const std::string& port) {
+  if (!frees_.freeUnderWay(port)) return releaseInEngine(port);
+  QTimer::singleShot(kStopFreeRepeatMs, this, [this, port] { freeAfterTheFreesUnderWay(port); });
 }
 
 void HomePageController::recordBinding(const std::string& port, SetPortType origin, const BindingSource& source,
