@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "ProcessEngineApiAccess.h"
+#include "QuenbyVersion.h"
 #include "http/HttpRequest.h"
 
 namespace host {
@@ -15,7 +16,7 @@ const QString kApplicationName = QStringLiteral("Quenby S5 Proxy");
 
 HostShell::HostShell() {
   QCoreApplication::setApplicationName(kApplicationName);
-  QCoreApplication::setApplicationVersion(QStringLiteral(QUENBY_APP_VERSION));
+  QCoreApplication::setApplicationVersion(QStringLiteral(QUENBY_VERSION_NAME));
   window_ = std::make_unique<MainHostWindow>();
   registry_.put<app::MethodChannelMessenger>(window_->messenger());
   registry_.put<app::EngineApiAccess>(std::make_shared<ProcessEngineApiAccess>());

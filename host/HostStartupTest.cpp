@@ -12,6 +12,7 @@
 #include "EntryPoints.h"
 #include "HostShell.h"
 #include "HostTestSupport.h"
+#include "QuenbyVersion.h"
 #include "StartupTestProfile.h"
 #include "S5ProxyPlugin.h"
 #include "common/DialogHost.h"
@@ -183,6 +184,12 @@ TEST_F(HostStartupTest, TheDemoAccountSignsInThroughTheDialogWithItsEmailAddress
   EXPECT_TRUE(app::testing::waitFor([&] { return alerts().loginPage() == nullptr; })) << "the reply closes the dialog";
   ASSERT_TRUE(app::testing::waitFor([&] { return !callsOf(QStringLiteral("start")).empty(); }));
   EXPECT_EQ(callsOf(QStringLiteral("start")).front().arguments.value("username"), "demo");
+  // The service learns the build that asks: the project's version name and build number.
+  const auto logins = sandbox_.recordsOf("/v3/user/login");
+  ASSERT_FALSE(logins.empty());
+  EXPECT_EQ(logins.front().header("version"), QUENBY_BUILD_NUMBER);
+  EXPECT_EQ(logins.front().header("build"), QUENBY_VERSION_NAME);
+  EXPECT_EQ(QCoreApplication::applicationVersion(), QUENBY_VERSION_NAME);
 }
 
 TEST_F(HostStartupTest, AStoredSignInStartsTheEngineOnItsRangeAndSignsInAgain) {

@@ -22,6 +22,7 @@
 #include "ExitCommand.h"
 #include "ExitFlags.h"
 #include "ExitServer.h"
+#include "ExitStaticStock.h"
 #include "ProbeStandIn.h"
 #include "SandboxApi.h"
 #include "SandboxApiFlags.h"
@@ -128,11 +129,10 @@ int serve(const std::vector<std::string>& args) {
   flags.exit.accounts = exitAccountsOf(flags.api.accounts);
   flags.exit.probeHosts = sandbox::probeHostsFromEnvironment();
   const std::string probeHost = flags.exit.probeHosts.front();
-  // The exit relays a static IP only for the account that took it at the API.
+  // The exit relays a static IP only for the account that took it at the API, and for its own
+  // direct-connection credentials.
   auto staticStock = std::make_shared<sandbox::StaticStock>();
-  flags.exit.staticIpHolder = [staticStock](const std::string& account, const std::string& ip) {
-    return staticStock->holds(account, ip);
-  };
+  sandbox::useStaticStock(flags.exit, staticStock);
   flags.api.staticStock = staticStock;
   sandbox::blockStopSignals();
   auto exit = sandbox::ExitServer::start(std::move(flags.exit));

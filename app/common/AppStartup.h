@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "QuenbyVersion.h"
+
 #include "common/MyApp.h"
 #include "common/ObjectRegistry.h"
 #include "common/StartupStores.h"
@@ -19,7 +21,7 @@ struct StartupOptions {
   QString autostartDir;  // empty: the user's XDG autostart directory
   AppStores::Options secrets;
   // Sent as the "version" header; the version name is the application's version.
-  QString buildNumber = QStringLiteral("1");
+  QString buildNumber = QStringLiteral(QUENBY_BUILD_NUMBER);
 };
 
 // Runs the start-up in order, puts the root into window and starts the two controllers (the

@@ -54,12 +54,18 @@ class DialogLayer : public QWidget {
   DialogOptions options_;
 };
 
-DialogHost::DialogHost(QWidget* window, QWidget* keepAbove) : QWidget(window), keepAbove_(keepAbove) {
+DialogHost::DialogHost(QWidget* window, QWidget* keepAbove)
+    : QWidget(window),
+      keepAbove_(keepAbove),
+      escape_(new QShortcut(QKeySequence(Qt::Key_Escape), window, this, [this] { dismissTop(); }, Qt::WindowShortcut)) {
   setAttribute(Qt::WA_NoSystemBackground);
   setGeometry(window->rect());
   window->installEventFilter(this);
+  escape_->setEnabled(false);
   hide();
 }
+
+DialogHost::~DialogHost() { delete escape_; }
 
 bool DialogHost::eventFilter(QObject* watched, QEvent* event) {
   if (watched == parentWidget() && event->type() == QEvent::Resize) {
@@ -94,6 +100,11 @@ bool DialogHost::close(QWidget* content) {
   return true;
 }
 
+bool DialogHost::dismissTop() {
+  if (layers_.empty() || !layers_.back()->options().barrierDismissible) return false;
+  return close(layers_.back()->content());
+}
+
 void DialogHost::removeLayer(std::size_t index) {
   DialogLayer* layer = layers_[index];
   layers_.erase(layers_.begin() + static_cast<std::ptrdiff_t>(index));
@@ -108,6 +119,7 @@ void DialogHost::removeLayer(std::size_t index) {
 
 void DialogHost::restack() {
   setVisible(!layers_.empty());
+  escape_->setEnabled(!layers_.empty());
   raise();
   if (keepAbove_) keepAbove_->raise();
 }

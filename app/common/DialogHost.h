@@ -1,9 +1,11 @@
 #pragma once
 // The modal layers over the main window: each dialog sits on its own layer with a dimming
-// barrier that takes all input below it; layers stack in the order they were opened. The
-// host keeps the flag that tells whether a tracked dialog (the sign-in family, the static
+// barrier that takes all input below it; layers stack in the order they were opened. Escape
+// does to the dialog on top what a click on its barrier does, wherever the keyboard focus is.
+// The host keeps the flag that tells whether a tracked dialog (the sign-in family, the static
 // edit dialog) is open, which the sign-in launchers read so that they never stack.
 #include <QPointer>
+#include <QShortcut>
 #include <QWidget>
 
 #include <vector>
@@ -26,6 +28,7 @@ class DialogHost : public QWidget {
   // Covers window and follows its size. keepAbove (the loading and toast layer) stays above
   // every dialog.
   explicit DialogHost(QWidget* window, QWidget* keepAbove = nullptr);
+  ~DialogHost() override;
 
   // Takes ownership of content.
   void push(QWidget* content, const DialogOptions& options);
@@ -33,6 +36,9 @@ class DialogHost : public QWidget {
   bool pop();
   // Closes that dialog wherever it is in the stack; false when it is not open.
   bool close(QWidget* content);
+  // What a click outside the dialog on top does: closes it unless it stays for such clicks;
+  // false when nothing closed.
+  bool dismissTop();
 
   bool isDialogOpen() const { return trackedFlag_; }
   int count() const { return static_cast<int>(layers_.size()); }
@@ -51,6 +57,8 @@ class DialogHost : public QWidget {
   void restack();
 
   QPointer<QWidget> keepAbove_;
+  // On the window, so that it answers wherever the focus is; it goes with the host.
+  QPointer<QShortcut> escape_;
   std::vector<DialogLayer*> layers_;
   bool trackedFlag_ = false;
 };

@@ -85,7 +85,10 @@ void NetworkImageLoader::load(const QUrl& url, QObject* receiver, std::function<
     reply->deleteLater();
     const bool ok = reply->error() == QNetworkReply::NoError && isWebAddress(reply->url());
     if (!ok) return deliver({});
-    decodeInBackground(reply->readAll(), key, deliver);
+    // On loopback the whole body can arrive before the progress signal that would abort it.
+    QByteArray bytes = reply->readAll();
+    if (bytes.size() > kMaxBytes) return deliver({});
+    decodeInBackground(bytes, key, deliver);
   });
 }
 

@@ -4,11 +4,15 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 namespace app {
 namespace {
 
-const char* const kWindowButtonsHidden = "quenbyWindowButtonsHidden";
+constexpr Qt::WindowFlags kWindowButtons =
+    Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint;
+// With these the window manager draws only what the flags name: a title bar without buttons.
+constexpr Qt::WindowFlags kChosenFrame = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
 }  // namespace
 
@@ -28,9 +32,19 @@ void WindowUtil::setWindowSize(QWidget& window, QSize size, std::function<void()
 }
 
 void WindowUtil::setWindowButtonsVisible(QWidget& window, bool visible) {
-  window.setProperty(kWindowButtonsHidden, !visible);
+  Qt::WindowFlags flags = window.windowFlags() & ~(kWindowButtons | kChosenFrame);
+  if (!visible) flags |= kChosenFrame;
+  if (flags == window.windowFlags()) return;
+  // setWindowFlags would hide the window and create it anew; a shown window takes new flags
+  // in place through its platform window.
+  window.overrideWindowFlags(flags);
+  if (QWindow* handle = window.windowHandle()) handle->setFlags(flags);
 }
 
-bool WindowUtil::windowButtonsVisible(const QWidget& window) { return !window.property(kWindowButtonsHidden).toBool(); }
+bool WindowUtil::windowButtonsVisible(const QWidget& window) {
+  const QWindow* handle = window.windowHandle();
+  const Qt::WindowFlags flags = handle ? handle->flags() : window.windowFlags();
+  return !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowCloseButtonHint);
+}
 
 }  // namespace app

@@ -14,8 +14,10 @@ struct WindowUtil {
   // size its minimum and shows and focuses it; shown runs once that has happened.
   static void setWindowSize(QWidget& window, QSize size, std::function<void()> shown = {});
 
-  // The title bar stays hidden; this shows or hides the window buttons in it. Linux window
-  // managers draw their own frame, so only the request is kept (windowButtonsVisible).
+  // Shows or hides the window buttons (close, minimise, maximise) of the frame the window
+  // manager draws, through the window's flags: hidden, the frame keeps its title bar (the
+  // window still moves and resizes) and offers none of the three. The window is not created
+  // again, so nothing on it flickers or loses its state.
   static void setWindowButtonsVisible(QWidget& window, bool visible);
   static bool windowButtonsVisible(const QWidget& window);
 };

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "QuenbyVersion.h"
+
 namespace app {
 
 class Config;
@@ -14,8 +16,8 @@ class Config;
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 struct ClientIdentity {
-  std::string buildNumber = "1";       // sent as "version"
-  std::string versionName = "1.0.0";  // sent as "build"
+  std::string buildNumber = QUENBY_BUILD_NUMBER;  // sent as "version"
+  std::string versionName = QUENBY_VERSION_NAME;  // sent as "build"
 };
 
 // config may be null (no store opened): then only the fixed and locale headers are sent.

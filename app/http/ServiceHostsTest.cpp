@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
 #include "http/ServiceHosts.h"
+#include "http/ServicePages.h"
+#include "utils/store/PreferencesStore.h"
 
 namespace app {
 namespace {
@@ -28,6 +34,29 @@ TEST(ServiceHosts, OnlyHttpsOrLoopbackHttpIsAccepted) {
     }
   }
   EXPECT_EQ(ServiceHosts::developmentDefaults().refusal(), "");
+}
+
+TEST(ServicePages, TheCountryCodePageIsTheSitesCountryHtmlUnlessASettingSaysOtherwise) {
+  unsetenv("QUENBY_COUNTRY_CODE_PAGE");
+  unsetenv("QUENBY_WEBSITE_NAME");
+  const std::string site = ServiceHosts::developmentDefaults().pcFirst;
+  EXPECT_EQ(ServicePages::load(nullptr).countryCode, site + "/country.html");
+  EXPECT_EQ(ServicePages::load(nullptr).websiteName, "www.quenby.test");
+
+  setenv("QUENBY_COUNTRY_CODE_PAGE", "https://www.example.com/country.html", 1);
+  setenv("QUENBY_WEBSITE_NAME", "www.example.com", 1);
+  EXPECT_EQ(ServicePages::load(nullptr).countryCode, "https://www.example.com/country.html");
+  EXPECT_EQ(ServicePages::load(nullptr).websiteName, "www.example.com");
+
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  auto settings = PreferencesStore::open(home.filePath(QStringLiteral("preferences.ini")));
+  ASSERT_TRUE(settings);
+  settings->setText("service/country_code_page", "https://shop.example.com/country.html");
+  EXPECT_EQ(ServicePages::load(settings.get()).countryCode, "https://shop.example.com/country.html")
+      << "the preferences win over the environment";
+  unsetenv("QUENBY_COUNTRY_CODE_PAGE");
+  unsetenv("QUENBY_WEBSITE_NAME");
 }
 
 }  // namespace

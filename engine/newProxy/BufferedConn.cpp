@@ -8,13 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "utils/AwaitTuple.h"
 #include "utils/Protocol.h"
 
 namespace engine {
-
-namespace {
-constexpr auto kAwaitTuple = boost::asio::as_tuple(boost::asio::use_awaitable);
-}
 
 BufferedConn::BufferedConn(boost::asio::ip::tcp::socket socket, std::string_view initial)
     : socket_(std::move(socket)), data_(std::max(kReaderSize, initial.size())) {
@@ -32,7 +29,7 @@ boost::asio::awaitable<boost::system::error_code> BufferedConn::readBulk() {
   if (data_.size() < kBulkReadSize) data_.resize(kBulkReadSize);
   if (end_ == data_.size()) co_return boost::asio::error::no_buffer_space;
   auto [ec, count] = co_await socket_.async_read_some(boost::asio::buffer(data_.data() + end_, data_.size() - end_),
-                                                     kAwaitTuple);
+                                                     kNoThrow);
   end_ += count;
   co_return ec;
 }
@@ -62,7 +59,7 @@ boost::asio::awaitable<boost::system::error_code> BufferedConn::readSome(const S
   // It may have passed while nothing was waiting on the socket to be cancelled.
   if (deadline.expired()) co_return boost::asio::error::timed_out;
   auto [ec, count] = co_await socket_.async_read_some(boost::asio::buffer(data_.data() + end_, data_.size() - end_),
-                                                     kAwaitTuple);
+                                                     kNoThrow);
   end_ += count;
   if (ec == boost::asio::error::operation_aborted && deadline.expired()) co_return boost::asio::error::timed_out;
   co_return ec;
@@ -99,7 +96,7 @@ boost::asio::awaitable<boost::system::error_code> BufferedConn::write(std::strin
   if (!deadline_ || deadline_->expired()) own.emplace(socket_, deadline);
   const SocketDeadline& guard = own ? *own : *deadline_;
   auto [ec, count] = co_await boost::asio::async_write(socket_, boost::asio::buffer(bytes.data(), bytes.size()),
-                                                       kAwaitTuple);
+                                                       kNoThrow);
   (void)count;
   if (ec == boost::asio::error::operation_aborted && guard.expired()) co_return boost::asio::error::timed_out;
   co_return ec;

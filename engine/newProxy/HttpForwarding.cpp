@@ -10,6 +10,7 @@
 
 #include "http/HttpResponseHead.h"
 #include "utils/Protocol.h"
+#include "utils/AwaitTuple.h"
 
 namespace engine {
 
@@ -18,7 +19,6 @@ namespace {
 namespace asio = boost::asio;
 using asio::ip::tcp;
 using Kind = sps::BodyFraming::Kind;
-constexpr auto kNoThrow = asio::as_tuple(asio::use_awaitable);
 
 void cancelPending(tcp::socket& socket) {
   boost::system::error_code ignored;

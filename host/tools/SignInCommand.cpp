@@ -18,6 +18,7 @@
 #include "http/RequestHeaders.h"
 #include "http/RequestRepository.h"
 #include "http/RequestUi.h"
+#include "QuenbyVersion.h"
 #include "http/ServiceClientSetup.h"
 #include "utils/store/AppStores.h"
 
@@ -128,8 +129,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "quenby-sign-in: the secret store cannot be opened: %s\n", why.c_str());
     return 1;
   }
-  if (const std::string refusal = app::configureServiceClient(*stores, QUENBY_APP_VERSION,
-                                                               app::ClientIdentity{}.buildNumber);
+  if (const std::string refusal = app::configureServiceClient(*stores, QUENBY_VERSION_NAME, app::ClientIdentity{}.buildNumber);
       !refusal.empty()) {
     std::fprintf(stderr, "quenby-sign-in: %s\n", refusal.c_str());
     return 1;

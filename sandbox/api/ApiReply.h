@@ -17,4 +17,7 @@ ApiReply envelope(int code, const std::string& msg, boost::json::value data = nu
 ApiReply success(boost::json::value data = nullptr);
 ApiReply failure(int code, const std::string& msg);
 
+// The service's answer to a session or user name it does not know.
+inline constexpr const char* kNoSuchUser = "User does not exist";
+
 }  // namespace sandbox

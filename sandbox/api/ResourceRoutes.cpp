@@ -9,14 +9,13 @@
 #include <chrono>
 
 #include "LineJson.h"
+#include "AsciiCase.h"
 
 namespace sandbox {
 namespace {
 
 // A page of the line list never holds more than this, however many are asked for.
 constexpr long long kMaxLinesPerRequest = 500;
-
-const char* const kNoSuchUser = "User does not exist";
 
 std::optional<long long> decimal(const std::string& text) {
   long long value = 0;
@@ -25,12 +24,7 @@ std::optional<long long> decimal(const std::string& text) {
   return value;
 }
 
-std::string lowerCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string nowSeconds() {
+std::string nowSecondsText() {
   using namespace std::chrono;
   return std::to_string(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
 }
@@ -101,7 +95,7 @@ ApiReply ResourceRoutes::putToday(const SandboxRecord& request) const {
   if (line == nullptr || !server || *server != line->server) return failure(1, "Line does not exist");
   TodayEntry entry{*line, request.formValue("bind_time"), request.formValue("area"),
                    lowerCase(request.formValue("cate"))};
-  if (entry.bindTime.empty()) entry.bindTime = nowSeconds();
+  if (entry.bindTime.empty()) entry.bindTime = nowSecondsText();
   // The application's own bindings send no "cate": they come from the line list.
   if (entry.cate.empty()) entry.cate = "isp";
   data_.putToday(account->username, std::move(entry));

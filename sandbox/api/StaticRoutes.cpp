@@ -10,8 +10,6 @@
 namespace sandbox {
 namespace {
 
-const char* const kNoSuchUser = "User does not exist";
-
 std::int64_t nowSeconds() {
   using namespace std::chrono;
   return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();

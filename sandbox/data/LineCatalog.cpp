@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "LocationDocuments.h"
+#include "AsciiCase.h"
 
 namespace sandbox {
 namespace {
@@ -28,11 +29,6 @@ std::string exitIpFor(std::size_t index) {
   const std::size_t host = index - kDocumentationAddresses + 1;
   return "198." + std::to_string(18 + host / 65536) + "." + std::to_string(host / 256 % 256) + "." +
          std::to_string(host % 256);
-}
-
-std::string lowerCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 std::string serialFor(const std::string& code, std::size_t index) {

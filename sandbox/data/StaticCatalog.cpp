@@ -1,4 +1,5 @@
 #include "StaticCatalog.h"
+#include "AsciiCase.h"
 
 #include <cctype>
 #include <cstdio>
@@ -27,11 +28,6 @@ constexpr int kLinesPerCountryAndType = 6;
 // From the shared address space 100.64.0.0/10 (RFC 6598), which names no public host and which
 // the ISP catalogue's documentation and benchmarking blocks never reach.
 constexpr const char* kStaticBlock = "100.64.88.";
-
-std::string lowerCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 }  // namespace
 

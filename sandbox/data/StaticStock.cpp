@@ -171,6 +171,14 @@ bool StaticStock::holds(const std::string& user, const std::string& ip) const {
   return taken != takes_.end() && taken->second.first == user;
 }
 
+std::optional<std::pair<std::string, StaticTake>> StaticStock::takeOfAccount(const std::string& account) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [ip, held] : takes_) {
+    if (held.second.account == account) return held;
+  }
+  return std::nullopt;
+}
+
 bool StaticStock::setCondition(const std::string& user, std::int64_t id, const TakeCondition& condition) {
   std::lock_guard lock(mutex_);
   StaticTake* take = heldTake(user, id);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -82,6 +83,9 @@ class StaticStock {
   // False when the account holds no IP of that id; the IP goes back to the static list.
   bool release(const std::string& user, std::int64_t id);
   bool holds(const std::string& user, const std::string& ip) const;
+  // The holder and the taken IP whose direct-connection user name this is (the first, should
+  // two share one), as the exit checks a direct connection.
+  std::optional<std::pair<std::string, StaticTake>> takeOfAccount(const std::string& account) const;
   // False when the account holds no IP of that id.
   bool setCondition(const std::string& user, std::int64_t id, const TakeCondition& condition);
 

@@ -67,9 +67,22 @@ TEST(StaticStockTest, ATakeSpendsTheActivePackageAndLeavesTheListUntilReleased) 
   EXPECT_EQ(std::get<StaticTake>(again).id, record.id);
   EXPECT_EQ(balanceOf(stock, 201), 2);
 
+  // The exit finds the take by its direct-connection user name while it is held.
+  const auto byAccount = stock.takeOfAccount(record.account);
+  ASSERT_TRUE(byAccount);
+  EXPECT_EQ(byAccount->first, "demo");
+  EXPECT_EQ(byAccount->second.line.ip, line.ip);
+  EXPECT_EQ(byAccount->second.password, record.password);
+  EXPECT_FALSE(stock.takeOfAccount(record.account + "x"));
+  ASSERT_EQ(stock.setAccount("demo", record.id, "renamed", "new-pass", ""), std::nullopt);
+  EXPECT_FALSE(stock.takeOfAccount(record.account));
+  ASSERT_TRUE(stock.takeOfAccount("renamed"));
+  EXPECT_EQ(stock.takeOfAccount("renamed")->second.password, "new-pass");
+
   EXPECT_FALSE(stock.release("other", record.id));
   EXPECT_TRUE(stock.release("demo", record.id));
   EXPECT_FALSE(stock.holds("demo", line.ip));
+  EXPECT_FALSE(stock.takeOfAccount("renamed")) << "a released IP opens to nobody";
   EXPECT_EQ(stock.freeLines(2, "United States").size(), 6u);
 }
 

@@ -40,7 +40,7 @@ struct ExitServer::Impl {
   std::size_t nextContext = 0;
 
   explicit Impl(const ExitOptions& options)
-      : accounts(options.accounts, options.staticIpHolder), log(options.recordFile), probeHosts(options.probeHosts),
+      : accounts(options.accounts, options.staticIpHolder, options.directConnections), log(options.recordFile), probeHosts(options.probeHosts),
         fast(options.fast) {
     for (unsigned i = 0; i < std::max(1u, options.threads); ++i) {
       contexts.push_back(std::make_unique<asio::io_context>(1));

@@ -1,10 +1,11 @@
 #pragma once
 // The stand-in for the service's upstream SOCKS5 servers: a loopback SOCKS5 server with
-// RFC 1929 login that accepts the accounts' user-name forms, records each login and relays to
-// the real target. The probe hosts it answers itself (over HTTP, and over TLS with a
-// certificate of its own authority) it also answers on a second loopback port without a line,
-// as the machine's direct requests to them would be. It owns its threads (one io_context
-// each); the destructor stops it.
+// RFC 1929 login that accepts the accounts' user-name forms and the direct-connection
+// credentials of taken static IPs, records each login and relays to the real target. The
+// probe hosts it answers itself (over HTTP, and over TLS with a certificate of its own
+// authority) it also answers on a second loopback port without a line, as the machine's
+// direct requests to them would be. It owns its threads (one io_context each); the destructor
+// stops it.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -27,6 +28,8 @@ struct ExitOptions {
   std::vector<std::string> probeHosts;
   // Who holds which static IP; empty: static user names are accepted for any IP.
   StaticIpHolder staticIpHolder;
+  // The taken static IPs by their direct-connection user names; empty: none is accepted.
+  DirectConnectionFinder directConnections;
   unsigned threads = 2;
   // Benchmarks: every CONNECT is answered by the exit itself instead of a dialled target (a
   // discard service for port 9, an echo for any other port), so a chain in front of it

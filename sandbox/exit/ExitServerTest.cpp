@@ -295,6 +295,53 @@ TEST_F(ExitServerTest, WithAHolderTakesAStaticFormOnlyForAnIpItsAccountHolds) {
   }
 }
 
+TEST_F(ExitServerTest, TakesATakenStaticIpsOwnCredentialsAndRefusesOthers) {
+  ExitOptions options;
+  options.accounts = {{"alice", "pw-a"}};
+  options.probeHosts = {"probe.example"};
+  options.directConnections = [](const std::string& userName) -> std::optional<DirectConnection> {
+    if (userName != "alicest1001") return std::nullopt;
+    return DirectConnection{"alice", "203.0.113.5", "United States", "K7q-x2"};
+  };
+  auto started = ExitServer::start(std::move(options));
+  ASSERT_TRUE(started.server) << started.error;
+  exit = std::move(started.server);
+  const struct {
+    std::string user;
+    std::string password;
+    bool accepted;
+  } cases[] = {
+      {"alicest1001", "K7q-x2", true},
+      {"alicest1001", "K7q-x", false},
+      {"alicest1001", "pw-a", false},
+      {"alicest1002", "K7q-x2", false},
+      {"alice", "K7q-x2", false},
+      {kIspUser, "K7q-x2", false},
+      {kIspUser, "pw-a", true},  // the account's own forms still pass
+  };
+  for (const auto& c : cases) {
+    const auto result = fetch(c.user, c.password);
+    EXPECT_EQ(result.error.empty(), c.accepted) << c.user << ":" << c.password << " " << result.error;
+    if (c.accepted) EXPECT_EQ(result.response, kResponse) << c.user;
+  }
+  const auto logins = exit->log().logins();
+  ASSERT_EQ(logins.size(), std::size(cases));
+  ASSERT_TRUE(logins[0].parsed);
+  EXPECT_EQ(logins[0].parsed->kind, ExitLineKind::Direct);
+  EXPECT_EQ(logins[0].parsed->account, "alice");
+  EXPECT_EQ(logins[0].parsed->field("Ip"), "203.0.113.5");
+  EXPECT_NE(loginJsonLine(logins[0]).find("\"form\":\"direct\""), std::string::npos);
+  EXPECT_EQ(loginJsonLine(logins[0]).find("K7q-x2"), std::string::npos) << "no password in the record";
+  EXPECT_FALSE(logins[1].parsed) << "a wrong password names nobody";
+
+  // The probe host names the IP it was reached through; a refused IP refuses this way in too.
+  const auto probe = fetch("alicest1001", "K7q-x2", "probe.example:80");
+  EXPECT_NE(probe.response.find("reached through static IP 203.0.113.5 by direct connection."), std::string::npos)
+      << probe.response;
+  exit->refuseIps({"203.0.113.5"});
+  EXPECT_NE(fetch("alicest1001", "K7q-x2").error, "");
+}
+
 // What the fast exit sends back for bytes sent to target and a half-close: the login is still
 // checked, nothing is dialled (no one listens on the targets).
 asio::awaitable<Fetch> sendThroughFastExit(std::string exit, std::string password, std::string target) {

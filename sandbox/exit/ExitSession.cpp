@@ -7,6 +7,7 @@
 #include "struct/Socks5.h"
 #include "utils/Deadline.h"
 #include "utils/Relay.h"
+#include "utils/AwaitTuple.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/buffer.hpp>
@@ -24,7 +25,7 @@ namespace {
 namespace asio = boost::asio;
 namespace sps = engine::sps;
 using asio::ip::tcp;
-constexpr auto kNoThrow = asio::as_tuple(asio::use_awaitable);
+using engine::kNoThrow;
 // Longest client message: an RFC 1929 login (1 + 1 + 255 + 1 + 255 bytes).
 constexpr std::size_t kMessageLimit = 513;
 constexpr std::chrono::seconds kHandshakeDeadline{20};
@@ -96,17 +97,27 @@ asio::awaitable<void> holdBack(tcp::socket& client, const ExitScript& script) {
   co_await timer.async_wait(kNoThrow);
 }
 
-// The login: accepted only for a known account's password and one of its user-name forms, a
-// static form only for an IP the account holds.
+// Who the login is and whether it may pass: a known account's password with one of its
+// user-name forms (a static form only for an IP the account holds), else the direct-connection
+// credentials of a taken static IP.
+ExitLogin judgeLogin(const sps::Socks5UserPass& login, const ExitAccounts& accounts, const ExitScript& script) {
+  ExitLogin seen{std::chrono::system_clock::now(), login.user, false, parseExitUserName(login.user, accounts.names()), {}};
+  if (seen.parsed && accounts.passwordMatches(seen.parsed->account, login.password)) {
+    seen.accepted = accounts.mayUse(*seen.parsed) && !script.refuses(*seen.parsed);
+  } else if (auto direct = accounts.directLogin(login.user, login.password)) {
+    seen.parsed = std::move(direct);
+    seen.accepted = !script.refuses(*seen.parsed);
+  }
+  return seen;
+}
+
 asio::awaitable<std::optional<ExitLogin>> checkLogin(tcp::socket& client, ClientBytes& bytes,
                                                      const ExitAccounts& accounts, LoginLog& log,
                                                      const ExitScript& script) {
   const auto login = co_await readMessage(client, bytes, sps::parseSocks5UserPass);
   if (!login || login->status != sps::ParseStatus::Complete) co_return std::nullopt;
   bytes.consume(login->consumed);
-  ExitLogin seen{std::chrono::system_clock::now(), login->user, false, parseExitUserName(login->user, accounts.names()), {}};
-  seen.accepted = seen.parsed && accounts.passwordMatches(seen.parsed->account, login->password) &&
-                  accounts.mayUse(*seen.parsed) && !script.refuses(*seen.parsed);
+  ExitLogin seen = judgeLogin(*login, accounts, script);
   if (!seen.accepted) {
     // Recorded before the answer, so whoever reads the log after the refusal finds it.
     log.add(seen);

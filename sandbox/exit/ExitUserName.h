@@ -2,7 +2,8 @@
 // The user names the stand-in exit accepts, as the engine builds them for an account:
 //   <account>-Country-City-Sn-Server-SessionId-IpTime-Ip-Deduction   (ISP line)
 //   <account>-static-Country-SessionId-IpTime-Ip-Deduction          (static IP)
-// Deduction is "1" for a relay login and "AUTH" for a line check.
+// Deduction is "1" for a relay login and "AUTH" for a line check. A taken static IP's own
+// direct-connection credentials name no form (ExitLineKind::Direct).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +12,7 @@
 
 namespace sandbox {
 
-enum class ExitLineKind { Isp, Static };
+enum class ExitLineKind { Isp, Static, Direct };
 
 struct ExitUserName {
   std::string account;

@@ -29,6 +29,15 @@ boost::json::object parsedFields(const ExitUserName& name) {
   return fields;
 }
 
+const char* formName(ExitLineKind kind) {
+  switch (kind) {
+    case ExitLineKind::Static: return "static";
+    case ExitLineKind::Direct: return "direct";
+    case ExitLineKind::Isp: break;
+  }
+  return "isp";
+}
+
 }  // namespace
 
 std::string loginJsonLine(const ExitLogin& login) {
@@ -38,7 +47,7 @@ std::string loginJsonLine(const ExitLogin& login) {
   line["accepted"] = login.accepted;
   if (login.parsed) {
     line["account"] = login.parsed->account;
-    line["form"] = login.parsed->kind == ExitLineKind::Static ? "static" : "isp";
+    line["form"] = formName(login.parsed->kind);
     line["check"] = login.parsed->check;
     line["fields"] = parsedFields(*login.parsed);
   }

@@ -34,7 +34,8 @@ class LoginLog {
   std::filesystem::path recordFile_;
 };
 
-// One JSON object on one line: time, user, accepted, account, form, fields, target.
+// One JSON object on one line: time, user, accepted, account, form ("isp", "static" or
+// "direct"), fields, target.
 std::string loginJsonLine(const ExitLogin& login);
 
 }  // namespace sandbox

@@ -5,6 +5,7 @@
 #include "newProxy/client/LineCheck.h"
 #include "utils/Deadline.h"
 #include "utils/Protocol.h"
+#include "utils/AwaitTuple.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/buffer.hpp>
@@ -22,7 +23,7 @@ namespace {
 
 namespace asio = boost::asio;
 using asio::ip::tcp;
-constexpr auto kNoThrow = asio::as_tuple(asio::use_awaitable);
+using engine::kNoThrow;
 constexpr std::size_t kHeadLimit = 16 * 1024;
 // A line check closes at once; a client that keeps a connection open is let go after this.
 constexpr std::chrono::seconds kIdleLimit{20};
@@ -142,6 +143,7 @@ std::string lineDescription(const std::optional<ExitLogin>& login) {
   const auto& name = *login->parsed;
   const std::string ip = name.field("Ip");
   if (name.kind == ExitLineKind::Static) return "static IP " + ip;
+  if (name.kind == ExitLineKind::Direct) return "static IP " + ip + " by direct connection";
   return "line " + name.field("Sn") + " (" + name.field("City") + ", " + name.field("Country") + "), exit IP " + ip;
 }
 

@@ -23,18 +23,6 @@ std::vector<std::string> RecordingEngine::methods() const {
   return names;
 }
 
-void RecordingToaster::showToast(ToastKind kind, const QString& text, int) {
-  events.push_back(toastKindName(kind) + (":" + text.toStdString()));
-}
-
-std::vector<std::string> RecordingToaster::toasts() const {
-  std::vector<std::string> shown;
-  for (const auto& event : events) {
-    if (event != "loading" && event != "dismiss") shown.push_back(event);
-  }
-  return shown;
-}
-
 SignInWorld::SignInWorld() {
   std::string error;
   auto loaded = TranslationMgr::fromEmbeddedTables("help@quenby.test", error);

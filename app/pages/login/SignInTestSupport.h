@@ -10,7 +10,7 @@
 
 #include "TranslationMgr.h"
 #include "common/ObjectRegistry.h"
-#include "common/Toaster.h"
+#include "common/RecordingToaster.h"
 #include "http/HttpTestSupport.h"
 #include "http/RequestRepository.h"
 #include "pages/login/controller/CountdownClock.h"
@@ -79,14 +79,6 @@ struct ManualClocks {
   }
   ManualClock& forgot() { return *made.at(0); }
   ManualClock& auth() { return *made.at(1); }
-};
-
-struct RecordingToaster : Toaster {
-  std::vector<std::string> events;  // "loading", "dismiss", "info:TEXT", "success:TEXT", "error:TEXT", "plain:TEXT"
-  void showLoading(const QString&) override { events.push_back("loading"); }
-  void dismissLoading() override { events.push_back("dismiss"); }
-  void showToast(ToastKind kind, const QString& text, int milliseconds = kToastMilliseconds) override;
-  std::vector<std::string> toasts() const;
 };
 
 // The registry of the sign-in flow over the sandbox: stores in a temporary home, the

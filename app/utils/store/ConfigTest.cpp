@@ -11,15 +11,10 @@
 namespace app {
 namespace {
 
+using testing::fileContent;
 using testing::TemporaryHome;
 using testing::openStores;
 using testing::permissionBits;
-
-QByteArray fileContent(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
-}
 
 LoginModel signedInModel() {
   LoginModel model;

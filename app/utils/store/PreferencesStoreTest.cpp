@@ -13,6 +13,7 @@
 namespace app {
 namespace {
 
+using testing::fileContent;
 using testing::TemporaryHome;
 
 bool waitFor(const std::function<bool()>& done, int boundMs) {
@@ -23,12 +24,6 @@ bool waitFor(const std::function<bool()>& done, int boundMs) {
     QThread::msleep(5);
   }
   return done();
-}
-
-QByteArray fileContent(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
 }
 
 class PreferencesStoreTest : public ::testing::Test {

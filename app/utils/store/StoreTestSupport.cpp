@@ -1,5 +1,7 @@
 #include "utils/store/StoreTestSupport.h"
 
+#include "utils/TestApplication.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -10,12 +12,12 @@
 
 namespace app::testing {
 
-void ensureCoreApplication() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "appcore_test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication application(argc, argv);
+void ensureCoreApplication() { testApplication<QCoreApplication>(); }
+
+QByteArray fileContent(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
 }
 
 TemporaryHome::TemporaryHome() {

@@ -1,6 +1,7 @@
 #pragma once
 // A QCoreApplication for the test program and a private temporary home per test: HOME and
 // the XDG directories point into it, so no test reads or writes the user's real settings.
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -36,6 +37,9 @@ struct TestStores {
   explicit operator bool() const { return stores != nullptr; }
 };
 TestStores openStores(const TemporaryHome& home, std::vector<std::string> machineIdPaths = {});
+
+// The whole file, or nothing when it cannot be read.
+QByteArray fileContent(const QString& path);
 
 // The permission bits of a path, as 0600.
 unsigned permissionBits(const QString& path);

@@ -1,6 +1,7 @@
 #include "ApiServerShared.h"
 
 #include "newProxy/AcceptLoop.h"
+#include "utils/AwaitTuple.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -23,7 +24,6 @@ using asio::ip::tcp;
 
 namespace {
 
-constexpr auto kTuple = asio::as_tuple(asio::use_awaitable);
 
 struct Peer {
   asio::ip::address address;
@@ -69,7 +69,7 @@ asio::awaitable<bool> writeReply(beast::tcp_stream& stream, const ApiServer::Sha
                                  unsigned version, bool keepAlive) {
   auto response = toResponse(reply, version, keepAlive);
   stream.expires_after(shared.limits.writeDeadline);
-  auto [error, written] = co_await http::async_write(stream, response, kTuple);
+  auto [error, written] = co_await http::async_write(stream, response, kNoThrow);
   co_return !error;
 }
 
@@ -101,7 +101,7 @@ asio::awaitable<void> serveApiConnection(tcp::socket socket, std::shared_ptr<con
     parser.header_limit(static_cast<std::uint32_t>(shared->limits.headerBytes));
     parser.body_limit(shared->limits.bodyBytes);
     stream.expires_after(shared->limits.readDeadline);
-    auto [readError, read] = co_await http::async_read(stream, buffer, parser, kTuple);
+    auto [readError, read] = co_await http::async_read(stream, buffer, parser, kNoThrow);
     const auto started = std::chrono::steady_clock::now();
     if (readError) {
       if (auto reply = replyForReadError(readError)) {

@@ -76,6 +76,7 @@ TEST(SyncIspBinding, BindsWithTheExactCheckNameAndRefusesAnother) {
   EXPECT_EQ(bound.at("msg").as_string(), "OK");
   const std::string forwardIp(bound.at("data").as_object().at("forward_ip").as_string());
   EXPECT_EQ(brindle::BdDecode(forwardIp, harness.engine().settings().cipher.key), "127.0.0.1");
+  EXPECT_TRUE(probe->waitForAccepted(1));
   EXPECT_EQ(probe->accepted(), 1u);
   auto session = harness.engine().session(port);
   ASSERT_TRUE(session && session->isBound());
@@ -178,8 +179,8 @@ TEST(SyncIspBinding, AHangingCheckDelaysNoOtherPort) {
   auto pending = std::async(std::launch::async, [&] {
     return harness.post("/api/set_port_session", ispForm(harness, harness.proxyPort(), hanging.port()));
   });
-  for (int i = 0; i < 1000 && hanging.accepted() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_EQ(hanging.accepted(), 1u) << "the first check never reached its upstream";
+  ASSERT_TRUE(hanging.waitForAccepted(1, std::chrono::seconds(5))) << "the first check never reached its upstream";
+  ASSERT_EQ(hanging.accepted(), 1u);
 
   auto other = harness.brindleJson(harness.post("/api/set_port_session", ispForm(harness, otherPort, upstream.port())));
   EXPECT_EQ(other.at("code").as_int64(), 0);

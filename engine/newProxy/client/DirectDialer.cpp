@@ -1,4 +1,5 @@
 #include "Dialer.h"
+#include "utils/AwaitTuple.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/connect.hpp>
@@ -18,7 +19,6 @@ using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
-constexpr auto kTuple = asio::as_tuple(asio::use_awaitable);
 
 std::string lowerCase(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -30,13 +30,13 @@ asio::awaitable<DialResult> dialDirect(std::string host, std::uint16_t port, Dea
   tcp::resolver resolver(executor);
   asio::steady_timer timer(executor);
   timer.expires_at(deadline);
-  auto resolved = co_await (resolver.async_resolve(host, std::to_string(port), kTuple) || timer.async_wait(kTuple));
+  auto resolved = co_await (resolver.async_resolve(host, std::to_string(port), kNoThrow) || timer.async_wait(kNoThrow));
   if (resolved.index() == 1) co_return DialResult{std::nullopt, "dial " + host + ": i/o timeout"};
   auto [resolveError, endpoints] = std::get<0>(resolved);
   if (resolveError) co_return DialResult{std::nullopt, "dial " + host + ": " + resolveError.message()};
 
   tcp::socket socket(executor);
-  auto connected = co_await (asio::async_connect(socket, endpoints, kTuple) || timer.async_wait(kTuple));
+  auto connected = co_await (asio::async_connect(socket, endpoints, kNoThrow) || timer.async_wait(kNoThrow));
   if (connected.index() == 1) co_return DialResult{std::nullopt, "dial " + host + ": i/o timeout"};
   auto [connectError, endpoint] = std::get<0>(connected);
   if (connectError) co_return DialResult{std::nullopt, "dial " + host + ": " + connectError.message()};

@@ -1,4 +1,5 @@
 #include "HttpExchange.h"
+#include "utils/AwaitTuple.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/ip/address.hpp>
@@ -21,7 +22,6 @@ namespace urls = boost::urls;
 
 namespace {
 
-constexpr auto kTuple = asio::as_tuple(asio::use_awaitable);
 constexpr std::size_t kHeaderLimit = 64 * 1024;
 
 struct HopAddress {
@@ -94,13 +94,13 @@ std::string describe(const char* step, const boost::system::error_code& error) {
 template <class Stream>
 asio::awaitable<HttpResult> writeAndRead(Stream& stream, http::request<http::string_body>& request,
                                          const HttpClientOptions& options, const std::string& url) {
-  auto [writeError, written] = co_await http::async_write(stream, request, kTuple);
+  auto [writeError, written] = co_await http::async_write(stream, request, kNoThrow);
   if (writeError) co_return HttpResult{std::nullopt, describe("write", writeError)};
   beast::flat_buffer buffer;
   http::response_parser<http::string_body> parser;
   parser.header_limit(kHeaderLimit);
   parser.body_limit(options.maxBodyBytes);
-  auto [readError, read] = co_await http::async_read(stream, buffer, parser, kTuple);
+  auto [readError, read] = co_await http::async_read(stream, buffer, parser, kNoThrow);
   if (readError) co_return HttpResult{std::nullopt, describe("read", readError)};
   co_return HttpResult{toResponse(parser.release(), url), {}};
 }
@@ -136,7 +136,7 @@ asio::awaitable<HttpResult> exchangeOnce(const HttpRequest& request, const Diale
   if (!requirePeerName(secure.native_handle(), hop->host)) {
     co_return HttpResult{std::nullopt, "tls: cannot set the expected peer name"};
   }
-  auto [handshakeError] = co_await secure.async_handshake(asio::ssl::stream_base::client, kTuple);
+  auto [handshakeError] = co_await secure.async_handshake(asio::ssl::stream_base::client, kNoThrow);
   if (handshakeError) co_return HttpResult{std::nullopt, describe("tls handshake", handshakeError)};
   co_return co_await writeAndRead(secure, message, options, request.url);
 }

@@ -6,7 +6,7 @@ namespace engine::sps {
 
 namespace {
 
-HttpResponseParse invalid(std::string error) {
+HttpResponseParse invalidResponse(std::string error) {
   HttpResponseParse parse;
   parse.status = ParseStatus::Invalid;
   parse.error = std::move(error);
@@ -22,7 +22,7 @@ bool isDigits(std::string_view text) {
 HttpResponseParse parseHttpResponseHead(std::string_view bytes, std::size_t limit) {
   const auto end = headEnd(bytes.substr(0, std::min(bytes.size(), limit)));
   if (end == std::string_view::npos) {
-    if (bytes.size() >= limit) return invalid("response head too large");
+    if (bytes.size() >= limit) return invalidResponse("response head too large");
     return {};
   }
   const auto lines = splitHeadLines(bytes.substr(0, end));
@@ -34,7 +34,7 @@ HttpResponseParse parseHttpResponseHead(std::string_view bytes, std::size_t limi
   const auto afterCode = blank == std::string_view::npos ? std::string_view() : statusLine.substr(blank + 1 + code.size());
   if (!version.starts_with("HTTP/1.") || code.size() != 3 || !isDigits(code) || code.front() == '0' ||
       (!afterCode.empty() && afterCode.front() != ' ')) {
-    return invalid("malformed response status line");
+    return invalidResponse("malformed response status line");
   }
   HttpResponseParse parse;
   parse.head.version = std::string(version);

@@ -1,6 +1,7 @@
 #include "utils/Relay.h"
 
 #include "utils/RelayPipe.h"
+#include "utils/AwaitTuple.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/buffer.hpp>
@@ -24,7 +25,6 @@ namespace {
 
 namespace asio = boost::asio;
 using asio::ip::tcp;
-constexpr auto kNoThrow = asio::as_tuple(asio::use_awaitable);
 
 struct RelayState {
   tcp::socket& client;

@@ -2,6 +2,7 @@
 
 #include "struct/Socks5.h"
 #include "utils/Deadline.h"
+#include "utils/AwaitTuple.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/buffer.hpp>
@@ -20,7 +21,6 @@ namespace {
 
 namespace asio = boost::asio;
 using asio::ip::tcp;
-constexpr auto kNoThrow = asio::as_tuple(asio::use_awaitable);
 // Large enough for any reply: VER REP RSV ATYP, a 255-byte domain with its length, the port.
 constexpr std::size_t kReplyLimit = 4 + 1 + 255 + 2;
 

@@ -11,18 +11,10 @@
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/controller/UnixTime.h"
 #include "utils/store/AppStores.h"
+#include "utils/PlainText.h"
 
 namespace app {
 namespace {
-
-std::string joined(const std::vector<std::string>& texts) {
-  std::string out;
-  for (const auto& text : texts) {
-    if (!out.empty()) out += ",";
-    out += text;
-  }
-  return out;
-}
 
 bool failedRow(const LastIspLineModel& row) { return row.detectState == 2 && row.detectResult == 0; }
 
@@ -86,7 +78,7 @@ void HomePageController::getExtractedIpsNumber() {
 std::string HomePageController::payUrl(bool forStatic) const {
   const auto stored = stores_.config().getLoginModel();
   if (!stored || !stored->pay_url) return "";
-  return forStatic ? stored->pay_url->static_ : stored->pay_url->isp;
+  return forStatic ? stored->pay_url->static_.value_or("") : stored->pay_url->isp;
 }
 
 void HomePageController::withIpBalance(std::function<void()> enough) {

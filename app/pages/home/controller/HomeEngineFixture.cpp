@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "CryptoUtils.h"
+#include "ExitStaticStock.h"
 #include "ProbeStandIn.h"
 #include "ProcessEngineApiAccess.h"
 #include "http/RequestApi.h"
@@ -86,9 +87,7 @@ HomeEngineFixture::HomeEngineFixture() {
   for (const auto& a : accounts.accounts) exitOptions.accounts.push_back({a.username, a.proxyPassword});
   // Line checks reach the engine's probe host through the exit, which answers it itself.
   exitOptions.probeHosts = sandbox::probeHostsFromEnvironment();
-  exitOptions.staticIpHolder = [stock = staticStock_](const std::string& account, const std::string& ip) {
-    return stock->holds(account, ip);
-  };
+  sandbox::useStaticStock(exitOptions, staticStock_);
   auto exit = sandbox::ExitServer::start(exitOptions);
   EXPECT_TRUE(exit.server) << exit.error;
   exit_ = std::move(exit.server);

@@ -12,6 +12,7 @@
 #include "pages/home/controller/UnixTime.h"
 #include "utils/Logger.h"
 #include "utils/store/AppStores.h"
+#include "utils/PlainText.h"
 
 namespace app {
 namespace {
@@ -23,13 +24,8 @@ void drawPings(std::vector<Row>& rows) {
   for (auto& row : rows) row.ping = std::to_string(QRandomGenerator::system()->bounded(30, 99));
 }
 
-std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 bool contains(const std::string& text, const std::string& lowerKeyword) {
-  return lowerCase(text).find(lowerKeyword) != std::string::npos;
+  return asciiLowerCase(text).find(lowerKeyword) != std::string::npos;
 }
 
 // The type filters' values by index: 0 every row, 1 "api", 2 "isp".
@@ -40,25 +36,19 @@ std::string wantedType(int index) {
 }
 
 bool ofType(const std::optional<std::string>& cate, const std::string& wanted) {
-  return wanted.empty() || lowerCase(cate.value_or("")) == wanted;
+  return wanted.empty() || asciiLowerCase(cate.value_or("")) == wanted;
 }
 
 // The rows of full that match the keyword and the type, in full's order.
 template <class Row, class Matches>
 std::vector<Row> searched(const std::vector<Row>& full, const std::string& keyword, int typeIndex, Matches matches) {
-  const std::string k = lowerCase(keyword);
+  const std::string k = asciiLowerCase(keyword);
   const std::string t = wantedType(typeIndex);
   if (k.empty() && typeIndex == 0) return full;
   std::vector<Row> kept;
   std::copy_if(full.begin(), full.end(), std::back_inserter(kept),
                [&](const Row& row) { return (k.empty() || matches(row, k)) && ofType(row.cate, t); });
   return kept;
-}
-
-std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
-  std::string text;
-  for (const auto& part : parts) text += (text.empty() ? "" : separator) + part;
-  return text;
 }
 
 template <class Keep>
@@ -250,9 +240,11 @@ void HomePageController::setTodayListIsCheckAll() {
 
 void HomePageController::searchTodayList() {
   todayListIsAll_ = todayListSearchController().empty() && searchViewModel.todayTypeIndex == 0;
+  // The box offers the country code, which a row carries beside its country.
   todayList.set(searched(allTodayList, todayListSearchController(), searchViewModel.todayTypeIndex,
                          [](const TodayListModel& row, const std::string& k) {
-                           return contains(decipheredOrEmpty(row.ip), k) || contains(row.country, k);
+                           return contains(decipheredOrEmpty(row.ip), k) || contains(row.country, k) ||
+                                  contains(row.code, k);
                          }));
 }
 

@@ -241,7 +241,7 @@ TEST_F(HomeNavigationTest, APopUpInTheReplyOpensTheActivityDialog) {
   EXPECT_TRUE(controller().popupModel().img.value_or("").ends_with("/static/popup.png"));
 }
 
-TEST(UpdatePolicyTest, AnUpdateIsForcedOnlyWhenItSaysSoAndCanBeDownloaded) {
+TEST(UpdatePolicyTest, AnUpdateIsForcedUnlessItSaysFalseAndOnlyWhenItCanBeDownloaded) {
   struct Case {
     std::optional<std::string> force;
     std::optional<std::string> downUrl;
@@ -249,10 +249,11 @@ TEST(UpdatePolicyTest, AnUpdateIsForcedOnlyWhenItSaysSoAndCanBeDownloaded) {
   };
   const std::string download = "https://sandbox.test/download/app.deb";
   const Case cases[] = {
-      {"false", download, false},   {"true", download, true},         {"1", download, true},
-      {" TRUE ", download, true},   {std::nullopt, download, false},  {"", download, false},
-      {"yes", download, false},     {"0", download, false},           {"true", "", false},
-      {"true", std::nullopt, false}, {"true", "ftp://sandbox.test/app.deb", false},
+      {"false", download, false},    {"true", download, true},          {"1", download, true},
+      {" TRUE ", download, true},    {std::nullopt, download, true},    {"", download, true},
+      {"yes", download, true},       {"0", download, true},             {"False", download, true},
+      {" false", download, true},    {"true", "", false},               {"true", std::nullopt, false},
+      {std::nullopt, "", false},     {"true", "ftp://sandbox.test/app.deb", false},
       {"1", "http://sandbox.test/app.deb", true},
   };
   for (const Case& c : cases) {

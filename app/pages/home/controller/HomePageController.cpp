@@ -137,7 +137,7 @@ void HomePageController::onInit() {
   logOperate("StaticProxylist");
   startProxy();
   appVersion.set(QCoreApplication::applicationVersion().toStdString());
-  deviceIp.set(getDeviceIP().address.value_or(QString()).toStdString());
+  refreshDeviceIp();
   if (stores_.config().getIsFirstInstallation() && request) {
     request->logInstallRequest([this] { stores_.config().saveIsFirstInstallation(); });
   }
@@ -146,6 +146,8 @@ void HomePageController::onInit() {
   applyStoredFormat();
   runApiRecordLoop();
 }
+
+void HomePageController::refreshDeviceIp() { deviceIp.set(getDeviceIP().address.value_or(QString()).toStdString()); }
 
 void HomePageController::restoreDetectionSettings() {
   std::vector<DetectURLModel> saved;
@@ -330,15 +332,18 @@ void HomePageController::exchangeCdk() {
     toast(ToastKind::success, "Exchange successfully");
     // The code added to the balances.
     refreshBalances();
+    // The first redemption reminds of the two-step sign-in, unless the user asked never to be.
     const auto* first = data.if_contains("first_cdk");
-    if (dialogs && first && first->is_int64() && first->as_int64() == 1) dialogs->showGoogleAuthenticatorReminderAlert();
+    const bool firstRedemption = first && first->is_int64() && first->as_int64() == 1;
+    if (dialogs && firstRedemption && !stores_.config().getNoRemindGoogleAuthenticator()) {
+      dialogs->showGoogleAuthenticatorReminderAlert();
+    }
   });
 }
 
 bool HomePageController::isForcedUpdate(const UpdateModel& model) {
-  const QString force = QString::fromStdString(model.force_update.value_or("")).trimmed().toLower();
-  const bool saysForced = force == QLatin1String("true") || force == QLatin1String("1");
-  return saysForced && isWebAddress(QUrl(QString::fromStdString(model.down_url.value_or("")), QUrl::StrictMode));
+  const bool saysOptional = model.force_update == "false";
+  return !saysOptional && isWebAddress(QUrl(QString::fromStdString(model.down_url.value_or("")), QUrl::StrictMode));
 }
 
 void HomePageController::getGlobalBalance(std::function<void(bool)> done) {

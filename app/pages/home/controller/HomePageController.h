@@ -101,14 +101,18 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   // A pop-up in the reply opens the activity dialog.
   void activePopupRequest();
   void checkIp(bool isLoading = false);
+  // deviceIp found again. A start before the network was up (a launch at login) found none,
+  // and the screens that show it would keep it blank for the whole run.
+  void refreshDeviceIp();
   void getMsgNoticeListRequest(bool isLoading = true, std::function<void(const NoticeListModel&)> success = {});
   void msgReadNoticeRequest(std::int64_t id);
   // done runs after the reply or the failure; signed out nothing is sent and done never runs.
   void msgDelNoticeRequest(std::int64_t id, std::function<void()> done = {});
   void importantNoticeShow() override;
   void checkUpdateRequest();
-  // Forced only when "force_update" says so ("true" or "1") and there is an http or https
-  // address to update from; anything else lets the user close the overlay.
+  // Forced unless "force_update" is exactly "false" (a missing one forces too), but only with
+  // an http or https address to update from: a forced overlay that cannot update would lock
+  // the window for the rest of the run.
   static bool isForcedUpdate(const UpdateModel& model);
   // Closes the redeem-code dialog itself on success, whichever dialog is on top.
   void exchangeCdk();

@@ -114,6 +114,8 @@ void HomePageController::freeAfterTheFreesUnderWay(const std::string& port) {
 
 void HomePageController::recordBinding(const std::string& port, SetPortType origin, const BindingSource& source,
                                        const PortBindingForm& binding, bool isLoading) {
+  // The port is now served: the address it is reached at is worth knowing.
+  refreshDeviceIp();
   const std::string bindTime = std::to_string(clock_());
   const auto reload = [this] { getTodayListRequest(); };
   const auto announce = [this, isLoading] {

@@ -6,6 +6,7 @@
 #include "http/HttpRequest.h"
 #include "pages/home/controller/HomeControllerFixture.h"
 #include "pages/home/controller/UnixTime.h"
+#include "utils/Macro.h"
 
 namespace app {
 namespace {
@@ -72,6 +73,7 @@ struct FormCase {
   int source;  // 0 line, 1 today row, 2 favourite
   std::string area;
   std::string code;
+  std::string reportedArea;  // the area the today list records: a new row's, else the row's own
 };
 
 void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
@@ -107,13 +109,19 @@ TEST_P(BindingFormTest, SendsTheFormInOrderWithTheTokenAndNoSessionHeaders) {
   // Every origin but a restore reports the binding with the row's country code.
   ASSERT_TRUE(waitFor([&] { return !sandbox_.recordsOf("/api/put_tl").empty(); }));
   EXPECT_EQ(sandbox_.recordsOf("/api/put_tl").front().formValue("code"), c.code);
+  EXPECT_EQ(sandbox_.recordsOf("/api/put_tl").front().formValue("area"), c.reportedArea);
+  if (c.source == 0) {
+    ASSERT_FALSE(controller().todayList().empty());
+    EXPECT_EQ(controller().todayList().front().area, c.reportedArea) << "the new today row";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Origins, BindingFormTest,
-    ::testing::Values(FormCase{"line", SetPortType::formProxyList, 0, "UnitedStates-NewYork-NewYorkCity", "us"},
-                      FormCase{"today", SetPortType::fromTodayList, 1, "US-Texas-Austin", "us"},
-                      FormCase{"favourite", SetPortType::fromFavoriteList, 2, "UnitedStates-NewYork-Buffalo", ""}),
+    ::testing::Values(FormCase{"line", SetPortType::formProxyList, 0, "UnitedStates-NewYork-NewYorkCity", "us",
+                               "UnitedStates-NewYork-NewYorkCity"},
+                      FormCase{"today", SetPortType::fromTodayList, 1, "US-Texas-Austin", "us", "US"},
+                      FormCase{"favourite", SetPortType::fromFavoriteList, 2, "UnitedStates-NewYork-Buffalo", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ReplyCase {
@@ -248,6 +256,15 @@ TEST_F(PortBindingTest, TheSameIpFromTheLineListTwiceAddsOneTodayRow) {
   // The IP moved: the first port is free again.
   EXPECT_EQ(entry("30003")->type.value_or(-1), 0);
   EXPECT_EQ(entry("30004")->type.value_or(-1), 1);
+}
+
+TEST_F(PortBindingTest, ABindingFindsTheMachinesAddressThatTheStartUpDidNotHave) {
+  const QString machine = getDeviceIP().address.value_or(QString());
+  if (machine.isEmpty()) GTEST_SKIP() << "this machine has no address besides loopback";
+  // The start-up ran before the network was up.
+  controller().deviceIp.set("");
+  ASSERT_TRUE(bind("30003", SetPortType::formProxyList, {line("203.0.113.5"), {}, {}}, false));
+  EXPECT_EQ(controller().deviceIp(), machine.toStdString());
 }
 
 // ---- freeing and the clean-up ----

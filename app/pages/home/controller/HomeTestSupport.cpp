@@ -109,15 +109,6 @@ void FakeEngineApi::onConnection() {
   }
 }
 
-void RecordingToaster::showToast(ToastKind kind, const QString& text, int milliseconds) {
-  events.push_back(toastKindName(kind) + (":" + text.toStdString()));
-  durations.push_back(milliseconds);
-}
-
-bool RecordingToaster::has(const std::string& event) const {
-  return std::find(events.begin(), events.end(), event) != events.end();
-}
-
 RecordingChannel::RecordingChannel(MethodChannelMessenger& messenger) {
   messenger.setMethodCallHandler(QStringLiteral("s5_proxy_plugin"), [this](const MethodCall& call, const MethodResult& result) {
     calls.push_back(call);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Toaster.h"
+#include "common/RecordingToaster.h"
 #include "pages/home/controller/HomeAlerts.h"
 #include "plugin/EngineApiAccess.h"
 #include "plugin/MethodChannel.h"
@@ -48,15 +48,6 @@ class FakeEngineApi : public EngineApiAccess {
   std::map<std::string, Script> scripts_;
   std::set<std::string> heldBack_;
   std::vector<EngineCall> calls_;
-};
-
-struct RecordingToaster : Toaster {
-  std::vector<std::string> events;  // "loading", "dismiss", "error:T", "success:T", "info:T", "plain:T"
-  std::vector<int> durations;       // of each toast, in milliseconds
-  void showLoading(const QString&) override { events.push_back("loading"); }
-  void dismissLoading() override { events.push_back("dismiss"); }
-  void showToast(ToastKind kind, const QString& text, int milliseconds = kToastMilliseconds) override;
-  bool has(const std::string& event) const;
 };
 
 // Records the dialogs the controller opens; the insufficient-balance alert keeps its Extract

@@ -8,20 +8,13 @@
 #include "utils/store/LocalStorage.h"
 #include "pages/home/controller/HomePageController.h"
 #include "utils/Logger.h"
+#include "utils/PlainText.h"
 
 namespace app {
 namespace {
 
 void addDistinct(std::vector<std::string>& list, const std::string& text) {
   if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);
-}
-
-std::optional<long long> wholeNumber(const std::string& text) {
-  long long value = 0;
-  const char* end = text.data() + text.size();
-  const auto [used, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || used != end) return std::nullopt;
-  return value;
 }
 
 // Every port of the range as text; nothing when either end is not a whole number.

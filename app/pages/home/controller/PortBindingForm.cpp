@@ -41,7 +41,7 @@ void takeRow(PortBindingForm& out, const BindingSource& source) {
     out.ip = decipheredOrEmpty(line->ip);
     out.country = line->country, out.state = line->state, out.city = line->city;
     out.code = line->code, out.isp = line->isp.value_or(""), out.postal = line->postal.value_or("");
-    out.reportArea = line->country;
+    out.reportArea = bindingArea(line->country, line->state, line->city);
   } else if (const auto& today = source.today) {
     out.sn = today->sn, out.server = today->server, out.forward = today->forward;
     out.ip = decipheredOrEmpty(today->ip);

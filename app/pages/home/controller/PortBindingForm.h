@@ -30,7 +30,8 @@ struct DetectionSettings {
 
 struct PortBindingForm {
   std::string sn, server, ip, forward, country, state, city, area, code, isp, postal;
-  std::string reportArea;  // the row's area as the today list records it
+  // The area the today list records: a line's country-state-city, a listed row's own area.
+  std::string reportArea;
   FormData form;
 
   // userName plain (enciphered here), deviceId the device identifier.

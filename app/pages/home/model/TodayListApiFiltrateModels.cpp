@@ -5,12 +5,12 @@
 namespace app {
 namespace {
 
-constexpr std::tuple kStateFields{
+constexpr std::tuple kFiltrateStateFields{
     field("state", &TodayListApiFiltrateStateModel::state),
     field("city", &TodayListApiFiltrateStateModel::city),
 };
 
-constexpr std::tuple kCountryFields{
+constexpr std::tuple kFiltrateCountryFields{
     field("country", &TodayListApiFiltrateModel::country),
     field("state", &TodayListApiFiltrateModel::state),
     field("isp", &TodayListApiFiltrateModel::isp),
@@ -20,7 +20,7 @@ constexpr std::tuple kCountryFields{
 
 }  // namespace
 
-APP_JSON_WRITER(TodayListApiFiltrateStateModel, kStateFields)
-APP_JSON_WRITER(TodayListApiFiltrateModel, kCountryFields)
+APP_JSON_WRITER(TodayListApiFiltrateStateModel, kFiltrateStateFields)
+APP_JSON_WRITER(TodayListApiFiltrateModel, kFiltrateCountryFields)
 
 }  // namespace app

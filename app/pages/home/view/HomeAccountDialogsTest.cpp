@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "TranslationMgr.h"
 #include "pages/home/view/HomeFeedbackView.h"
 #include "pages/home/view/HomeLanguageSelectView.h"
 #include "pages/home/view/HomeMessageCenterView.h"
 #include "pages/home/view/HomePersonalCenterView.h"
+#include "pages/home/view/HomeSupportBox.h"
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/HomeWindowFixture.h"
 #include "pages/home/view/ImportantNoticeView.h"
@@ -107,6 +109,33 @@ TEST_F(AccountDialogsTest, APickedLanguageSwitchesTheOpenWindowAtOnceAndTheDialo
   EXPECT_EQ(dialogs().count(), 0);
 }
 
+TEST_F(AccountDialogsTest, WithNoLanguageChosenTheDialogMarksTheLanguageTheWindowSpeaks) {
+  storeSignIn();
+  start();
+  home().showImportantNotice.set(false);
+  ASSERT_TRUE(waitFor([&] { return !home().settingViewModel.languageList().empty(); }));
+  ASSERT_EQ(storedLanguage(), "");
+  const auto marked = [&] {
+    std::vector<std::string> codes;
+    for (auto* cell : top<HomeLanguageSelectView>()->cells()) {
+      if (cell->markImage() == QLatin1String("images/language_sel.png")) codes.push_back(cell->language().code);
+    }
+    return codes;
+  };
+  alerts().showLanguageSelectViewAlert();
+  EXPECT_EQ(marked(), std::vector<std::string>{"en"});
+  ASSERT_TRUE(waitFor([&] { return !overlay().loadingShown(); }));
+  home().showImportantNotice.set(false);
+  shot("language-dialog-unchosen");
+  click(top<HomeLanguageSelectView>()->closeButton());
+
+  // The system's language changes while the application runs, and the window follows it.
+  shell_.registry().find<TranslationMgr>()->useSystemLocale("fr_FR.UTF-8");
+  alerts().showLanguageSelectViewAlert();
+  EXPECT_EQ(marked(), std::vector<std::string>{"fr"});
+  EXPECT_EQ(storedLanguage(), "") << "marking chooses nothing";
+}
+
 // ---- the feedback dialog ----
 
 TEST_F(AccountDialogsTest, FeedbackChecksTheTypeThenTheDescriptionSendsAsTypedAndClosesOnSuccess) {
@@ -146,23 +175,26 @@ TEST_F(AccountDialogsTest, FeedbackChecksTheTypeThenTheDescriptionSendsAsTypedAn
   EXPECT_EQ(record.formValue("email"), "");
 }
 
-TEST_F(AccountDialogsTest, FeedbackDescriptionStopsAtItsCapWithAVisibleCounter) {
+TEST_F(AccountDialogsTest, ALongDescriptionIsKeptAndSentWhole) {
   startSignedIn();
   alerts().showFeedbackViewAlert();
   auto* view = top<HomeFeedbackView>();
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->counter()->text(), "0/1000");
+  click(view->typeChoice(1));
   view->description()->setFocus();
   view->description()->insertPlainText(QStringLiteral("端口"));  // as an input method gives it
-  EXPECT_EQ(view->counter()->text(), "2/1000");
-  // A paste beyond the cap is cut at the cap, by whole characters.
-  QApplication::clipboard()->setText(QString(999, QLatin1Char('a')) + QStringLiteral("😀😀"));
+  // A long paste, with characters outside the basic plane, and typing after it.
+  const QString pasted = QString(2999, QLatin1Char('a')) + QStringLiteral("😀😀");
+  QApplication::clipboard()->setText(pasted);
   view->description()->paste();
-  EXPECT_EQ(view->counter()->text(), "1000/1000");
-  EXPECT_EQ(FeedbackViewModel::characterCount(home().feedbackViewModel.descriptionController()), 1000u);
-  EXPECT_EQ(view->description()->toPlainText(), QStringLiteral("端口") + QString(998, QLatin1Char('a')));
   QTest::keyClicks(view->description(), "b");
-  EXPECT_EQ(view->counter()->text(), "1000/1000") << "typing at the cap adds nothing";
+  const QString typed = QStringLiteral("端口") + pasted + QStringLiteral("b");
+  EXPECT_EQ(view->description()->toPlainText(), typed);
+  EXPECT_EQ(QString::fromStdString(home().feedbackViewModel.descriptionController()), typed);
+
+  click(view->submitButton());
+  ASSERT_TRUE(waitFor([&] { return sent("/log/feedback") == 1; }));
+  EXPECT_EQ(QString::fromStdString(sandbox_.recordsOf("/log/feedback").back().formValue("content")), typed);
 }
 
 TEST_F(AccountDialogsTest, ConnectUsCopiesTheSupportAddressAndOpensOnlyWebLinksAndTheTabIsKept) {
@@ -171,17 +203,23 @@ TEST_F(AccountDialogsTest, ConnectUsCopiesTheSupportAddressAndOpensOnlyWebLinksA
   auto* view = top<HomeFeedbackView>();
   click(view->tabButton(FeedbackViewModel::kConnectTab));
   EXPECT_NE(view->shownTab(), view->questionPanel());
-  EXPECT_EQ(view->emailAddress()->text(), "support@sandbox.test") << "the configuration's address";
+  // One address everywhere, the setting's, although the service's configuration names another.
+  const QString address = alerts().homeContext().supportEmail;
+  ASSERT_FALSE(address.isEmpty());
+  ASSERT_EQ(home().configModel().email.value_or(""), "support@sandbox.test");
+  const HomeSupportBox supportBox(alerts().homeContext(), QStringLiteral("images/help_icon.png"));
+  EXPECT_EQ(supportBox.emailButton()->text().toStdString(), address.toStdString());
+  EXPECT_EQ(view->emailAddress()->text().toStdString(), address.toStdString());
   click(view->copyButton());
-  EXPECT_EQ(QApplication::clipboard()->text(), "support@sandbox.test");
+  EXPECT_EQ(QApplication::clipboard()->text(), address);
   EXPECT_TRUE(toastShown("Copy success!"));
   click(view->telegramLink());
   click(view->helpCenterLink());
   ASSERT_TRUE(waitFor([&] { return opened_.size() == 2; }));
   EXPECT_EQ(opened_, (std::vector<QString>{"https://sandbox.test/chat", "https://sandbox.test/help"}));
 
-  // An address from the service that is not a web address opens nothing; a missing e-mail
-  // shows and copies the built-in address.
+  // An address from the service that is not a web address opens nothing; without an e-mail
+  // in the configuration the address stays the same.
   auto config = home().configModel();
   config.telegram = "file:///etc/passwd";
   config.email.reset();
@@ -193,11 +231,10 @@ TEST_F(AccountDialogsTest, ConnectUsCopiesTheSupportAddressAndOpensOnlyWebLinksA
   click(view->telegramLink());
   settle();
   EXPECT_EQ(opened_.size(), 2u);
-  const QString builtIn = alerts().homeContext().supportEmail;
-  ASSERT_FALSE(builtIn.isEmpty());
-  EXPECT_EQ(view->emailAddress()->text(), builtIn);
+  EXPECT_EQ(view->emailAddress()->text(), address);
+  QApplication::clipboard()->clear();
   click(view->copyButton());
-  EXPECT_EQ(QApplication::clipboard()->text(), builtIn);
+  EXPECT_EQ(QApplication::clipboard()->text(), address);
 }
 
 // ---- the message centre ----
@@ -307,6 +344,8 @@ TEST_F(MessageCentreTest, TheBodyRendersItsPicturesAndOpensOnlyWebLinksAndCopyTa
                                  : plainTextOfHtml(QString::fromStdString(message.content));
     EXPECT_EQ(QApplication::clipboard()->text(), expected) << message.id;
     EXPECT_FALSE(QApplication::clipboard()->text().contains(QLatin1Char('<'))) << message.id;
+    EXPECT_FALSE(QApplication::clipboard()->text().contains(QChar::ObjectReplacementCharacter))
+        << message.id << ": a picture is no text";
   }
 }
 

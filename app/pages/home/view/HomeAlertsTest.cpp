@@ -1,6 +1,7 @@
 // The dialog launcher and the home alerts, through the one dialog host of the window.
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -235,6 +236,79 @@ TEST_P(HomeAlertsTest, SeveralFrozenAccountRepliesAtStartUpOpenOneAlertThatStays
   shot("alert-account-exception");
   clickOutside();
   EXPECT_NE(top<AccountExceptionAlert>(), nullptr) << "it cannot be closed";
+}
+
+TEST_P(HomeAlertsTest, EscapeDoesWhatAClickOutsideDoesAndDeclinesEveryConfirmation) {
+  startSignedIn();
+  QApplication::setActiveWindow(&window());
+  const auto escape = [] {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : QApplication::activeWindow(), Qt::Key_Escape);
+  };
+  escape();
+  EXPECT_EQ(dialogs().count(), 0) << "with no dialog open Escape does nothing";
+
+  int confirmed = 0;
+  const auto count = [&confirmed] { ++confirmed; };
+  const DeleteTodayListConfirmation deleteToday{"Tips", "Are you sure you want to delete the proxy IP:", "192.0.2.7",
+                                                "total 1 IP", "OK"};
+  struct Case {
+    const char* dialog;
+    std::function<void()> open;
+    bool closes;
+  };
+  const std::vector<Case> cases = {
+      {"unfavourite", [&] { alerts().showUnFavoriteAlert("192.0.2.7", count); }, true},
+      {"delete today's IPs", [&] { alerts().showDeleteTodayListAlert(deleteToday, count); }, true},
+      {"delete a used static IP", [&] { alerts().showDeleteStaticUsedAlert("203.0.113.4", count); }, true},
+      {"nothing to delete", [&] { alerts().showDeleteTodayListEmptyAlert("Tips", "No expired IPs"); }, true},
+      {"recharge", [&] { alerts().showPromptRechargeAlert("https://sandbox.test/pay"); }, true},
+      {"insufficient balance", [&] { alerts().showOpenAllPortIpInsufficientAlert(count, 1, 3); }, true},
+      {"redeem code", [&] { alerts().showCdkViewAlert(); }, true},
+      {"language", [&] { alerts().showLanguageSelectViewAlert(); }, true},
+      {"feedback", [&] { alerts().showFeedbackViewAlert(); }, true},
+      {"message centre", [&] { alerts().showMessageCenterViewAlert(); }, true},
+      {"two-step reminder", [&] { alerts().showGoogleAuthenticatorReminderAlert(); }, true},
+      {"login", [&] { alerts().showLoginPage(); }, true},
+      {"registration, a whole layer", [&] { alerts().showRegisterPage(); }, true},
+      {"the two-step sign-in step", [&] { alerts().showGoogleAuthenticatorPage("demo@sandbox.test", {}, {}); }, false},
+      {"account exception", [&] { alerts().showAccountExceptionAlert(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    c.open();
+    QApplication::processEvents();
+    ASSERT_EQ(dialogs().count(), 1);
+    escape();
+    EXPECT_EQ(dialogs().count(), c.closes ? 0 : 1);
+    if (!c.closes) dialogs().pop();
+  }
+  EXPECT_EQ(confirmed, 0) << "Escape declines, it never confirms";
+  EXPECT_FALSE(appConfig().getNoShowUnFavoriteAlert());
+  waitFor([] { return false; }, 200);
+  EXPECT_EQ(sent("/api/del_tl_ip") + sent("/api/del_static_used") + sent("/api/collect"), 0u);
+
+  // Only the dialog on top goes, also while the keyboard focus is on a field behind the barrier.
+  alerts().showPromptRechargeAlert("https://sandbox.test/pay");
+  alerts().showUnFavoriteAlert("192.0.2.7", count);
+  QLineEdit* behind = nullptr;
+  for (auto* field : window().findChildren<QLineEdit*>()) {
+    if (!behind && field->isVisible() && !dialogs().isAncestorOf(field)) behind = field;
+  }
+  ASSERT_NE(behind, nullptr);
+  behind->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), behind);
+  QTest::keyClick(behind, Qt::Key_Escape);
+  ASSERT_EQ(dialogs().count(), 1);
+  EXPECT_NE(top<PromptRechargeAlert>(), nullptr);
+  escape();
+  EXPECT_EQ(dialogs().count(), 0);
+
+  // What follows an outside click follows Escape too.
+  alerts().showPopupViewAlert();
+  ASSERT_NE(top<ActivityPopupView>(), nullptr);
+  escape();
+  EXPECT_TRUE(home().leftNavigationViewModel.popupClosed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, HomeAlertsTest, ::testing::Values("en", "zh-tw"));

@@ -156,8 +156,6 @@ QWidget* HomeFeedbackView::buildQuestionPanel() {
   // Four lines and the field's padding.
   description_->setFixedHeight(description_->fontMetrics().lineSpacing() * 4 + 24);
   column->addWidget(description_);
-  counter_ = textLabel({}, 9, HomeStyle::kGrey);
-  column->addWidget(counter_, 0, Qt::AlignRight);
 
   contactLabel_ = textLabel({}, 11, HomeStyle::kText, true);
   column->addWidget(contactLabel_);
@@ -233,9 +231,9 @@ QWidget* HomeFeedbackView::buildConnectPanel() {
   return panel;
 }
 
-std::string HomeFeedbackView::supportEmail() const {
-  return FeedbackViewModel::contactEmail(context_.home.configModel(), context_.supportEmail.toStdString());
-}
+// The one support address of the application, as the other screens show it; the service's
+// configuration may name another, which would leave the user with two.
+std::string HomeFeedbackView::supportEmail() const { return context_.supportEmail.toStdString(); }
 
 void HomeFeedbackView::retranslate() {
   const auto& tr = context_.tr;
@@ -294,30 +292,17 @@ void HomeFeedbackView::showQuestionType(std::int64_t chosen) {
   }
 }
 
-// The field takes no more than the cap: a longer paste or typing is cut at the cap, by whole
-// characters, and the counter shows how much is used.
+// The description goes out as typed, however long.
 void HomeFeedbackView::takeDescription() {
   const std::string typed = description_->toPlainText().toStdString();
-  const std::string kept = FeedbackViewModel::clipped(typed, FeedbackViewModel::kMaxDescriptionLength);
-  if (kept != typed) {
-    const QSignalBlocker quiet(description_);
-    description_->setPlainText(QString::fromStdString(kept));
-    description_->moveCursor(QTextCursor::End);
-  }
-  if (form_.descriptionController() != kept) form_.descriptionController.set(kept);
-  showDescription(kept);
+  if (form_.descriptionController() != typed) form_.descriptionController.set(typed);
 }
 
 void HomeFeedbackView::showDescription(const std::string& text) {
   const QString shown = QString::fromStdString(text);
-  if (description_->toPlainText() != shown) {
-    const QSignalBlocker quiet(description_);
-    description_->setPlainText(shown);
-  }
-  const auto used = FeedbackViewModel::characterCount(text);
-  counter_->setText(QStringLiteral("%1/%2").arg(used).arg(FeedbackViewModel::kMaxDescriptionLength));
-  const bool full = used >= FeedbackViewModel::kMaxDescriptionLength;
-  counter_->setStyleSheet(QStringLiteral("color: %1; font-size: 9pt;").arg(QLatin1String(full ? HomeStyle::kRed : HomeStyle::kGrey)));
+  if (description_->toPlainText() == shown) return;
+  const QSignalBlocker quiet(description_);
+  description_->setPlainText(shown);
 }
 
 }  // namespace app

@@ -1,6 +1,6 @@
 #pragma once
-// The feedback dialog: the "Question" tab with the form (type, description with its length
-// counter, contact) and "Submit", and the "Connect us" tab with the support e-mail and chat.
+// The feedback dialog: the "Question" tab with the form (type, description, contact) and
+// "Submit", and the "Connect us" tab with the support e-mail and chat.
 // The form is the feedback view model's; a failed sending keeps it as typed.
 #include <QFrame>
 #include <QLabel>
@@ -30,7 +30,6 @@ class HomeFeedbackView : public QFrame {
   // Question type 1 to 4.
   QPushButton* typeChoice(int type) const { return types_.at(static_cast<std::size_t>(type - 1)); }
   QPlainTextEdit* description() const { return description_; }
-  QLabel* counter() const { return counter_; }
   QLineEdit* contact() const { return contact_; }
   QPushButton* submitButton() const { return submit_; }
   QLabel* emailAddress() const { return emailAddress_; }
@@ -63,7 +62,6 @@ class HomeFeedbackView : public QFrame {
   std::array<QPushButton*, FeedbackViewModel::kQuestionTypeCount> types_{};
   QLabel* descriptionLabel_;
   QPlainTextEdit* description_;
-  QLabel* counter_;
   QLabel* contactLabel_;
   QLabel* contactHint_;
   QLineEdit* contact_;

@@ -37,7 +37,7 @@ QString fitLines(const QString& text, const QFont& font, int width, int maxLines
   return lines.join(QLatin1Char('\n'));
 }
 
-QString tabStyle(bool selected) {
+QString messageCentreTabStyle(bool selected) {
   return QStringLiteral("QPushButton { border: none; border-radius: 8px; background: %1; color: %2; font-size: 11pt;"
                         " text-align: left; padding-left: 16px; %3 }")
       .arg(QLatin1String(selected ? kSelectedTab : "white"), QLatin1String(HomeStyle::kText),
@@ -291,8 +291,8 @@ void HomeMessageCenterView::redraw() {
 
 void HomeMessageCenterView::redrawTabs() {
   const int tab = state_.selectedTab();
-  newsTab_->setStyleSheet(tabStyle(tab == HomeMessageCenterViewModel::kNewsTab));
-  messagesTab_->setStyleSheet(tabStyle(tab == HomeMessageCenterViewModel::kMessagesTab));
+  newsTab_->setStyleSheet(messageCentreTabStyle(tab == HomeMessageCenterViewModel::kNewsTab));
+  messagesTab_->setStyleSheet(messageCentreTabStyle(tab == HomeMessageCenterViewModel::kMessagesTab));
 }
 
 void HomeMessageCenterView::redrawList() {

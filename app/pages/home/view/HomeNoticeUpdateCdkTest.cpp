@@ -13,6 +13,7 @@
 #include "pages/home/view/PlaceholderPanel.h"
 #include "pages/home/view/alert/PromptRechargeAlert.h"
 #include "pages/login/view/GoogleAuthenticatorReminderAlert.h"
+#include "utils/store/AppStores.h"
 
 namespace app {
 namespace {
@@ -89,8 +90,9 @@ TEST_P(NoticeUpdateCdkTest, TheUpdateOverlayIsForcedOnlyWhenTheServiceSaysSoAndC
       {Update::optional, "\"false\"", false, true},
       {Update::forced, "\"true\"", true, true},
       {Update::forcedByOne, "\"1\"", true, true},
-      // Mended: without a say or without a download the user can close it.
-      {Update::unspecified, "absent", false, true},
+      // Anything but "false" forces, a missing say included; without a download the user can
+      // still close it, or the window would stay locked.
+      {Update::unspecified, "absent", true, true},
       {Update::withoutDownload, "empty down_url", false, false},
   };
   for (const Case& c : cases) {
@@ -135,6 +137,8 @@ TEST_P(NoticeUpdateCdkTest, TheUpdateOverlayIsForcedOnlyWhenTheServiceSaysSoAndC
 TEST_P(NoticeUpdateCdkTest, ARedeemCodeThatFailsKeepsTheDialogAndOneThatSucceedsClosesItsOwnDialog) {
   startSignedIn();
   home().showImportantNotice.set(false);
+  // This user has not told the two-step reminder to stay away.
+  shell_.registry().find<AppStores>()->preferences().setBool("NoRemindGoogleAuthenticator", false);
   home().cdkController.set("left over");
   click(topBar().cdkButton());
   auto* cdk = top<HomeCdkView>();
@@ -178,6 +182,23 @@ TEST_P(NoticeUpdateCdkTest, ARedeemCodeThatFailsKeepsTheDialogAndOneThatSucceeds
   click(top<GoogleAuthenticatorReminderAlert>()->setUpButton());
   ASSERT_TRUE(waitFor([&] { return !opened_.empty(); }));
   EXPECT_EQ(opened_.back(), "https://sandbox.test/security/2fa");
+}
+
+TEST_P(NoticeUpdateCdkTest, AFirstRedemptionDoesNotRemindAUserWhoSaidDontRemindAgain) {
+  startSignedIn();
+  home().showImportantNotice.set(false);
+  shell_.registry().find<AppStores>()->preferences().setBool("NoRemindGoogleAuthenticator", false);
+  alerts().showGoogleAuthenticatorReminderAlert();
+  click(top<GoogleAuthenticatorReminderAlert>()->dontRemindLink());
+  ASSERT_TRUE(appConfig().getNoRemindGoogleAuthenticator());
+  ASSERT_EQ(dialogs().count(), 0);
+
+  click(topBar().cdkButton());
+  QTest::keyClicks(top<HomeCdkView>()->field(), "SANDBOX-CDK");
+  click(top<HomeCdkView>()->exchangeButton());
+  EXPECT_TRUE(toastShown("Exchange successfully"));
+  ASSERT_EQ(sandbox_.recordsOf("/v1/ex_cdk").size(), 1u);
+  EXPECT_EQ(dialogs().count(), 0) << "the redeem dialog closed and no reminder opened";
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, NoticeUpdateCdkTest, ::testing::Values("en", "zh-tw"));

@@ -1,5 +1,8 @@
 #include "pages/home/view/HomeRouteStack.h"
 
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+
 #include "common/WindowUtil.h"
 #include "pages/home/controller/HomePageController.h"
 
@@ -24,8 +27,22 @@ void HomeRouteStack::pushApiPage() {
   if (api_) return;
   api_ = parts_.apiPage(context_, [this] { popApiPage(); }, this);
   addWidget(api_);
+  fadeIn(api_);
   setCurrentWidget(api_);
   WindowUtil::setWindowButtonsVisible(*window(), false);
+}
+
+void HomeRouteStack::fadeIn(QWidget* page) {
+  auto* opacity = new QGraphicsOpacityEffect(page);
+  opacity->setOpacity(0.0);
+  page->setGraphicsEffect(opacity);
+  auto* fade = new QPropertyAnimation(opacity, "opacity", page);
+  fade->setDuration(kPageFadeMs);
+  fade->setStartValue(0.0);
+  fade->setEndValue(1.0);
+  // The page draws straight to the window again once it is fully shown.
+  connect(fade, &QPropertyAnimation::finished, page, [page] { page->setGraphicsEffect(nullptr); });
+  fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void HomeRouteStack::popApiPage() {

@@ -1,6 +1,7 @@
 #pragma once
-// The window's two routes: the home page, and the API extraction page pushed over it. While
-// the API page is shown the window buttons are hidden; going back shows them again.
+// The window's two routes: the home page, and the API extraction page pushed over it, which
+// fades in. While the API page is shown the window buttons are hidden; going back shows them
+// again.
 #include <QPointer>
 #include <QStackedWidget>
 
@@ -11,6 +12,8 @@ namespace app {
 
 class HomeRouteStack : public QStackedWidget {
  public:
+  static constexpr int kPageFadeMs = 300;
+
   HomeRouteStack(const HomeViewContext& context, HomePageParts parts, QWidget* parent = nullptr);
 
   HomePage* homePage() const { return home_; }
@@ -22,6 +25,8 @@ class HomeRouteStack : public QStackedWidget {
   void rebuild();
 
  private:
+  void fadeIn(QWidget* page);
+
   HomeViewContext context_;
   HomePageParts parts_;
   HomePage* home_ = nullptr;

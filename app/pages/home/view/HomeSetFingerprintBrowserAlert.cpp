@@ -36,6 +36,8 @@ QPushButton* tutorialButton(const QString& text) {
 
 HomeSetFingerprintBrowserAlert* HomeSetFingerprintBrowserAlert::open(HomePageController& home, DialogHost& host,
                                                                      Translate tr) {
+  // Every row shows the address the browsers reach the local ports at.
+  home.refreshDeviceIp();
   auto* dialog = new HomeSetFingerprintBrowserAlert(home, host, std::move(tr));
   DialogOptions options;
   options.barrierDismissible = true;

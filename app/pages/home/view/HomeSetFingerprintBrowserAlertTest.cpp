@@ -18,6 +18,7 @@
 #include "pages/home/controller/HomeControllerFixture.h"
 #include "pages/home/view/FingerprintProfileTable.h"
 #include "pages/home/view/HomeSetFingerprintBrowserAlert.h"
+#include "utils/Macro.h"
 #include "utils/TestApplication.h"
 #include "utils/store/PreferenceKeys.h"
 
@@ -56,7 +57,6 @@ class FingerprintDialogTest : private WidgetApplication, public HomeControllerFi
     window_.setPalette(page);
     window_.setAutoFillBackground(true);
     host_ = new DialogHost(&window_);
-    controller().deviceIp.set("192.168.1.23");
     vm().setDialogLauncher([this] {
       HomeSetFingerprintBrowserAlert::open(controller(), *host_, [](std::string_view key) {
         return QString::fromStdString(translations().tr(key));
@@ -189,6 +189,9 @@ TEST_F(FingerprintDialogTest, DetectionOffShowsTheHeaderButNoRowsAndRefreshStill
 TEST_F(FingerprintDialogTest, RowsShowEachBrowsersOwnFieldsAndTheirSwitchesFillTheOpenList) {
   vm().saveFingerprintBrowserSwitch(true);
   vm().isOpenDetection.set(true);
+  // The start-up found no address (the network came up later); the opening finds it.
+  controller().deviceIp.set("");
+  const QString machine = getDeviceIP().address.value_or(QString());
   openDialog();
   ASSERT_EQ(table().rowCount(), 106);
 
@@ -209,7 +212,7 @@ TEST_F(FingerprintDialogTest, RowsShowEachBrowsersOwnFieldsAndTheirSwitchesFillT
     EXPECT_EQ(cell(row, Column::sequence), c.sequence) << profile.key;
     EXPECT_EQ(cell(row, Column::group), QString::fromStdString(profile.group)) << profile.key;
     EXPECT_EQ(cell(row, Column::windowName), QString::fromStdString(profile.name)) << profile.key;
-    EXPECT_EQ(cell(row, Column::localIp), "192.168.1.23");
+    EXPECT_EQ(cell(row, Column::localIp), machine);
     EXPECT_EQ(cell(row, Column::country), "");
     EXPECT_EQ(cell(row, Column::remark), QString::fromStdString(profile.remark.value_or("")));
   }

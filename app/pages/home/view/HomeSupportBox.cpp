@@ -1,7 +1,6 @@
 #include "pages/home/view/HomeSupportBox.h"
 
 #include <QHBoxLayout>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "common/NetworkImage.h"
@@ -14,11 +13,8 @@
 namespace app {
 
 QPushButton* homeWebsiteLink(const HomeViewContext& context, QWidget* parent) {
-  auto* link = linkButton(QString(), true, HomeStyle::kBlue, parent);
   HomePageController& home = context.home;
-  watchWhileAlive<ConfigModel>(link, home.configModel, [link](const ConfigModel& config) {
-    link->setText(QUrl(QString::fromStdString(config.website.value_or(""))).host());
-  });
+  auto* link = linkButton(QString::fromStdString(home.servicePages().websiteName), true, HomeStyle::kBlue, parent);
   QObject::connect(link, &QPushButton::clicked, link, [&home] { home.jumpBrowser(home.configModel().website); });
   return link;
 }

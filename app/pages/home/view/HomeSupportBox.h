@@ -12,7 +12,8 @@ namespace app {
 
 class NetworkImageView;
 
-// The service's website as a link: its host as the text, the configured address on a tap.
+// The service's website as a link: the build's name of the site as the text, the address the
+// service's configuration names on a tap.
 QPushButton* homeWebsiteLink(const HomeViewContext& context, QWidget* parent = nullptr);
 
 class HomeSupportBox : public QFrame {

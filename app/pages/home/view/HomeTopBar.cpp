@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kUnderlineWidth = 76;
 
-QString tabStyle(bool selected) {
+QString topBarTabStyle(bool selected) {
   return QStringLiteral("color: %1; font-size: 13pt; %2")
       .arg(QLatin1String(selected ? HomeStyle::kText : HomeStyle::kGrey),
            selected ? QStringLiteral("font-weight: 600;") : QString());
@@ -42,7 +42,7 @@ HomeTypeTab::HomeTypeTab(const QString& text, QWidget* parent)
 
 void HomeTypeTab::setSelected(bool selected) {
   selected_ = selected;
-  text_->setStyleSheet(tabStyle(selected));
+  text_->setStyleSheet(topBarTabStyle(selected));
   // The underline keeps its room when hidden, so the text does not move.
   auto policy = underline_->sizePolicy();
   policy.setRetainSizeWhenHidden(true);

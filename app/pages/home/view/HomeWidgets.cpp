@@ -148,12 +148,13 @@ QVariant ServiceHtmlView::loadResource(int type, const QUrl& name) {
   return QVariant(QImage());
 }
 
+// A picture of the body is no text: the document stands U+FFFC in its place.
 QString plainTextOfHtml(const QString& html) {
   QTextDocument once;
   once.setHtml(html);
   QTextDocument twice;
-  twice.setHtml(once.toPlainText());
-  return twice.toPlainText();
+  twice.setHtml(once.toPlainText().remove(QChar::ObjectReplacementCharacter));
+  return twice.toPlainText().remove(QChar::ObjectReplacementCharacter);
 }
 
 }  // namespace app

@@ -1,6 +1,9 @@
 // The main window's shell and navigation as a user meets it.
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -199,13 +202,36 @@ TEST_F(HomeShellTest, TheStripOpensOnlyTheAccountsWebAddressesAndRefreshesTheBal
   EXPECT_EQ(sent("/v3/user/get_ip"), before + 1);
 }
 
-TEST_F(HomeShellTest, TheApiEntryShowsTheApiPageWithoutWindowButtonsAndReturnComesBack) {
+TEST_F(HomeShellTest, TheApiEntryFadesTheApiPageInWithoutWindowButtonsAndReturnComesBack) {
   storeSignIn();
   start();
+  QWindow* frame = window().windowHandle();
+  ASSERT_NE(frame, nullptr);
+  const auto buttonsOffered = [frame] {
+    const Qt::WindowFlags flags = frame->flags();
+    return !flags.testFlag(Qt::CustomizeWindowHint) ||
+           (flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)) != Qt::WindowFlags();
+  };
+  EXPECT_TRUE(buttonsOffered());
   home().clickLeftButton(5);
   ASSERT_NE(routes().apiPage(), nullptr);
   EXPECT_EQ(routes().currentWidget(), routes().apiPage());
   EXPECT_FALSE(WindowUtil::windowButtonsVisible(window()));
+  // The frame the window manager draws offers no button, keeps its title bar, and is the same
+  // window, still shown.
+  EXPECT_FALSE(buttonsOffered());
+  EXPECT_TRUE(frame->flags().testFlag(Qt::WindowTitleHint));
+  EXPECT_EQ(window().windowHandle(), frame);
+  EXPECT_TRUE(window().isVisible());
+  // The page fades in over 300 ms, then draws without the effect.
+  auto* opacity = qobject_cast<QGraphicsOpacityEffect*>(routes().apiPage()->graphicsEffect());
+  ASSERT_NE(opacity, nullptr);
+  EXPECT_LT(opacity->opacity(), 1.0);
+  auto* fade = routes().apiPage()->findChild<QPropertyAnimation*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(fade, nullptr);
+  EXPECT_EQ(fade->duration(), 300);
+  EXPECT_EQ(fade->state(), QAbstractAnimation::Running);
+  ASSERT_TRUE(waitFor([&] { return routes().apiPage()->graphicsEffect() == nullptr; }));
   home().clickLeftButton(5);
   EXPECT_EQ(routes().count(), 2) << "pushed once";
   auto* api = dynamic_cast<IspApiPage*>(routes().apiPage());
@@ -214,6 +240,8 @@ TEST_F(HomeShellTest, TheApiEntryShowsTheApiPageWithoutWindowButtonsAndReturnCom
   EXPECT_EQ(routes().apiPage(), nullptr);
   EXPECT_EQ(routes().currentWidget(), &page());
   EXPECT_TRUE(WindowUtil::windowButtonsVisible(window()));
+  EXPECT_TRUE(buttonsOffered());
+  EXPECT_EQ(window().windowHandle(), frame);
 }
 
 TEST_F(HomeShellTest, AddressesFromTheServiceOpenOnlyWhenTheyAreHttpOrHttps) {

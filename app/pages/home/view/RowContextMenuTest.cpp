@@ -194,7 +194,7 @@ TEST_P(RowContextMenuTest, TodayFavouriteAndStaticRowsShowTheirOwnItemsAndPorts)
   }
 }
 
-TEST_P(RowContextMenuTest, UnfavoriteAsksInItsDialogAndDirectConnectionShowsTheCredentialsCopiedOnlyByCopy) {
+TEST_P(RowContextMenuTest, UnfavoriteAsksInItsDialogAndDirectConnectionCopiesTheCredentialsAndShowsThem) {
   startOnFiftyPorts();
   FavoriteListModel favourite;
   favourite.ip = "192.0.2.61", favourite.online = "0";
@@ -213,7 +213,9 @@ TEST_P(RowContextMenuTest, UnfavoriteAsksInItsDialogAndDirectConnectionShowsTheC
   click(qobject_cast<QWidget*>(direct->defaultWidget()));
   ASSERT_TRUE(waitFor([&] { return top<UserPassView>() != nullptr; }));
   EXPECT_TRUE(toastShown("Extract Ip Success"));
-  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("untouched")) << "a password reaches the clipboard only on Copy";
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("acct-7:pass-26@jp.gate.sandbox.test:7001"))
+      << "choosing the item copies in the stored format";
+  QApplication::clipboard()->setText(QStringLiteral("untouched"));
   click(top<UserPassView>()->copyButton());
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("acct-7:pass-26@jp.gate.sandbox.test:7001"));
 }

@@ -147,6 +147,8 @@ View* AlertViewModel::followingLocale(View* view) {
 
 void AlertViewModel::showLanguageSelectViewAlert() {
   auto home = registry_.find<HomePageController>();
+  // The system's language may have changed since the marks were set.
+  home->settingViewModel.markShownLanguage();
   auto pick = [home](std::size_t index) { home->settingViewModel.pickLanguage(index); };
   host_.push(followingLocale(new HomeLanguageSelectView(homeContext(), pick)), kPlain);
 }

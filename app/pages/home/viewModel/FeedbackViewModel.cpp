@@ -14,31 +14,11 @@ namespace {
 constexpr std::array<const char*, FeedbackViewModel::kQuestionTypeCount> kQuestionTypes{
     "Technical failure", "Consultation for use", "Optimization recommendations", "Others"};
 
-bool startsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
-
 }  // namespace
 
 const char* FeedbackViewModel::questionTypeText(std::int64_t type) {
   if (type < 1 || type > kQuestionTypeCount) return "";
   return kQuestionTypes[static_cast<std::size_t>(type - 1)];
-}
-
-std::string FeedbackViewModel::contactEmail(const ConfigModel& config, const std::string& builtIn) {
-  return config.email && !config.email->empty() ? *config.email : builtIn;
-}
-
-std::size_t FeedbackViewModel::characterCount(const std::string& text) {
-  std::size_t count = 0;
-  for (char byte : text) count += startsCharacter(byte) ? 1 : 0;
-  return count;
-}
-
-std::string FeedbackViewModel::clipped(const std::string& text, std::size_t max) {
-  std::size_t seen = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (startsCharacter(text[at]) && seen++ == max) return text.substr(0, at);
-  }
-  return text;
 }
 
 FeedbackViewModel::FeedbackViewModel(ObjectRegistry& registry) : registry_(registry) {}

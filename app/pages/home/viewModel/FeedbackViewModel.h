@@ -1,15 +1,13 @@
 #pragma once
-// The feedback dialog's state and its form: the question type, the description (capped, with
-// the count the dialog shows) and the contact. The launcher empties the form before each
+// The feedback dialog's state and its form: the question type, the description (sent as
+// typed, however long) and the contact. The launcher empties the form before each
 // opening; the selected tab stays as it was. A failed sending keeps everything as typed.
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "common/Observable.h"
-#include "pages/home/model/ConfigModels.h"
 
 namespace app {
 
@@ -20,16 +18,9 @@ class FeedbackViewModel {
   static constexpr int kQuestionTab = 1;
   static constexpr int kConnectTab = 2;
   static constexpr int kQuestionTypeCount = 4;
-  // Characters of the description; the field takes no more.
-  static constexpr std::size_t kMaxDescriptionLength = 1000;
 
   // The key shown for question type 1 to 4, which is also the "cate" sent; "" otherwise.
   static const char* questionTypeText(std::int64_t type);
-  // The support address of the "Connect us" tab: the configuration's, else builtIn.
-  static std::string contactEmail(const ConfigModel& config, const std::string& builtIn);
-  // Characters (code points) of UTF-8 text, and its first max characters.
-  static std::size_t characterCount(const std::string& text);
-  static std::string clipped(const std::string& text, std::size_t max);
 
   explicit FeedbackViewModel(ObjectRegistry& registry);
   ~FeedbackViewModel();

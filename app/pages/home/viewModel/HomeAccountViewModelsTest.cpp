@@ -18,12 +18,6 @@ namespace {
 using testing::borrowed;
 using testing::waitFor;
 
-// The clipboard needs a GUI application, made before any fixture makes a plain one.
-struct GuiApplication : ::testing::Environment {
-  void SetUp() override { testApplication<QGuiApplication>(); }
-};
-const auto* const kGuiApplication = ::testing::AddGlobalTestEnvironment(new GuiApplication);
-
 sandbox::ScriptedReply failure(int code, std::string msg, std::chrono::milliseconds delay = {}) {
   sandbox::ScriptedReply reply;
   reply.code = code;
@@ -34,6 +28,10 @@ sandbox::ScriptedReply failure(int code, std::string msg, std::chrono::milliseco
 }
 
 class AccountViewModelTest : public testing::HomeControllerFixture {
+ public:
+  // The clipboard needs a GUI application, made before the fixture would make a plain one.
+  static void SetUpTestSuite() { testApplication<QGuiApplication>(); }
+
  protected:
   AccountViewModelTest() { registry_.put<RequestUi>(borrowed<RequestUi>(ui_)); }
   // A reply must not reach the controller after the test has gone with it.
@@ -140,37 +138,10 @@ TEST_F(FeedbackViewModelTest, OpeningAgainEmptiesTheFormButKeepsTheTab) {
   EXPECT_EQ(form().feedbackTabIndex(), FeedbackViewModel::kConnectTab);
 }
 
-TEST_F(FeedbackViewModelTest, TheSupportAddressIsTheConfigurationsOrTheBuiltInOneAndCopies) {
-  ConfigModel config;
-  EXPECT_EQ(FeedbackViewModel::contactEmail(config, "help@quenby.test"), "help@quenby.test");
-  config.email = "";
-  EXPECT_EQ(FeedbackViewModel::contactEmail(config, "help@quenby.test"), "help@quenby.test");
-  config.email = "support@sandbox.test";
-  EXPECT_EQ(FeedbackViewModel::contactEmail(config, "help@quenby.test"), "support@sandbox.test");
-
+TEST_F(FeedbackViewModelTest, CopyingTheSupportAddressPutsItOnTheClipboardAndSaysSo) {
   form().copyEmail("help@quenby.test");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "help@quenby.test");
   EXPECT_EQ(lastToast(), "success:Copy success!");
-}
-
-TEST(FeedbackDescriptionCap, CountsAndClipsWholeCharacters) {
-  const struct {
-    std::string text;
-    std::size_t count;
-    std::size_t max;
-    std::string clipped;
-  } cases[] = {
-      {"", 0, 3, ""},
-      {"abc", 3, 3, "abc"},
-      {"abcd", 4, 3, "abc"},
-      {"端口断开", 4, 2, "端口"},
-      {"aé😀b", 4, 3, "aé😀"},
-      {"😀😀", 2, 1, "😀"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(FeedbackViewModel::characterCount(c.text), c.count) << c.text;
-    EXPECT_EQ(FeedbackViewModel::clipped(c.text, c.max), c.clipped) << c.text;
-  }
 }
 
 // ---- the message centre ----

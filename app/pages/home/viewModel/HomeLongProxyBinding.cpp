@@ -113,6 +113,7 @@ void HomeLongProxyViewModel::recordBinding(const std::string& port, int source, 
   // A restore keeps the record it came from: writing the same record again would rewrite the
   // whole stored list once per restored IP.
   if (options.isAutoSetPort) return;
+  home_.refreshDeviceIp();
   if (source == kFromStaticList) {
     // Written only once the engine relays the IP, so a port never shows "(used)" while it
     // relays nothing.

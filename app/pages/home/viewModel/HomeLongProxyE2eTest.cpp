@@ -1,13 +1,19 @@
 // The static road in one process: the static view model of the home controller takes a static
 // IP at the stand-in service and binds it in the host's real engine; curl reaches a loopback
 // target through the port and the stand-in exit, which relays a static IP only for its holder;
-// a restart of the application binds it again.
+// a restart of the application binds it again. A static IP taken as a direct connection is
+// reached by curl with the credentials copied from its row menu, straight at the exit.
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 #include "CryptoUtils.h"
 #include "Engine.h"
 #include "EntryPoints.h"
+#include "ExitUserName.h"
 #include "pages/home/controller/HomeEngineFixture.h"
+#include "utils/TestApplication.h"
 
 namespace app {
 namespace {
@@ -17,6 +23,10 @@ using testing::TargetServer;
 using testing::waitFor;
 
 class HomeLongProxyE2eTest : public testing::HomeEngineFixture {
+ public:
+  // The clipboard needs a GUI application, made before the fixture would make a plain one.
+  static void SetUpTestSuite() { testApplication<QGuiApplication>(); }
+
  protected:
   bool bind(HomeLongProxyViewModel& vm, const std::string& port, const LineModel& line) {
     std::optional<bool> bound;
@@ -103,6 +113,61 @@ TEST_F(HomeLongProxyE2eTest, TakesBindsRelaysWithTheStaticUserNameAndComesBackAf
   EXPECT_EQ(through(port, target.port()), "hello-e2e");
   EXPECT_EQ(next.portForwards().entry(port)->type.value_or(-1), 4);
   EXPECT_EQ(records("/api/v3/put_static").size(), 3u) << "the restore took nothing";
+}
+
+TEST_F(HomeLongProxyE2eTest, TheCopiedDirectConnectionTakesCurlThroughTheCopiedAddressToTheTakenIp) {
+  TargetServer target(0);
+  const int begin = testing::freeRange(5, 24000);
+  ASSERT_GT(begin, 0);
+  storePreviousRun(begin);
+  stores_->config().saveStaticDirectConnectionFormat(3);
+  auto& home = startApplication();
+  auto& vm = home.longProxyViewModel;
+  ASSERT_TRUE(waitFor([&] { return signIn_.signedIn == 1; }, 30000));
+  ASSERT_TRUE(waitFor([&] {
+    return home.searchViewModel.longValidityController() == "30 Days" && !vm.staticList().empty() &&
+           !home.isStaticListLoading();
+  }, 30000));
+
+  // The row menu's "Direct connection" on a static-list line takes it and copies its line.
+  const LineModel line = vm.staticList().front();
+  const std::string ip = CryptoUtils::brindleDecrypto(line.ip);
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setText(QStringLiteral("before"));
+  home.menuViewModel.extractStaticDirectConnection(line, HomeLongProxyViewModel::kFromStaticList, std::nullopt);
+  ASSERT_TRUE(waitFor([&] { return clipboard->text() != QStringLiteral("before"); }, 30000));
+  EXPECT_TRUE(staticStock_->holds("demo", ip));
+  // account:password@host:port
+  const QString copied = clipboard->text();
+  const qsizetype at = copied.lastIndexOf(QLatin1Char('@'));
+  ASSERT_GT(at, 0) << copied.toStdString();
+  const QString credentials = copied.left(at);
+  const QString address = copied.mid(at + 1);
+  EXPECT_EQ(address.toStdString(), exit_->address()) << "the copied address is the IP's forward address";
+
+  exit_->log().clear();
+  const QString page = QStringLiteral("http://127.0.0.1:%1/").arg(target.port());
+  EXPECT_EQ(curl({"--socks5-hostname", address, "-U", credentials, page}), "hello-e2e");
+  auto logins = exit_->log().logins();
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_TRUE(logins.front().accepted);
+  ASSERT_TRUE(logins.front().parsed);
+  EXPECT_EQ(logins.front().parsed->kind, sandbox::ExitLineKind::Direct);
+  EXPECT_EQ(logins.front().parsed->account, "demo");
+  EXPECT_EQ(logins.front().parsed->field("Ip"), ip);
+  EXPECT_EQ(logins.front().target, "127.0.0.1:" + std::to_string(target.port()));
+
+  // Another password, or the credentials once the IP is given back, open nothing.
+  const QString account = credentials.left(credentials.indexOf(QLatin1Char(':')));
+  EXPECT_EQ(curl({"--socks5-hostname", address, "-U", account + QStringLiteral(":wrong"), page}), "");
+  const auto used = staticStock_->used("demo");
+  ASSERT_EQ(used.size(), 1u);
+  ASSERT_TRUE(staticStock_->release("demo", used.front().id));
+  EXPECT_EQ(curl({"--socks5-hostname", address, "-U", credentials, page}), "");
+  logins = exit_->log().logins();
+  ASSERT_EQ(logins.size(), 3u);
+  EXPECT_FALSE(logins[1].accepted);
+  EXPECT_FALSE(logins[2].accepted);
 }
 
 }  // namespace

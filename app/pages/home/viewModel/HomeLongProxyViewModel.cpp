@@ -26,7 +26,7 @@ std::vector<Row> withDisplayPing(std::vector<Row> rows) {
 
 std::string lowerCase(std::string text) { return QString::fromStdString(text).toLower().toStdString(); }
 
-void nothing(int, const std::string&) {}
+void ignoredFailure(int, const std::string&) {}
 
 }  // namespace
 
@@ -160,12 +160,11 @@ HomeLongProxyViewModel::UsedList HomeLongProxyViewModel::usedRowsOfChosenType() 
   const int type = staticIpTypeIndex();
   if (type <= 0) return rows;
   const std::string wanted = lowerCase(usedSearchController());
+  // The box offers the country code too: a row names its country in full and carries the code.
+  const auto holds = [&wanted](const std::string& text) { return lowerCase(text).find(wanted) != std::string::npos; };
   for (const auto& row : allUsedList) {
     if (row.isp_type != type) continue;
-    if (!wanted.empty() && lowerCase(row.ip).find(wanted) == std::string::npos &&
-        lowerCase(row.country).find(wanted) == std::string::npos) {
-      continue;
-    }
+    if (!wanted.empty() && !holds(row.ip) && !holds(row.country) && !holds(row.code)) continue;
     rows.push_back(row);
   }
   return rows;
@@ -177,12 +176,12 @@ void HomeLongProxyViewModel::getStaticCountryListRequest() {
   const std::string path = "/api/country_list";
   auto success = [this, id, path](const boost::json::value& payload) {
     auto rows = arrayModels<StaticCountryListModel>(payload);
-    if (!rows) return request_->reportParsingFailure(path, nothing);
+    if (!rows) return request_->reportParsingFailure(path, ignoredFailure);
     if (!countryListLoads_.isCurrent(id)) return;
     rows->insert(rows->begin(), StaticCountryListModel{"ALL", "ALL", "ALL"});
     staticCountryList.set(std::move(*rows));
   };
-  post(false, path, FormData{}, {nothing, false, success, {}});
+  post(false, path, FormData{}, {ignoredFailure, false, success, {}});
 }
 
 void HomeLongProxyViewModel::getStaticBalanceRequest() {
@@ -191,10 +190,10 @@ void HomeLongProxyViewModel::getStaticBalanceRequest() {
   const std::string path = "/v3/user/static_balance";
   auto success = [this, id, path](const boost::json::value& payload) {
     auto model = objectModel<StaticInfoModel>(payload);
-    if (!model) return request_->reportParsingFailure(path, nothing);
+    if (!model) return request_->reportParsingFailure(path, ignoredFailure);
     if (balanceLoads_.isCurrent(id)) staticInfo.set(std::move(*model));
   };
-  post(true, path, FormData{{"session-id", sessionId()}}, {nothing, false, success, {}});
+  post(true, path, FormData{{"session-id", sessionId()}}, {ignoredFailure, false, success, {}});
 }
 
 void HomeLongProxyViewModel::getStaticIpInfoRequest(int ispType, AreaInfoBlock successBlock) {
@@ -207,7 +206,7 @@ void HomeLongProxyViewModel::getStaticIpInfoRequest(int ispType, bool isLoading,
   const std::string path = "/v3/user/list_static_area";
   auto success = [this, id, path, successBlock](const boost::json::value& payload) {
     auto model = objectModel<StaticIpAreaInfoModel>(payload);
-    if (!model) return request_->reportParsingFailure(path, nothing);
+    if (!model) return request_->reportParsingFailure(path, ignoredFailure);
     // The packages of an older choice of type must not pick this type's country.
     if (!areaInfoLoads_.isCurrent(id)) return;
     staticIpAreaInfo.set(std::move(*model));
@@ -215,7 +214,7 @@ void HomeLongProxyViewModel::getStaticIpInfoRequest(int ispType, bool isLoading,
     setLongValidityBalance();
   };
   post(true, path, FormData{{"session-id", sessionId()}, {"isp_type", std::to_string(ispType)}},
-       {nothing, isLoading, success, {}});
+       {ignoredFailure, isLoading, success, {}});
 }
 
 void HomeLongProxyViewModel::getChangeStaticListRequest(const std::string& country) {
@@ -225,10 +224,10 @@ void HomeLongProxyViewModel::getChangeStaticListRequest(const std::string& count
   const std::string path = "/api/v4/static_list";
   auto success = [this, id, path](const boost::json::value& payload) {
     auto rows = arrayModels<LineModel>(payload);
-    if (!rows) return request_->reportParsingFailure(path, nothing);
+    if (!rows) return request_->reportParsingFailure(path, ignoredFailure);
     if (changeListLoads_.isCurrent(id)) changeIpList.set(withDisplayPing(std::move(*rows)));
   };
-  post(false, path, form, {nothing, true, success, {}});
+  post(false, path, form, {ignoredFailure, true, success, {}});
 }
 
 // ---- packages and the used list ----
@@ -273,7 +272,7 @@ void HomeLongProxyViewModel::delStaticUsedRequest(std::int64_t id) {
     getStaticUsedListRequest();
   };
   post(false, "/api/del_static_used", FormData{{"id", std::to_string(id)}, {"user", userText()}},
-       {nothing, true, success, {}});
+       {ignoredFailure, true, success, {}});
 }
 
 void HomeLongProxyViewModel::setAccountRequest(const std::string& account, std::int64_t id,
@@ -288,7 +287,7 @@ void HomeLongProxyViewModel::setAccountRequest(const std::string& account, std::
   // The service takes these two in plain text, unlike the credentials it hands out.
   post(false, "/api/set_account",
        FormData{{"id", std::to_string(id)}, {"account", account}, {"password", password}, {"remark", remark}},
-       {nothing, false, success, {}});
+       {ignoredFailure, false, success, {}});
 }
 
 void HomeLongProxyViewModel::staticChangeRequest(const std::string& usedId, const std::string& sn,
@@ -380,7 +379,7 @@ void HomeLongProxyViewModel::renewOrRecharge(const StaticRenewalTarget& target, 
     reloadPackages();
   };
   // A failure callback, so that the service's reason is shown and the dialog stays as it was.
-  staticRenewRequest(target.id, std::to_string(package->id), std::move(success), nothing);
+  staticRenewRequest(target.id, std::to_string(package->id), std::move(success), ignoredFailure);
 }
 
 // ---- the package details overlay ----

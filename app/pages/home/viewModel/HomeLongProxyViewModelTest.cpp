@@ -89,6 +89,11 @@ TEST_F(LongProxyViewModelTest, InitializeLoadsEveryListAndPicksTheFirstCountryWi
   EXPECT_EQ(last("/v2/user/set_static").formValue("user_static_id"), "201");
   ASSERT_EQ(vm().validityModels().size(), 2u);
 
+  // The used list and the country list load beside the static list, each in its own time.
+  ASSERT_TRUE(waitFor([&] {
+    return count("/api/static_used") >= 1 && count("/api/country_list") >= 1 && !controller().isStaticUsedListLoading() &&
+           !vm().staticCountryList().empty() && vm().staticInfo().total_balance.has_value();
+  }));
   EXPECT_EQ(count("/api/static_used"), 1u);
   EXPECT_EQ(count("/api/country_list"), 1u);
   EXPECT_EQ(count("/api/v4/static_list"), 2u) << "initialize's, then the country pick's";

@@ -22,19 +22,12 @@
 #include "utils/store/AppStores.h"
 #include "utils/store/FileStoreKeys.h"
 #include "utils/store/PreferenceKeys.h"
+#include "utils/PlainText.h"
 
 namespace app {
 namespace {
 
 // The whole text as a decimal number (an optional "-" first); nullopt for anything else.
-std::optional<long long> wholeNumber(const std::string& text) {
-  if (text.empty() || text.size() > 18) return std::nullopt;
-  long long value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 std::vector<std::string> piecesOf(const std::string& text) {
   std::vector<std::string> pieces;
   std::size_t start = 0;
@@ -59,12 +52,6 @@ std::vector<std::string> normalisedCountryCodes(const std::string& text) {
     if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(std::move(code));
   }
   return codes;
-}
-
-std::string joined(const std::vector<std::string>& pieces) {
-  std::string text;
-  for (std::size_t i = 0; i < pieces.size(); ++i) text += (i == 0 ? "" : ",") + pieces[i];
-  return text;
 }
 
 bool namesACountry(const std::string& code, const std::vector<CountryModel>& countries) {
@@ -125,21 +112,28 @@ void HomeSettingViewModel::initializeSettings() {
   beginPortController.set(portSetting(prefs::kBeginPort, kDefaultBeginPort));
   endPortController.set(portSetting(prefs::kEndPort, kDefaultEndPort));
   limitCountryController.set(stores_.preferences().textValue(prefs::kLimitCountry).value_or(""));
-  markSavedLanguage();
+  markShownLanguage();
 }
 
 void HomeSettingViewModel::setLanguageList(std::vector<SettingLanguageModel> languages) {
   const auto dropped = std::erase_if(languages, [](const auto& language) { return !isUsableLanguageCode(language.code); });
   if (dropped > 0) Logger::write(QStringLiteral("%1 offered languages left out: not a language code").arg(dropped), false);
   languageList.set(std::move(languages));
-  markSavedLanguage();
+  markShownLanguage();
 }
 
-void HomeSettingViewModel::markSavedLanguage() {
-  const auto saved = stores_.config().getLanguageModel();
-  if (!saved) return;
+// A user who never chose a language reads the one taken from the system: that one is the
+// current choice the dialog shows.
+void HomeSettingViewModel::markShownLanguage() {
+  std::optional<std::string> code;
+  if (const auto saved = stores_.config().getLanguageModel(); saved && !saved->code.empty()) {
+    code = saved->code;
+  } else if (const auto translations = registry_.find<TranslationMgr>()) {
+    code = translations->currentLocale();
+  }
+  if (!code) return;
   languageList.update([&](std::vector<SettingLanguageModel>& list) {
-    for (auto& language : list) language.isSelected = language.code == saved->code;
+    for (auto& language : list) language.isSelected = language.code == *code;
   });
 }
 

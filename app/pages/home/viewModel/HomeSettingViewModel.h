@@ -70,6 +70,8 @@ class HomeSettingViewModel {
   void initializeSettings();
   // The service's languages, with a code that is not usable left out and the saved one marked.
   void setLanguageList(std::vector<SettingLanguageModel> languages);
+  // Marks the saved language in languageList; with none saved, the one the window speaks.
+  void markShownLanguage();
 
   // Validates the range of the two port fields and moves the running engine to it; once the
   // engine took it (or does not run yet), stores it and rebuilds the port-forward list. A
@@ -128,7 +130,6 @@ class HomeSettingViewModel {
   void storeAdsApiDomain(const std::string& text);
   void storeBitApiDomain(const std::string& text);
   void retranslateStaticIpType();
-  void markSavedLanguage();
   std::string portSetting(const char* key, const char* fallback);
   std::string translated(const std::string& key) const;
   // key is looked up in the translation table.

@@ -5,7 +5,7 @@ namespace {
 
 using sortkeys::text;
 
-SortKey keyOf(const UsedListModel& used, int column) {
+SortKey usedListKey(const UsedListModel& used, int column) {
   switch (column) {
     case LongUsedListSortViewModel::kProxyIp: return sortkeys::ipv4Order(used.ip);
     case LongUsedListSortViewModel::kCountry: return text(used.country);
@@ -21,7 +21,7 @@ SortKey keyOf(const UsedListModel& used, int column) {
 
 void LongUsedListSortViewModel::usedListSort(Observable<std::vector<UsedListModel>>& list, int column,
                                              bool ascending) {
-  sortBy(list, column, ascending, keyOf);
+  sortBy(list, column, ascending, usedListKey);
 }
 
 }  // namespace app

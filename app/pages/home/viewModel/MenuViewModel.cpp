@@ -6,6 +6,7 @@
 #include "TranslationMgr.h"
 #include "pages/home/controller/HomeAlerts.h"
 #include "pages/home/controller/HomePageController.h"
+#include "utils/ClipboardUtil.h"
 #include "utils/store/Config.h"
 
 namespace app {
@@ -268,16 +269,28 @@ void MenuViewModel::extractStaticDirectConnection(const std::optional<LineModel>
                            });
 }
 
-// Nothing reaches the clipboard here: the dialog's Copy puts the credentials there once the
-// user asks, so a password never lands on the clipboard of a user who only looked at it.
+// Choosing the item is the request to copy: the credentials go to the clipboard in the stored
+// format at once, and the dialog then shows them with its own Copy for the other formats.
 void MenuViewModel::showCredentials(const UsedListModel& used, const std::string& country) {
   toast(ToastKind::success, "Extract Ip Success");
-  const auto parts = splitAtColons(decipheredOrEmpty(used.forward));
+  const std::string forward = decipheredOrEmpty(used.forward);
+  const std::string account = decipheredOrEmpty(used.account);
+  const std::string password = decipheredOrEmpty(used.password);
+  copyCredentials(forward, account, password);
+  const auto parts = splitAtColons(forward);
   if (parts.size() < 2) return;
   if (const auto dialogs = registry_.find<HomeAlerts>()) {
-    dialogs->showUserPassView({decipheredOrEmpty(used.account), decipheredOrEmpty(used.password), parts[0], parts[1],
-                               country, directConnectionFormat()});
+    dialogs->showUserPassView({account, password, parts[0], parts[1], country, directConnectionFormat()});
   }
+}
+
+void MenuViewModel::copyCredentials(const std::string& forward, const std::string& account,
+                                    const std::string& password) const {
+  const long long format = config_.getStaticDirectConnectionFormat();
+  // A stored value that names no format copies nothing.
+  if (format < kFirstFormat || format > kLastFormat) return;
+  ClipboardUtil::setData(
+      QString::fromStdString(HomeSettingViewModel::directConnectionText(format, forward, account, password)));
 }
 
 int MenuViewModel::directConnectionFormat() const {

@@ -120,7 +120,7 @@ class MenuViewModel {
   std::pair<std::string, std::string> recordedIpAndCountry() const;
   std::string recordedPort() const { return menuPort ? menuPort->port : std::string(); }
 
-  // The stored format, any value outside 1-3 read as 1.
+  // The stored format for the credentials dialog, any value outside 1-3 read as 1.
   int directConnectionFormat() const;
 
   // Fields, in the order the menus know them.
@@ -141,6 +141,7 @@ class MenuViewModel {
   // left; otherwise the static recharge prompt and false.
   bool packageLeftFor(const LineModel& line);
   void showCredentials(const UsedListModel& used, const std::string& country);
+  void copyCredentials(const std::string& forward, const std::string& account, const std::string& password) const;
   bool portCarries(const std::string& port, const std::string& ip) const;
   void toast(ToastKind kind, const std::string& key);
 

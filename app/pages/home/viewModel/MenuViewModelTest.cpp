@@ -1,10 +1,14 @@
 // The row context menus inside the home controller: their item lists, the port labels and
 // what each item does, against the sandbox service over loopback HTTP and a scripted engine
 // API.
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 #include "CryptoUtils.h"
 #include "pages/home/controller/HomeControllerFixture.h"
+#include "utils/TestApplication.h"
 
 namespace app {
 namespace {
@@ -14,6 +18,10 @@ using testing::waitFor;
 using Texts = std::vector<std::string>;
 
 class MenuTest : public testing::HomeControllerFixture {
+ public:
+  // The clipboard needs a GUI application, made before the fixture would make a plain one.
+  static void SetUpTestSuite() { testApplication<QGuiApplication>(); }
+
  protected:
   MenuTest() {
     registry_.put<HomeAlerts>(testing::borrowed<HomeAlerts>(alerts_));
@@ -302,24 +310,39 @@ TEST_F(MenuTest, UnfavoriteAsksFirstUnlessTheUserChoseNotToBeAsked) {
 
 // ---- static rows ----
 
-TEST_F(MenuTest, DirectConnectionShowsTheCredentialsWithTheStoredFormatAndAnyOtherReadsAsTheFirst) {
+TEST_F(MenuTest, DirectConnectionCopiesInTheStoredFormatAndShowsTheCredentialsWithAnyOtherReadAsTheFirst) {
   storeSignIn();
-  const std::optional<long long> stored[] = {std::nullopt, 1, 2, 3, 0, 4, -2};
-  for (const auto& value : stored) {
-    if (value) config().saveStaticDirectConnectionFormat(*value);
+  const struct {
+    std::optional<long long> stored;
+    std::string copied;  // empty: the clipboard keeps what it held
+  } cases[] = {
+      {std::nullopt, "127.0.0.1:7001:acct-7:p@ss:w"}, {1, "127.0.0.1:7001:acct-7:p@ss:w"},
+      {2, "acct-7:p@ss:w:127.0.0.1:7001"},           {3, "acct-7:p@ss:w@127.0.0.1:7001"},
+      {0, ""},                                       {4, ""},
+      {-2, ""},
+  };
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  for (const auto& c : cases) {
+    if (c.stored) config().saveStaticDirectConnectionFormat(*c.stored);
     alerts_.events.clear();
+    clipboard->setText(QStringLiteral("untouched"));
     itemOf(menu().getStaticItems(2, std::nullopt, used("127.0.0.1:7001")), "Direct connection").press();
-    const int format = value && *value >= 1 && *value <= 3 ? static_cast<int>(*value) : 1;
+    const std::string copied = c.copied.empty() ? "untouched" : c.copied;
+    EXPECT_EQ(clipboard->text().toStdString(), copied) << c.stored.value_or(99);
+    const int format = c.stored && *c.stored >= 1 && *c.stored <= 3 ? static_cast<int>(*c.stored) : 1;
     EXPECT_EQ(alerts_.events, Texts{"userPass:acct-7:p@ss:w:127.0.0.1:7001:JP:" + std::to_string(format)})
-        << value.value_or(99);
+        << c.stored.value_or(99);
   }
   EXPECT_TRUE(waitForToast("success:Extract Ip Success"));
   EXPECT_EQ(sentTo("/api/v3/put_static"), 0u) << "a used IP is held already";
 
-  // A forward address without a port names no host to connect to: no dialog opens.
+  // A forward address without a port names no host to connect to: the credentials are still
+  // copied, but no dialog opens.
+  config().saveStaticDirectConnectionFormat(3);
   alerts_.events.clear();
   menu().extractStaticDirectConnection(std::nullopt, 2, used("gate.sandbox.test"));
   EXPECT_TRUE(alerts_.events.empty());
+  EXPECT_EQ(clipboard->text().toStdString(), "acct-7:p@ss:w@gate.sandbox.test");
 }
 
 TEST_F(MenuTest, AStaticLineWithoutIpsLeftInItsPackageOpensTheStaticRechargeAndBindsNothing) {

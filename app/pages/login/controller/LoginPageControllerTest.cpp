@@ -2,6 +2,8 @@
 
 #include <boost/json/serialize.hpp>
 
+#include <algorithm>
+
 #include "pages/login/SignInTestSupport.h"
 #include "utils/store/Config.h"
 
@@ -115,6 +117,23 @@ TEST_F(LoginPageControllerTest, APasswordThatDoesNotDecipherNeverReachesTheEngin
   settle();
   EXPECT_TRUE(engineMethods().empty());
   EXPECT_EQ(world_.home_->events, (std::vector<std::string>{"importantNoticeShow", "transferTip:off", "updateUserData"}));
+}
+
+TEST_F(LoginPageControllerTest, AReplyWithoutTheStaticRechargePageStillSignsIn) {
+  auto data = testing::loginReplyNeeding(world_, "");
+  data["auth_info"].as_object()["is_open"] = 0;
+  data["pay_url"] = boost::json::object{{"isp", "https://sandbox.test/pay/isp"},
+                                        {"agent", "https://sandbox.test/pay/agent"},
+                                        {"flow", "https://sandbox.test/pay/flow"}};
+  scriptLogin(data);
+  controller().login();
+  ASSERT_TRUE(waitFor([&] { return controller().isLogin(); }));
+  EXPECT_TRUE(world_.config().getIsLogin());
+  const auto stored = world_.config().getLoginModel();
+  ASSERT_TRUE(stored && stored->pay_url);
+  EXPECT_EQ(stored->pay_url->isp, "https://sandbox.test/pay/isp");
+  EXPECT_FALSE(stored->pay_url->static_.has_value());
+  EXPECT_EQ(std::count(ui_.events.begin(), ui_.events.end(), "toast:Data parsing error!"), 0);
 }
 
 struct SecondStepCase {

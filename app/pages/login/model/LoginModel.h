@@ -41,7 +41,8 @@ struct LoginAuthInfoModel {
 
 struct PayUrlModel {
   std::string isp;
-  std::string static_;  // key "static"
+  // Key "static". Accounts without static IPs get a reply without it, which must still sign in.
+  std::optional<std::string> static_;
   std::string agent;
   std::string flow;
 

@@ -36,6 +36,15 @@ LoopbackPeer::LoopbackPeer(const std::string& address, std::uint16_t port)
 
 LoopbackPeer::~LoopbackPeer() { stop(); }
 
+bool LoopbackPeer::waitForAccepted(std::size_t count, std::chrono::milliseconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (accepted() < count) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 void LoopbackPeer::stop() {
   io_.stop();
   if (thread_.joinable()) thread_.join();

@@ -4,6 +4,7 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -17,6 +18,8 @@ class LoopbackPeer {
   virtual ~LoopbackPeer();
   std::uint16_t port() const { return port_; }
   std::size_t accepted() const { return accepted_.load(); }
+  // The peer counts an accept on its own thread, which may run after the engine has answered.
+  bool waitForAccepted(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
  protected:
   LoopbackPeer(const std::string& address, std::uint16_t port);

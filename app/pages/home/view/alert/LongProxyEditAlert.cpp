@@ -20,7 +20,7 @@ namespace {
 constexpr int kFieldHeight = 36;
 constexpr int kLabelWidth = 76;
 
-QString fieldStyle() {
+QString editAlertFieldStyle() {
   return QStringLiteral("border: 1px solid %1; border-radius: 6px; background: white; padding: 0 8px; color: %2;"
                         " font-size: 10pt;")
       .arg(QLatin1String(SignInStyle::kBorder), QLatin1String(HomeStyle::kText));
@@ -39,14 +39,14 @@ LongProxyEditAlert::LongProxyEditAlert(const HomeViewContext& context, std::int6
   const QString hint = QString::fromUtf8(kHint);
   userNameEdit_ = boundField(userName_, hint, this);
   userNameEdit_->setFixedHeight(kFieldHeight);
-  userNameEdit_->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(fieldStyle()));
+  userNameEdit_->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(editAlertFieldStyle()));
   applyNoIdeographFilter(userNameEdit_);
   passwordBox_ = new PasswordField(password_, hint, obscured_, this);
   passwordBox_->setFixedHeight(kFieldHeight);
   applyNoIdeographFilter(passwordBox_->edit());
   remarkEdit_ = new QPlainTextEdit(this);
   remarkEdit_->setPlaceholderText(hint);
-  remarkEdit_->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 padding: 4px; }").arg(fieldStyle()));
+  remarkEdit_->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 padding: 4px; }").arg(editAlertFieldStyle()));
   remarkEdit_->setFixedHeight(remarkEdit_->fontMetrics().lineSpacing() * kRemarkLines + 18);
   keepRemarkWithoutIdeographs();
   confirm_ = primaryButton(context.tr("Confirm"), this);

@@ -15,7 +15,7 @@ constexpr QSize kCheckIcon{14, 14};
 constexpr QSize kCopyIcon{18, 18};
 constexpr int kTabHeight = 32;
 
-QString tabStyle(bool selected) {
+QString apiWidgetTabStyle(bool selected) {
   return QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 4px; color: %2;"
                         " font-size: 10pt; padding: 0 14px; }")
       .arg(QLatin1String(selected ? ApiStyle::kBlue : ApiStyle::kLightBorder),
@@ -133,7 +133,7 @@ ApiReasonsView::ApiReasonsView(const HomeViewContext& context, QWidget* parent)
     tabs->addWidget(tabs_[i]);
     connect(tabs_[i], &QPushButton::clicked, this, [this, i] { select(i); });
     // The flags die with this view: no unwatching needed.
-    chosen_[i].watch([this, i](bool on) { tabs_[i]->setStyleSheet(tabStyle(on)); });
+    chosen_[i].watch([this, i](bool on) { tabs_[i]->setStyleSheet(apiWidgetTabStyle(on)); });
   }
   tabs->addStretch(1);
   column->addLayout(tabs);

@@ -13,7 +13,7 @@
 
 namespace app {
 namespace {
-constexpr int kSideMargin = 20;
+constexpr int kApiPaneSideMargin = 20;
 }  // namespace
 
 HomeRightApiView::HomeRightApiView(const HomeViewContext& context, QWidget* parent)
@@ -25,7 +25,7 @@ HomeRightApiView::HomeRightApiView(const HomeViewContext& context, QWidget* pare
   column->addWidget(search_);
   auto* box = new QWidget(this);
   auto* inside = new QVBoxLayout(box);
-  inside->setContentsMargins(kSideMargin, 6, kSideMargin, 16);
+  inside->setContentsMargins(kApiPaneSideMargin, 6, kApiPaneSideMargin, 16);
   inside->setSpacing(14);
   inside->addWidget(urlRow());
   inside->addWidget(headerRow());

@@ -15,7 +15,7 @@
 namespace app {
 namespace {
 
-constexpr int kSideMargin = 20;
+constexpr int kApiLinkSideMargin = 20;
 constexpr const char* kCodeText = "#C9D1D9";
 
 QString languageStyle(bool current) {
@@ -54,7 +54,7 @@ HomeTodayListApiLinkView::HomeTodayListApiLinkView(const HomeViewContext& contex
   column->addWidget(exampleHeadView());
   area_ = new QWidget(this);
   new QVBoxLayout(area_);
-  area_->layout()->setContentsMargins(kSideMargin, 0, kSideMargin, 12);
+  area_->layout()->setContentsMargins(kApiLinkSideMargin, 0, kApiLinkSideMargin, 12);
   column->addWidget(area_, 1);
   // Search panel first: its lists must stand above what follows it.
   search_->raise();
@@ -102,7 +102,7 @@ std::string HomeTodayListApiLinkView::link() const { return todayListApiLink(lin
 
 QWidget* HomeTodayListApiLinkView::urlView() {
   urlFallbackPort_ = context_.home.settingViewModel.beginPortController();
-  const ApiUrlRow urlRow = apiUrlRow(context_, kSideMargin, this);
+  const ApiUrlRow urlRow = apiUrlRow(context_, kApiLinkSideMargin, this);
   QWidget* row = urlRow.row;
   QHBoxLayout* layout = urlRow.layout;
   url_ = urlRow.text;
@@ -140,7 +140,7 @@ void HomeTodayListApiLinkView::useNow() {
 QWidget* HomeTodayListApiLinkView::exampleHeadView() {
   auto* head = new QWidget(this);
   auto* column = new QVBoxLayout(head);
-  column->setContentsMargins(kSideMargin, 4, kSideMargin, 0);
+  column->setContentsMargins(kApiLinkSideMargin, 4, kApiLinkSideMargin, 0);
   column->setSpacing(10);
   column->addWidget(sectionTitle(context_.tr("Parameter Modification Example"), head));
   auto* row = new QHBoxLayout;

@@ -16,10 +16,10 @@
 namespace app {
 namespace {
 
-constexpr int kTabHeight = 50;
+constexpr int kApiPageTabHeight = 50;
 constexpr std::array<const char*, IspApiPage::kTabs> kTabKeys{"Random Proxy", "Today List API"};
 
-QString tabStyle(bool selected) {
+QString apiPageTabStyle(bool selected) {
   return QStringLiteral("QPushButton { background: %1; color: %2; border: none; text-align: left; padding-left: 28px;"
                         " font-size: 11pt; %3 }")
       .arg(QLatin1String(selected ? ApiStyle::kNavigationSelected : "white"),
@@ -27,7 +27,7 @@ QString tabStyle(bool selected) {
            selected ? QStringLiteral("font-weight: 600;") : QString());
 }
 
-QWidget* divider(QWidget* parent, bool vertical) {
+QWidget* apiPageDivider(QWidget* parent, bool vertical) {
   auto* line = new QWidget(parent);
   if (vertical) {
     line->setFixedWidth(1);
@@ -50,11 +50,11 @@ IspApiPage::IspApiPage(const HomeViewContext& context, std::function<void()> bac
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(makeTopBar());
-  column->addWidget(divider(this, false));
+  column->addWidget(apiPageDivider(this, false));
   auto* row = new QHBoxLayout;
   row->setSpacing(0);
   row->addWidget(makeNavigation());
-  row->addWidget(divider(this, true));
+  row->addWidget(apiPageDivider(this, true));
   bodyArea_ = new QWidget(this);
   new QVBoxLayout(bodyArea_);
   bodyArea_->layout()->setContentsMargins(0, 0, 0, 0);
@@ -100,7 +100,7 @@ QWidget* IspApiPage::makeNavigation() {
   HomePageController& home = context_.home;
   for (int i = 0; i < kTabs; ++i) {
     tabs_[i] = new QPushButton(context_.tr(kTabKeys[i]), navigation);
-    tabs_[i]->setFixedHeight(kTabHeight);
+    tabs_[i]->setFixedHeight(kApiPageTabHeight);
     tabs_[i]->setCursor(Qt::PointingHandCursor);
     column->addWidget(tabs_[i]);
     connect(tabs_[i], &QPushButton::clicked, this, [&home, i] {
@@ -112,7 +112,7 @@ QWidget* IspApiPage::makeNavigation() {
 }
 
 void IspApiPage::showTab(int index) {
-  for (int i = 0; i < kTabs; ++i) tabs_[i]->setStyleSheet(tabStyle(i == index));
+  for (int i = 0; i < kTabs; ++i) tabs_[i]->setStyleSheet(apiPageTabStyle(i == index));
   // The tab that is not chosen is not kept: its switches and values start afresh next time.
   delete body_;
   if (index == 1) {

@@ -8,7 +8,10 @@
 namespace app {
 
 AnchoredDropDown::AnchoredDropDown(QWidget* page, QWidget* anchor) : QFrame(page), page_(page), anchor_(anchor) {
-  anchor_->installEventFilter(this);
+  // The field's place in the page moves with each of its parents.
+  for (QWidget* moving = anchor_; moving && moving != page_; moving = moving->parentWidget()) {
+    moving->installEventFilter(this);
+  }
   page_->installEventFilter(this);
   hide();
 }
@@ -33,11 +36,11 @@ void AnchoredDropDown::showOpen(bool open) {
   show();
 }
 
+// An open box follows the field also while the page is not on screen yet: a screen built with
+// its list open (a dialog opened again) lays its field out only when it first shows.
 bool AnchoredDropDown::eventFilter(QObject* watched, QEvent* event) {
   const auto type = event->type();
-  if ((watched == anchor_ || watched == page_) && (type == QEvent::Move || type == QEvent::Resize) && isVisible()) {
-    place();
-  }
+  if ((type == QEvent::Move || type == QEvent::Resize) && !isHidden()) place();
   return QFrame::eventFilter(watched, event);
 }
 

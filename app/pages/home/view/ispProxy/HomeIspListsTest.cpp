@@ -47,7 +47,7 @@ struct Taken {
   std::string cate = "isp";
   bool online = true;
   // The catalogue line's own names unless given.
-  std::string state, city, isp;
+  std::string state, city, isp, country;
 };
 
 class HomeIspListsTest : public HomeWindowFixture, public ::testing::WithParamInterface<const char*> {
@@ -63,6 +63,7 @@ class HomeIspListsTest : public HomeWindowFixture, public ::testing::WithParamIn
       if (!entries[i].state.empty()) line.state = entries[i].state;
       if (!entries[i].city.empty()) line.city = entries[i].city;
       if (!entries[i].isp.empty()) line.isp = entries[i].isp;
+      if (!entries[i].country.empty()) line.country = entries[i].country;
       sandbox_.api().data().putToday(kDemoUser, {line, std::to_string(now - entries[i].ageSeconds), "", entries[i].cate});
       ips.push_back(line.ip);
     }
@@ -80,6 +81,19 @@ class HomeIspListsTest : public HomeWindowFixture, public ::testing::WithParamIn
     home().clickLeftButton(2);
     ASSERT_NE(todayPanel(), nullptr);
     ASSERT_TRUE(waitFor([&] { return home().todayList().size() == rows && !home().isTodayListLoading(); }));
+  }
+  // Every row of today's list becomes a favourite; then the favourites page, loaded.
+  void favouriteTodayAndOpenFavourites(std::size_t rows) {
+    openToday(rows);
+    for (const auto& row : home().todayList()) {
+      std::optional<bool> done;
+      home().collectRequest(1, row.ip, [&](const auto&) { done = true; });
+      ASSERT_TRUE(waitFor([&] { return done.has_value() && !overlay().loadingShown(); }));
+    }
+    home().clickLeftButton(4);
+    ASSERT_NE(favoritePanel(), nullptr);
+    click(favoritePanel()->refreshButton());
+    ASSERT_TRUE(waitFor([&] { return home().favoriteList().size() == rows && !home().isFavoriteListLoading(); }));
   }
   HomeIspProxyView* ispPage() { return dynamic_cast<HomeIspProxyView*>(page().modePanel()); }
   HomeRightTodayListView* todayPanel() { return dynamic_cast<HomeRightTodayListView*>(ispPage()->panel()); }
@@ -202,9 +216,10 @@ TEST_P(HomeIspListsTest, TodayRowsShowTheirStateCopyTheIpAndRefuseTheMenuOfAnOff
 }
 
 TEST_P(HomeIspListsTest, TodaySearchMatchesIpOrCountryInAnyCaseWithinTheChosenType) {
-  const auto ips = putToday({{60}, {60, "api"}, {60}, {60, "api"}, {60}});
+  // The last row names its country in full, beside its code.
+  const auto ips = putToday({{60}, {60, "api"}, {60}, {60, "api"}, {60}, {60, "isp", true, "", "", "", "Testland"}});
   startSignedIn();
-  openToday(5);
+  openToday(6);
   // A keyword from the first row's country, typed in mixed case.
   const std::string country = home().todayList().front().country;
   ASSERT_GE(country.size(), 2u);
@@ -215,7 +230,8 @@ TEST_P(HomeIspListsTest, TodaySearchMatchesIpOrCountryInAnyCaseWithinTheChosenTy
     for (const auto& row : home().allTodayList) {
       const QString ip = QString::fromStdString(decipheredOrEmpty(row.ip));
       const bool hit = ip.contains(keyword, Qt::CaseInsensitive) ||
-                       QString::fromStdString(row.country).contains(keyword, Qt::CaseInsensitive);
+                       QString::fromStdString(row.country).contains(keyword, Qt::CaseInsensitive) ||
+                       QString::fromStdString(row.code).contains(keyword, Qt::CaseInsensitive);
       if (hit && (!apiOnly || row.cate == "api")) expected.push_back(ip.toStdString());
     }
     return expected;
@@ -223,7 +239,7 @@ TEST_P(HomeIspListsTest, TodaySearchMatchesIpOrCountryInAnyCaseWithinTheChosenTy
 
   ListSearchBar* bar = todayPanel()->searchBar();
   QTest::keyClicks(bar->box(), keyword);
-  EXPECT_EQ(home().todayList().size(), 5u) << "typing alone does not search";
+  EXPECT_EQ(home().todayList().size(), 6u) << "typing alone does not search";
   EXPECT_TRUE(bar->clearIcon()->isVisible());
   QTest::keyClick(bar->box(), Qt::Key_Return);
   EXPECT_EQ(shownTodayIps(), matching(false));
@@ -249,6 +265,21 @@ TEST_P(HomeIspListsTest, TodaySearchMatchesIpOrCountryInAnyCaseWithinTheChosenTy
   EXPECT_EQ(bar->box()->text(), "");
   EXPECT_FALSE(bar->clearIcon()->isVisible());
   EXPECT_EQ(shownTodayIps(), (std::vector<std::string>{ips[1], ips[3]}));
+
+  // The box offers the country code: the row that names its country in full is found by it.
+  click(bar->typeField()->edit());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+  std::string code;
+  for (const auto& row : home().allTodayList) {
+    if (decipheredOrEmpty(row.ip) == ips[5]) code = row.code;
+  }
+  ASSERT_FALSE(code.empty());
+  keyword = QString::fromStdString(code).toLower();
+  QTest::keyClicks(bar->box(), keyword);
+  QTest::keyClick(bar->box(), Qt::Key_Return);
+  EXPECT_EQ(shownTodayIps(), matching(false));
+  const auto shown = shownTodayIps();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), ips[5]), shown.end()) << "found by " << code;
 }
 
 TEST_P(HomeIspListsTest, BatchModeDeletesTheMarkedRowsInOneRequestAfterTheConfirmation) {
@@ -323,16 +354,7 @@ TEST_P(HomeIspListsTest, BatchModeDeletesTheMarkedRowsInOneRequestAfterTheConfir
 TEST_P(HomeIspListsTest, ARemarkIsSavedOnLeavingItsFieldAndAFailureKeepsTheTypedText) {
   putToday({{60}, {60}, {60, "isp", false}});
   startSignedIn();
-  openToday(3);
-  for (const auto& row : home().todayList()) {
-    std::optional<bool> done;
-    home().collectRequest(1, row.ip, [&](const auto&) { done = true; });
-    ASSERT_TRUE(waitFor([&] { return done.has_value() && !overlay().loadingShown(); }));
-  }
-  home().clickLeftButton(4);
-  ASSERT_NE(favoritePanel(), nullptr);
-  click(favoritePanel()->refreshButton());
-  ASSERT_TRUE(waitFor([&] { return home().favoriteList().size() == 3 && !home().isFavoriteListLoading(); }));
+  favouriteTodayAndOpenFavourites(3);
   for (const auto& row : home().favoriteList()) {
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(QString::fromStdString(row.ip)).hasMatch())
         << "a favourite's IP is plain: " << row.ip;
@@ -397,10 +419,9 @@ TEST_P(HomeIspListsTest, ARemarkIsSavedOnLeavingItsFieldAndAFailureKeepsTheTyped
   QTest::mouseClick(field, Qt::LeftButton);
   QTest::keyClicks(field, " draft");
   QTest::mouseClick(favoritePanel()->remarkIcon(first), Qt::LeftButton);
-  ASSERT_NE(favoritePanel()->remarkPopup(), nullptr);
-  ASSERT_EQ(favoritePanel()->remarkPopup()->actions().size(), 1);
-  EXPECT_EQ(favoritePanel()->remarkPopup()->actions()[0]->text(), "newer");
-  favoritePanel()->remarkPopup()->close();
+  ASSERT_NE(favoritePanel()->remarkBubble(), nullptr);
+  EXPECT_EQ(favoritePanel()->remarkBubble()->text()->text(), "newer");
+  EXPECT_EQ(favoritePanel()->remarkField(first)->text(), "newer draft") << "the typed text stays to be saved";
 
   // The service keeps it: a reload brings it back, and a search for part of it finds the row.
   typeRemarkAndLeave(offline, QStringLiteral("Backup US"));
@@ -414,6 +435,67 @@ TEST_P(HomeIspListsTest, ARemarkIsSavedOnLeavingItsFieldAndAFailureKeepsTheTyped
   home().favoriteListSearchController.set("");
   home().searchFavoriteList();
   shot("favorite-list");
+}
+
+TEST_P(HomeIspListsTest, OneClickEditsARemarkAndTheTypedSearchFindsItsFavourite) {
+  putToday({{60}, {60}, {60}});
+  // No notice card: the clicks land where the screen puts them, and the card stands there.
+  sandbox::ScriptedReply noNotices;
+  noNotices.code = 0;
+  noNotices.data = boost::json::object{{"msg", boost::json::array{}}, {"notice", boost::json::array{}}};
+  sandbox_.api().script("/v2/msg/notice_list", noNotices);
+  storeLanguage(GetParam());
+  storeSignIn();
+  start();
+  QApplication::setActiveWindow(&window());
+  favouriteTodayAndOpenFavourites(3);
+  QApplication::processEvents();
+  FavoriteListTableModel* model = favoritePanel()->model();
+  const std::string ip = model->row(0).ip;
+
+  // One click in the field and the user types; leaving it saves the remark.
+  clickOnScreen(favoritePanel()->remarkField(0));
+  ASSERT_EQ(QApplication::focusWidget(), favoritePanel()->remarkField(0)) << "one click starts the edit";
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Office Line"));
+  ListSearchBar* bar = favoritePanel()->searchBar();
+  clickOnScreen(bar->box());
+  ASSERT_TRUE(waitFor([&] { return sent("/api/collect_remark") == 1; }));
+  ASSERT_TRUE(waitFor([&] { return model->row(0).remark == "Office Line"; }));
+
+  // The search box as the user types into it: the exact remark, then part of it in other case.
+  for (const QString& keyword : {QStringLiteral("Office Line"), QStringLiteral("office l")}) {
+    bar->box()->clear();
+    QTest::keyClicks(bar->box(), keyword);
+    QTest::keyClick(bar->box(), Qt::Key_Return);
+    ASSERT_EQ(home().favoriteList().size(), 1u) << keyword.toStdString();
+    EXPECT_EQ(home().favoriteList().front().ip, ip);
+  }
+  click(bar->clearIcon());
+  ASSERT_EQ(home().favoriteList().size(), 3u);
+  QApplication::processEvents();
+
+  // The pencil of a favourite without a remark starts its edit; there is no remark to show.
+  const int bare = model->row(0).ip == ip ? 1 : 0;
+  ASSERT_TRUE(model->row(bare).remark.empty());
+  clickOnScreen(favoritePanel()->remarkIcon(bare));
+  EXPECT_EQ(favoritePanel()->remarkBubble(), nullptr) << "no empty box";
+  EXPECT_EQ(QApplication::focusWidget(), favoritePanel()->remarkField(bare));
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Spare"));
+  EXPECT_EQ(favoritePanel()->remarkField(bare)->text(), "Spare");
+
+  // The pencil of a favourite with a remark edits it too and shows it whole beside the
+  // pointer; the next click goes where it is meant and closes the bubble.
+  const int remarked = bare == 0 ? 1 : 0;
+  clickOnScreen(favoritePanel()->remarkIcon(remarked));
+  ASSERT_TRUE(waitFor([&] { return sent("/api/collect_remark") == 2; })) << "leaving the other field saved it";
+  ASSERT_NE(favoritePanel()->remarkBubble(), nullptr);
+  EXPECT_TRUE(favoritePanel()->remarkBubble()->isVisible());
+  EXPECT_EQ(favoritePanel()->remarkBubble()->text()->text(), "Office Line");
+  EXPECT_EQ(QApplication::focusWidget(), favoritePanel()->remarkField(remarked));
+  shot("favorite-remark-bubble", {favoritePanel()->remarkBubble()});
+  clickOnScreen(favoritePanel()->remarkField(bare));
+  EXPECT_EQ(QApplication::focusWidget(), favoritePanel()->remarkField(bare)) << "one click, not two";
+  EXPECT_TRUE(!favoritePanel()->remarkBubble() || !favoritePanel()->remarkBubble()->isVisible());
 }
 
 TEST_P(HomeIspListsTest, ThePortForwardListFreesAndCopiesThePortsTheEngineHolds) {

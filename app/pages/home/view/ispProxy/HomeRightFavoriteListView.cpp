@@ -27,8 +27,10 @@ using namespace IspListPanelParts;
 constexpr QSize kRemarkIconSize{22, 22};
 constexpr int kRemarkRightSpace = 20;
 constexpr const char* kIpProperty = "favouriteIp";
+// The remark bubble stands this far below and right of the pointer, clear of its tip.
+constexpr int kRemarkBubbleOffset = 12;
 
-std::vector<int> widths() {
+std::vector<int> favouriteWidths() {
   return {std::begin(HomeRightFavoriteListView::kColumnWidths), std::end(HomeRightFavoriteListView::kColumnWidths)};
 }
 
@@ -39,6 +41,22 @@ const std::vector<SortableHeader::Column>& favoriteColumns() {
       {"ZIP", w[5], 6},     {"ISP", w[6], 7},  {"Online", w[7], 8},  {"Remark", w[8], 0}};
   return columns;
 }
+
+// Closes its bubble at the next press anywhere in the application; the press still does its own
+// work. It goes with the bubble.
+class ClosesOnNextPress : public QObject {
+ public:
+  explicit ClosesOnNextPress(QWidget* bubble) : QObject(bubble), bubble_(bubble) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress) bubble_->close();
+    return false;
+  }
+
+ private:
+  QWidget* bubble_;
+};
 
 // The saved remark goes into the shown row and its search source alike.
 void storeRemark(HomePageController& home, const std::string& ip, const std::string& remark) {
@@ -79,7 +97,7 @@ HomeRightFavoriteListView::HomeRightFavoriteListView(const HomeViewContext& cont
   header_->setFixedHeight(kHeaderHeight);
   column->addWidget(header_);
   model_ = new FavoriteListTableModel(home.favoriteList, home.portForwardList, context_.tr, this);
-  rows_ = makeRows(model_, widths(), [this] { return pointer_->hoveredRow(); }, this);
+  rows_ = makeRows(model_, favouriteWidths(), [this] { return pointer_->hoveredRow(); }, this);
   pointer_ = new TableRowPointer(rows_, {}, [this](const QPoint& at) { onRightPress(at); });
   rowMenu_ = [this](int row, const FavoriteListModel& entry, QPoint at) { toggleRowMenu(row, entry, at); };
   connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
@@ -110,6 +128,8 @@ HomeRightFavoriteListView::HomeRightFavoriteListView(const HomeViewContext& cont
     if (loading) loading_->raise();
   });
 }
+
+HomeRightFavoriteListView::~HomeRightFavoriteListView() { closeRemark(); }
 
 QWidget* HomeRightFavoriteListView::actions() {
   auto* row = new QWidget(this);
@@ -220,30 +240,49 @@ void HomeRightFavoriteListView::onRemarkFocusLost(const std::string& ip, QLineEd
   });
 }
 
+// The pencil is where a remark is edited: the field takes the focus at once. The saved remark,
+// which the field may show cut, stands whole beside the pointer in a bubble that takes neither
+// the pointer nor the keys, so the next click and the typing go where the user means them.
+void HomeRightFavoriteListView::onRemarkIconPress(const std::string& ip, const QPoint& globalPointer) {
+  // The focus first: the field it leaves closes any bubble as it saves.
+  for (int row = 0; row < model_->rowCount(); ++row) {
+    if (model_->row(row).ip != ip) continue;
+    if (QLineEdit* field = remarkField(row)) {
+      field->setFocus(Qt::MouseFocusReason);
+      field->end(false);
+    }
+  }
+  for (const auto& row : context_.home.favoriteList()) {
+    // The stored remark, not the unsaved text of the field.
+    if (row.ip == ip) showRemark(row.remark, globalPointer);
+  }
+}
+
 void HomeRightFavoriteListView::showRemark(const std::string& remark, const QPoint& globalPointer) {
   context_.home.closeAllPopupView();
-  if (remarkPopup_) remarkPopup_->close();
-  auto* popup = new QMenu(this);
-  popup->setAttribute(Qt::WA_DeleteOnClose);
-  popup->setStyleSheet(QStringLiteral("QMenu { background: white; border: 1px solid #E4E7ED; }"
-                                      "QMenu::item { height: 30px; padding: 0 12px; color: #43556B; font-size: 9pt; }"));
-  QAction* line = popup->addAction(QString::fromStdString(remark));
-  line->setEnabled(false);
-  remarkPopup_ = popup;
-  popup->popup(globalPointer);
+  closeRemark();
+  if (remark.empty()) return;
+  auto* bubble = new ToolTipBubble(QString::fromStdString(remark));
+  bubble->move(globalPointer + QPoint(kRemarkBubbleOffset, kRemarkBubbleOffset));
+  qApp->installEventFilter(new ClosesOnNextPress(bubble));
+  bubble->show();
+  remarkBubble_ = bubble;
+}
+
+void HomeRightFavoriteListView::closeRemark() {
+  if (remarkBubble_) remarkBubble_->close();
 }
 
 bool HomeRightFavoriteListView::eventFilter(QObject* watched, QEvent* event) {
   if (auto* field = qobject_cast<QLineEdit*>(watched); field && event->type() == QEvent::FocusOut) {
-    if (!redrawing_) onRemarkFocusLost(field->property(kIpProperty).toString().toStdString(), field);
+    if (redrawing_) return false;
+    closeRemark();
+    onRemarkFocusLost(field->property(kIpProperty).toString().toStdString(), field);
     return false;
   }
   if (auto* icon = qobject_cast<QPushButton*>(watched); icon && event->type() == QEvent::MouseButtonPress) {
-    const std::string ip = icon->property(kIpProperty).toString().toStdString();
-    for (const auto& row : context_.home.favoriteList()) {
-      // The stored remark, not the unsaved text of the field.
-      if (row.ip == ip) showRemark(row.remark, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-    }
+    onRemarkIconPress(icon->property(kIpProperty).toString().toStdString(),
+                      static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
     return true;
   }
   return QWidget::eventFilter(watched, event);

@@ -1,10 +1,9 @@
 #pragma once
 // The favourites panel of the ISP page: the strip, the search bar with the type filter, the
 // sortable header, the rows of favoriteList with a remark editor each, and the action row.
-// A remark is saved when its field loses the focus holding text; a right click on a row opens
-// or closes its menu.
+// A remark is saved when its field loses the focus holding text; its pencil starts the edit
+// and shows the saved remark whole; a right click on a row opens or closes its menu.
 #include <QLineEdit>
-#include <QMenu>
 #include <QPoint>
 #include <QPointer>
 #include <QPushButton>
@@ -18,6 +17,7 @@
 
 #include "pages/home/model/FavoriteListModel.h"
 #include "pages/home/view/HomeViewContext.h"
+#include "pages/home/view/ispProxy/CellToolTip.h"
 
 namespace app {
 
@@ -45,6 +45,7 @@ class HomeRightFavoriteListView : public QWidget {
   };
 
   explicit HomeRightFavoriteListView(const HomeViewContext& context, QWidget* parent = nullptr);
+  ~HomeRightFavoriteListView() override;
 
   void setRowMenu(RowMenu menu) { rowMenu_ = std::move(menu); }
 
@@ -57,8 +58,8 @@ class HomeRightFavoriteListView : public QWidget {
   // The remark field and icon of a row, while the row is drawn.
   QLineEdit* remarkField(int row) const;
   QPushButton* remarkIcon(int row) const;
-  // The pop-up with a whole remark, while it is open.
-  QMenu* remarkPopup() const { return remarkPopup_; }
+  // The bubble with a whole remark, while it is open.
+  ToolTipBubble* remarkBubble() const { return remarkBubble_; }
   QPushButton* portForwardListButton() const { return portForwardList_; }
   QPushButton* fingerprintButton() const { return fingerprint_; }
   QPushButton* refreshButton() const { return refresh_; }
@@ -73,7 +74,9 @@ class HomeRightFavoriteListView : public QWidget {
   void addRemarkEditors();
   QWidget* remarkCell(int row);
   void onRemarkFocusLost(const std::string& ip, QLineEdit* field);
+  void onRemarkIconPress(const std::string& ip, const QPoint& globalPointer);
   void showRemark(const std::string& remark, const QPoint& globalPointer);
+  void closeRemark();
   void onRightPress(const QPoint& at);
   void toggleRowMenu(int row, const FavoriteListModel& entry, QPoint at);
   void placeLoading();
@@ -90,7 +93,7 @@ class HomeRightFavoriteListView : public QWidget {
   QPushButton* fingerprint_ = nullptr;
   QPushButton* refresh_ = nullptr;
   QPushButton* countryCode_ = nullptr;
-  QPointer<QMenu> remarkPopup_;
+  QPointer<ToolTipBubble> remarkBubble_;
   RowMenu rowMenu_;
   TableRowPointer* pointer_ = nullptr;
   // While the rows are redrawn their editors go; that loss of focus saves nothing.

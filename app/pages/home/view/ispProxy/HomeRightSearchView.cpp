@@ -16,11 +16,11 @@ namespace app {
 namespace {
 
 constexpr int kRowHeight = 30;
-constexpr int kRowGap = 10;
-constexpr int kSideMargin = 20;
+constexpr int kIspSearchRowGap = 10;
+constexpr int kIspSearchSideMargin = 20;
 constexpr int kLabelGap = 8;
-constexpr int kGroupGap = 22;
-constexpr QSize kClearIconSize{12, 12};
+constexpr int kIspSearchGroupGap = 22;
+constexpr QSize kIspSearchClearIconSize{12, 12};
 constexpr const char* kLabelColor = "#4E5969";
 
 // Each level's text, list, flags and operations in the filter model.
@@ -61,7 +61,7 @@ const std::array<LevelParts, HomeRightSearchView::kLevels>& levelParts() {
 
 QHBoxLayout* rowLayout(QWidget* row) {
   auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+  layout->setContentsMargins(kIspSearchSideMargin, 0, kIspSearchSideMargin, 0);
   layout->setSpacing(kLabelGap);
   return layout;
 }
@@ -74,8 +74,8 @@ HomeRightSearchView::HomeRightSearchView(HomePageController& home, Translate tr,
   setFixedHeight(kHeight);
   for (int level = 0; level < kLevels; ++level) fields_[level] = makeField(static_cast<Level>(level));
   auto* rows = new QVBoxLayout(this);
-  rows->setContentsMargins(0, (kHeight - 2 * kRowHeight - kRowGap) / 2, 0, 0);
-  rows->setSpacing(kRowGap);
+  rows->setContentsMargins(0, (kHeight - 2 * kRowHeight - kIspSearchRowGap) / 2, 0, 0);
+  rows->setSpacing(kIspSearchRowGap);
   rows->addWidget(firstRow());
   rows->addWidget(secondRow());
   rows->addStretch();
@@ -110,7 +110,7 @@ QWidget* HomeRightSearchView::firstRow() {
   row->setFixedHeight(kRowHeight);
   auto* layout = rowLayout(row);
   for (int level = country; level <= isp; ++level) {
-    if (level != country) layout->addSpacing(kGroupGap - kLabelGap);
+    if (level != country) layout->addSpacing(kIspSearchGroupGap - kLabelGap);
     layout->addWidget(label(levelParts()[level].labelKey));
     layout->addWidget(fields_[level]);
   }
@@ -124,14 +124,14 @@ QWidget* HomeRightSearchView::secondRow() {
   auto* layout = rowLayout(row);
   layout->addWidget(label(levelParts()[zip].labelKey));
   layout->addWidget(fields_[zip]);
-  layout->addSpacing(kGroupGap - kLabelGap);
+  layout->addSpacing(kIspSearchGroupGap - kLabelGap);
   layout->addWidget(label("IP:", false));
   startIp_ = makeIpField("8.8.0.0", home_.searchViewModel.startIpController, startIpClear_);
   layout->addWidget(startIp_);
   layout->addWidget(label("-", false));
   endIp_ = makeIpField("8.8.255.0", home_.searchViewModel.endIpController, endIpClear_);
   layout->addWidget(endIp_);
-  layout->addSpacing(kGroupGap - kLabelGap);
+  layout->addSpacing(kIspSearchGroupGap - kLabelGap);
   clear_ = linkButton(tr_("Clear"), true, SignInStyle::kBlue, this);
   connect(clear_, &QPushButton::clicked, this, [this] { clear(); });
   layout->addWidget(clear_);
@@ -158,8 +158,8 @@ QLineEdit* HomeRightSearchView::makeIpField(std::string_view hint, Observable<st
                                      " padding: 0 24px 0 10px; color: #1F2329; font-size: 10pt; }")
                           .arg(QLatin1String(SignInStyle::kBorder)));
   applyIpAddressFilter(edit);
-  clearIcon = iconButton(QStringLiteral("images/search_ic_delete.png"), kClearIconSize, edit);
-  clearIcon->move(kIpFieldWidth - kClearIconSize.width() - 8, (kRowHeight - kClearIconSize.height()) / 2);
+  clearIcon = iconButton(QStringLiteral("images/search_ic_delete.png"), kIspSearchClearIconSize, edit);
+  clearIcon->move(kIpFieldWidth - kIspSearchClearIconSize.width() - 8, (kRowHeight - kIspSearchClearIconSize.height()) / 2);
   QPushButton* icon = clearIcon;
   watchWhileAlive<std::string>(edit, text, [edit, icon](const std::string& value) {
     const QString shown = QString::fromStdString(value);

@@ -31,7 +31,7 @@ constexpr int kCheckMarkSize = 14;
 constexpr auto kStateRest = 1000ms;
 constexpr auto kCityAndIspRest = 500ms;
 
-std::vector<int> widths() {
+std::vector<int> todayWidths() {
   return {std::begin(HomeRightTodayListView::kColumnWidths), std::end(HomeRightTodayListView::kColumnWidths)};
 }
 
@@ -68,7 +68,7 @@ HomeRightTodayListView::HomeRightTodayListView(const HomeViewContext& context, Q
   addHeader();
   column->addWidget(header_);
   model_ = new TodayListTableModel(home.todayList, home.portForwardList, home.isBatchManagement, context_.tr, this);
-  rows_ = makeRows(model_, widths(), [this] { return pointer_->hoveredRow(); }, this);
+  rows_ = makeRows(model_, todayWidths(), [this] { return pointer_->hoveredRow(); }, this);
   pointer_ = new TableRowPointer(rows_, [this](const QPoint& at) { onLeftPress(at); }, [this](const QPoint& at) { onRightPress(at); });
   rowMenu_ = [this](int row, const TodayListModel& entry, QPoint at) { toggleRowMenu(row, entry, at); };
   toolTips_ = new CellToolTip(rows_, {{TodayListTableModel::state, kStateRest},

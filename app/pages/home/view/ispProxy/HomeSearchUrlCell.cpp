@@ -8,7 +8,7 @@
 namespace app {
 namespace {
 
-constexpr int kInset = 12;
+constexpr int kUrlCellInset = 12;
 constexpr QSize kDeleteSize{12, 12};
 
 }  // namespace
@@ -35,9 +35,9 @@ QColor HomeSearchUrlCell::textColor() const {
 void HomeSearchUrlCell::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   if (hovered_) painter.fillRect(rect(), QColor(kHoverBackground));
-  const int right = delete_ ? delete_->x() - 8 : width() - kInset;
+  const int right = delete_ ? delete_->x() - 8 : width() - kUrlCellInset;
   // Qt cuts at any character when it elides, which is what a host without blanks needs.
-  const QRect text(kInset, 0, right - kInset, height());
+  const QRect text(kUrlCellInset, 0, right - kUrlCellInset, height());
   painter.setPen(textColor());
   const QString url = QString::fromStdString(entry_.url);
   painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
@@ -46,7 +46,7 @@ void HomeSearchUrlCell::paintEvent(QPaintEvent*) {
 
 void HomeSearchUrlCell::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (delete_) delete_->move(width() - kInset - kDeleteSize.width(), (height() - kDeleteSize.height()) / 2);
+  if (delete_) delete_->move(width() - kUrlCellInset - kDeleteSize.width(), (height() - kDeleteSize.height()) / 2);
 }
 
 void HomeSearchUrlCell::enterEvent(QEnterEvent* event) {

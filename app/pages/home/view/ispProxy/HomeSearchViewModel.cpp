@@ -11,24 +11,20 @@
 #include "utils/store/FileStoreKeys.h"
 #include "utils/store/PreferenceKeys.h"
 #include "utils/store/PreferencesStore.h"
+#include "utils/PlainText.h"
 
 namespace app {
 namespace {
 
-std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 bool containsIgnoringCase(const std::string& key, const std::string& lowerText) {
-  return lowerCase(key).find(lowerText) != std::string::npos;
+  return asciiLowerCase(key).find(lowerText) != std::string::npos;
 }
 
 // The entries of full whose key contains the text, both lower-cased; the whole list for "".
 template <class M, class Key>
 std::vector<M> narrowed(const std::vector<M>& full, const std::string& text, Key key) {
   if (text.empty()) return full;
-  const std::string lower = lowerCase(text);
+  const std::string lower = asciiLowerCase(text);
   std::vector<M> kept;
   std::copy_if(full.begin(), full.end(), std::back_inserter(kept),
                [&](const M& entry) { return containsIgnoringCase(key(entry), lower); });
@@ -54,7 +50,7 @@ std::vector<M> listsFor(const CountryLists<M>& lists, const std::optional<std::s
   return all;
 }
 
-bool equalsIgnoringCase(const std::string& a, const std::string& b) { return lowerCase(a) == lowerCase(b); }
+bool equalsIgnoringCase(const std::string& a, const std::string& b) { return asciiLowerCase(a) == asciiLowerCase(b); }
 
 std::string orAll(const std::string& text) { return text.empty() ? "all" : text; }
 

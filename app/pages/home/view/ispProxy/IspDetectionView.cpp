@@ -139,7 +139,11 @@ QWidget* IspDetectionView::targetLine() {
   row->addWidget(stop_);
   row->addWidget(introduceIcon(tr("終止提取時，僅扣除成功IP餘額，偵測失敗不扣費。")));
   row->addStretch(1);
-  connect(start_, &QPushButton::clicked, this, [&home] { home.startExtraction(); });
+  // The run takes the target as it stands: the lists have nothing more to offer.
+  connect(start_, &QPushButton::clicked, this, [this, &home] {
+    fields_->closeLists();
+    home.startExtraction();
+  });
   connect(stop_, &QPushButton::clicked, this, [&home] { home.stopDetection(); });
   return line;
 }

@@ -123,7 +123,14 @@ TEST_P(DetectionDialogTest, RunsFromStartThroughGetProxyAgainToTheRecord) {
   std::vector<std::string> refused{plainIp(lines[1]), plainIp(lines[4])};
   exit_->refuseIps(refused);
   exit_->delayLogins(std::chrono::milliseconds(250));
+  // Start takes the target as it stands: the lists over it close.
+  click(view->targetFields()->protocolField()->arrow());
+  click(view->targetFields()->hostField()->arrow());
+  ASSERT_TRUE(view->targetFields()->protocolList()->isVisible());
+  ASSERT_TRUE(view->targetFields()->hostList()->isVisible());
   click(view->startButton());
+  EXPECT_FALSE(view->targetFields()->protocolList()->isVisible());
+  EXPECT_FALSE(view->targetFields()->hostList()->isVisible());
   EXPECT_FALSE(view->startButton()->isEnabled()) << "a second press starts nothing";
   click(view->startButton());
   EXPECT_TRUE(view->stopButton()->isEnabled());
@@ -196,6 +203,49 @@ TEST_P(DetectionDialogTest, RunsFromStartThroughGetProxyAgainToTheRecord) {
   shot("detection-record");
 }
 
+// The record before any run of this application's run, and one whose every row failed: no
+// rows either way, but only the first says there is no record.
+TEST_P(DetectionDialogTest, TheRecordIsEmptyBeforeAnyRunAndBlankWhenEveryRowFailed) {
+  storeLanguage(GetParam());
+  startSignedIn(3);
+  home().selectExtractType(0);
+  home().detectUrlController.set(kDetectHost);
+  auto* list = proxyListPanel();
+  ASSERT_NE(list, nullptr);
+  click(list->testRecordsLink());
+  ASSERT_TRUE(waitFor([&] { return top<IspDetectionFinishView>() != nullptr; }));
+  auto* record = top<IspDetectionFinishView>();
+  EXPECT_EQ(record->table()->model()->rowCount(), 0);
+  EXPECT_TRUE(record->emptyState()->isVisible());
+  EXPECT_EQ(record->availableCount()->text().toStdString(), trs("Available IP:") + " 0");
+  shot("detection-record-none");
+  clickOutside();
+  ASSERT_TRUE(waitFor([&] { return dialogs().count() == 0; }));
+
+  // A run in which the exit refuses every line.
+  armRows(3);
+  std::vector<std::string> every;
+  for (const auto& line : home().lineList()) every.push_back(plainIp(line));
+  exit_->refuseIps(every);
+  ASSERT_NE(dialog(), nullptr);
+  home().showTestStartGuide.set(false);
+  click(dialog()->startButton());
+  ASSERT_TRUE(waitFor([&] { return finished(); }, 60000));
+  EXPECT_EQ(states(), (std::vector<std::int64_t>{20, 20, 20}));
+  click(dialog()->findChild<QPushButton*>(QStringLiteral("detectionClose")));
+  ASSERT_TRUE(waitFor([&] { return dialogs().count() == 0; }));
+
+  click(list->testRecordsLink());
+  ASSERT_TRUE(waitFor([&] { return top<IspDetectionFinishView>() != nullptr; }));
+  record = top<IspDetectionFinishView>();
+  EXPECT_EQ(home().testRecordLines().size(), 3u);
+  EXPECT_EQ(record->table()->model()->rowCount(), 0) << "only rows that passed are listed";
+  EXPECT_FALSE(record->emptyState()->isVisible()) << "a record whose rows all failed is blank";
+  EXPECT_EQ(record->availableCount()->text().toStdString(), trs("Available IP:") + " 0");
+  shot("detection-record-all-failed");
+  exit_->refuseIps({});
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, DetectionDialogTest, ::testing::Values("en", "zh-tw"),
                          [](const auto& info) { return std::string(info.param) == "en" ? "en" : "zhTw"; });
 
@@ -238,9 +288,12 @@ TEST_F(DetectionStopTest, StopEndsTheRunAfterTheRowUnderTestAndAOneRowRunCannotS
   EXPECT_EQ(model->data(model->index(4, 6)).toString().toStdString(), tr("stop"));
   EXPECT_FALSE(view->extractAgainButton()->isEnabled()) << "no row failed";
 
-  // Closing and reopening from "Test Records" during a run keeps its state.
+  // Closing and reopening from "Test Records" during a run keeps its state, and the host list
+  // left open stands under its field again.
   armRows(3);
   click(view->startButton());
+  click(dialog()->targetFields()->hostField()->edit());
+  ASSERT_TRUE(home().searchViewModel.showDetectUrlSearch());
   click(dialog()->findChild<QPushButton*>(QStringLiteral("detectionClose")));
   EXPECT_EQ(dialogs().count(), 0);
   auto* list = proxyListPanel();
@@ -249,6 +302,14 @@ TEST_F(DetectionStopTest, StopEndsTheRunAfterTheRowUnderTestAndAOneRowRunCannotS
   ASSERT_NE(dialog(), nullptr);
   EXPECT_FALSE(dialog()->startButton()->isEnabled());
   EXPECT_TRUE(dialog()->stopButton()->isEnabled());
+  QApplication::processEvents();
+  auto* fields = dialog()->targetFields();
+  ASSERT_TRUE(fields->hostList()->isVisible());
+  const QPoint underField =
+      fields->hostField()->mapTo(dialog(), QPoint(0, fields->hostField()->height() + AnchoredDropDown::kGap));
+  EXPECT_EQ(fields->hostList()->pos(), underField);
+  EXPECT_EQ(fields->hostList()->width(), fields->hostField()->width());
+  shot("detection-reopened-hostlist");
   ASSERT_TRUE(waitFor([&] { return home().detectPhase == 2 && !home().isDetecting(); }, 30000));
 }
 
@@ -374,6 +435,10 @@ TEST_P(DetectionPickListTest, HostListPicksSavesAndDeletesAndProtocolListKeepsIt
   view = top<IspDetectionView>();
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->targetFields()->protocolList()->isVisible());
+  auto* protocolField = view->targetFields()->protocolField();
+  EXPECT_EQ(view->targetFields()->protocolList()->pos(),
+            protocolField->mapTo(view, QPoint(0, protocolField->height() + AnchoredDropDown::kGap)))
+      << "under its field, not where the field stood before the dialog was laid out";
   auto* protocols = view->targetFields()->protocolList()->listView();
   QTest::mouseClick(protocols->viewport(), Qt::LeftButton, {}, protocols->visualRect(protocols->model()->index(0, 0)).center());
   EXPECT_EQ(home().detectHttpController(), "http://");

@@ -6,7 +6,7 @@
 namespace app {
 
 namespace {
-constexpr QSize kClearIconSize{12, 12};
+constexpr QSize kKeywordBoxClearIconSize{12, 12};
 }  // namespace
 
 KeywordSearchBox KeywordSearchBox::build(Observable<std::string>& keyword, const QString& hint,
@@ -20,9 +20,9 @@ KeywordSearchBox KeywordSearchBox::build(Observable<std::string>& keyword, const
   box->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid %1; border-radius: 4px;"
                                     " padding: 0 26px 0 10px; color: #1F2329; font-size: 10pt; }")
                          .arg(QLatin1String(SignInStyle::kBorder)));
-  parts.clear = iconButton(QStringLiteral("images/search_ic_delete.png"), kClearIconSize, box);
+  parts.clear = iconButton(QStringLiteral("images/search_ic_delete.png"), kKeywordBoxClearIconSize, box);
   QPushButton* clear = parts.clear;
-  clear->move(kBoxSize.width() - kClearIconSize.width() - 10, (kBoxSize.height() - kClearIconSize.height()) / 2);
+  clear->move(kBoxSize.width() - kKeywordBoxClearIconSize.width() - 10, (kBoxSize.height() - kKeywordBoxClearIconSize.height()) / 2);
   watchWhileAlive<std::string>(box, keyword, [box, clear](const std::string& value) {
     const QString shown = QString::fromStdString(value);
     if (box->text() != shown) box->setText(shown);

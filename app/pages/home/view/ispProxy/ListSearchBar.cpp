@@ -10,7 +10,7 @@
 namespace app {
 
 namespace {
-constexpr int kSideMargin = 20;
+constexpr int kSearchBarSideMargin = 20;
 constexpr int kTypeGap = 14;
 constexpr const char* kTypeKeys[] = {"All", "IP extracted from API", "IP extracted from port proxy"};
 }  // namespace
@@ -19,7 +19,7 @@ ListSearchBar::ListSearchBar(Binding binding, Translate tr, QWidget* parent)
     : QWidget(parent), binding_(std::move(binding)), tr_(std::move(tr)) {
   setFixedHeight(kHeight);
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+  row->setContentsMargins(kSearchBarSideMargin, 0, kSearchBarSideMargin, 0);
   row->setSpacing(0);
   row->addStretch();
 

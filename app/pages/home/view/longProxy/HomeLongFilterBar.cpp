@@ -16,9 +16,9 @@ namespace app {
 
 namespace {
 
-constexpr int kLabelGap = 8;
-constexpr int kSideMargin = 20;
-constexpr const char* kLabelColor = "#4E5969";
+constexpr int kStaticFilterLabelGap = 8;
+constexpr int kStaticFilterSideMargin = 20;
+constexpr const char* kStaticFilterLabelColor = "#4E5969";
 constexpr int kListRowHeight = 30;
 // The list's border and inner margins.
 constexpr int kListFrame = 8;
@@ -36,21 +36,21 @@ HomeLongFilterBar::HomeLongFilterBar(const HomeViewContext& context, QWidget* pa
   setFixedHeight(kHeight);
   for (int filter = 0; filter < kFilters; ++filter) fields_[filter] = makeField(static_cast<Filter>(filter));
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
-  row->setSpacing(kLabelGap);
+  row->setContentsMargins(kStaticFilterSideMargin, 0, kStaticFilterSideMargin, 0);
+  row->setSpacing(kStaticFilterLabelGap);
   const QString colon = QStringLiteral(":");
   const QString labels[kFilters] = {context_.tr("IP类型") + colon, context_.tr("Country:"), context_.tr("Validity") + colon};
   for (int filter = 0; filter < kFilters; ++filter) {
-    if (filter > 0) row->addSpacing(kGroupGap - kLabelGap);
-    row->addWidget(textLabel(labels[filter], 10, kLabelColor, false, this));
+    if (filter > 0) row->addSpacing(kGroupGap - kStaticFilterLabelGap);
+    row->addWidget(textLabel(labels[filter], 10, kStaticFilterLabelColor, false, this));
     row->addWidget(fields_[filter]);
   }
-  row->addSpacing(kGroupGap - kLabelGap);
-  row->addWidget(textLabel(context_.tr("Avaliable IPs: "), 10, kLabelColor, false, this));
+  row->addSpacing(kGroupGap - kStaticFilterLabelGap);
+  row->addWidget(textLabel(context_.tr("Avaliable IPs: "), 10, kStaticFilterLabelColor, false, this));
   balance_ = textLabel(QString(), 11, HomeStyle::kBlue, true, this);
   row->addWidget(balance_);
   recharge_ = linkButton(context_.tr("Recharge"), true, HomeStyle::kBlue, this);
-  row->addSpacing(kGroupGap - kLabelGap);
+  row->addSpacing(kGroupGap - kStaticFilterLabelGap);
   row->addWidget(recharge_);
   row->addStretch();
 
@@ -61,7 +61,7 @@ HomeLongFilterBar::HomeLongFilterBar(const HomeViewContext& context, QWidget* pa
   });
   connect(recharge_, &QPushButton::clicked, this, [this, &home] {
     const auto& payUrl = context_.login.loginModel().pay_url;
-    home.jumpBrowser(payUrl ? payUrl->static_ : std::string());
+    home.jumpBrowser(payUrl ? payUrl->static_ : std::nullopt);
   });
 }
 

@@ -155,7 +155,7 @@ TEST_P(HomeLongProxyPageTest, TheModeShowsTheChosenCountrysLinesMaskedWithTheBal
   const auto opened = opened_.size();
   click(bar()->rechargeLink());
   ASSERT_EQ(opened_.size(), opened + 1);
-  EXPECT_EQ(opened_.back().toStdString(), login().loginModel().pay_url->static_);
+  EXPECT_EQ(opened_.back().toStdString(), login().loginModel().pay_url->static_.value_or(""));
   shot("long-proxy-list-no-ips-left");
 }
 
@@ -263,8 +263,16 @@ TEST_P(HomeLongProxyPageTest, TheNavigationSwitchesPagesLoggingOnlyChangesAndThe
   click(support->emailButton());
   EXPECT_TRUE(toastShown("复制成功"));
   EXPECT_EQ(QApplication::clipboard()->text(), support->emailButton()->text());
+  // The link's text is the build's name of the site, whatever the configuration says.
+  const QString siteName = QString::fromStdString(home().servicePages().websiteName);
+  ASSERT_FALSE(siteName.isEmpty());
+  EXPECT_EQ(support->websiteLink()->text(), siteName);
   click(support->websiteLink());
   EXPECT_EQ(opened_.back().toStdString(), home().configModel().website.value_or(""));
+  const ConfigModel configured = home().configModel();
+  home().configModel.set(ConfigModel{});
+  EXPECT_EQ(support->websiteLink()->text(), siteName) << "a configuration without a web site";
+  home().configModel.set(configured);
 
   // Once the activity pop-up was closed its side picture stands there for the rest of the run.
   auto scenario = sandbox_.api().data().scenario();
@@ -278,6 +286,7 @@ TEST_P(HomeLongProxyPageTest, TheNavigationSwitchesPagesLoggingOnlyChangesAndThe
   EXPECT_EQ(left->supportBox(), nullptr);
   ASSERT_NE(left->popupBox(), nullptr);
   EXPECT_EQ(left->popupBox()->image()->address().toStdString(), home().popupModel().left_img.value_or(""));
+  EXPECT_EQ(left->popupBox()->websiteLink()->text(), siteName);
   ASSERT_TRUE(waitFor([&] { return left->popupBox()->image()->hasImage(); })) << "the sandbox's side picture";
   QTest::qWait(NetworkImageView::kFadeMs + 100);
   click(left->popupBox()->image());

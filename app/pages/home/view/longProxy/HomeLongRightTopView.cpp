@@ -73,7 +73,7 @@ QWidget* HomeLongRightTopView::balanceCard() {
   });
   connect(recharge_, &QPushButton::clicked, this, [this, &home] {
     const auto& payUrl = context_.login.loginModel().pay_url;
-    home.jumpBrowser(payUrl ? payUrl->static_ : std::string());
+    home.jumpBrowser(payUrl ? payUrl->static_ : std::nullopt);
   });
   return card;
 }

@@ -263,15 +263,15 @@ void HomeLongRightUsedListView::onRightPress(const QPoint& at) {
 
 void HomeLongRightUsedListView::toggleRowMenu(int row, const QPoint& at) {
   const UsedListModel used = model_->row(row);
-  if (RowContextMenu* open = RowContextMenu::current(); open && menuRow_ == used.id) {
-    open->close();
-    return;
-  }
   const QPoint menuAt = TableRowPointer::rowMenuPoint(rows_, row, at);
-  menuRow_ = used.id;
   HomePageController& home = context_.home;
-  home.longProxyViewModel.republishUsedList();
-  RowContextMenu::open(home, context_.tr, home.menuViewModel.getStaticItems(2, std::nullopt, used), menuAt, this);
+  RowContextMenu::toggle(
+      home, context_.tr, {"used:" + std::to_string(used.id), TableRowPointer::rowOnScreen(rows_, row)},
+      [&home, used] {
+        home.longProxyViewModel.republishUsedList();
+        return home.menuViewModel.getStaticItems(2, std::nullopt, used);
+      },
+      menuAt, this);
 }
 
 }  // namespace app

@@ -93,8 +93,6 @@ class HomeLongRightUsedListView : public QWidget {
   QPushButton* fingerprint_ = nullptr;
   QPushButton* refresh_ = nullptr;
   QPushButton* countryCode_ = nullptr;
-  // The used IP whose row menu was opened last.
-  std::optional<std::int64_t> menuRow_;
 };
 
 }  // namespace app

@@ -8,9 +8,11 @@
 #include <QInputMethodEvent>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QWidgetAction>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,26 @@ class HomeLongUsedListPageTest : public HomeWindowFixture, public ::testing::Wit
     return RowContextMenu::current();
   }
 
+  // A right press at the IP's row as the screen delivers it while a menu is open: the menu's
+  // window takes it and the menu closes; then the platform hands the same press on to the row
+  // under it unless the menu said no (the offscreen platform grabs no pointer, so it never
+  // replays by itself: the hand-over is made here).
+  void pressThroughMenu(QPointer<RowContextMenu> menu, const std::string& ip) {
+    ASSERT_TRUE(menu && menu->isVisible());
+    // Far right in the row: the menu opens left of the pointer of the click that opened it.
+    const QPoint inRows = used()->cellRect(rowOf(ip), Model::expireTime).center();
+    QWindow* window = menu->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint onScreen = table()->viewport()->mapToGlobal(inRows);
+    ASSERT_FALSE(menu->geometry().contains(onScreen)) << "the press lands beside the menu";
+    // Read as the menu closes: it goes at once after.
+    bool handedOn = false;
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [&handedOn, menu] { handedOn = !menu->testAttribute(Qt::WA_NoMouseReplay); });
+    QTest::mousePress(window, Qt::RightButton, {}, window->mapFromGlobal(onScreen));
+    EXPECT_FALSE(menu && menu->isVisible());
+    if (handedOn) QTest::mouseClick(table()->viewport(), Qt::RightButton, {}, inRows);
+  }
+
   // The picture once the toasts over the dialog have gone.
   void shotWithoutToast(const std::string& screen) {
     ASSERT_TRUE(waitFor([&] { return !overlay().toastShown().has_value(); }, 5000));
@@ -219,7 +241,16 @@ TEST_P(HomeLongUsedListPageTest, EveryRowStateShowsInItsColoursWithItsActionAndT
   ASSERT_TRUE(waitFor([&] { return RowContextMenu::current() == nullptr; })) << "the same row's menu closes";
   rightClick(free);
   ASSERT_NE(RowContextMenu::current(), nullptr);
-  RowContextMenu::current()->close();
+  // The second right click as the screen delivers it: the open menu takes the press and
+  // closes, and the platform hands the press on to the row under it. On another row that
+  // opens the other row's menu; on the menu's own row it must not open the menu again.
+  QPointer<RowContextMenu> open = RowContextMenu::current();
+  pressThroughMenu(open, replaceable);
+  ASSERT_NE(RowContextMenu::current(), nullptr) << "the press reached the other row";
+  EXPECT_NE(RowContextMenu::current(), open.data());
+  open = RowContextMenu::current();
+  pressThroughMenu(open, replaceable);
+  EXPECT_EQ(RowContextMenu::current(), nullptr) << "the closing press does not open the menu again";
   // On any other row it opens the renewal of that IP instead, as "Renew" does on a row
   // that needs no change.
   for (const auto& unavailable : {old, offline, gone}) {
@@ -265,6 +296,15 @@ TEST_P(HomeLongUsedListPageTest, SearchSortEmptyPanelAndRecallActionFollowTheirR
   EXPECT_EQ(model()->rowCount(), 1);
   click(bar->searchButton());
   EXPECT_EQ(model()->rowCount(), 3);
+
+  // The box offers the country code: a row names its country in full and is found by its code.
+  for (const auto& [code, ip] : {std::pair{QStringLiteral("US"), us}, std::pair{QStringLiteral("gb"), uk}}) {
+    QTest::keyClicks(bar->searchBox(), code);
+    QTest::keyClick(bar->searchBox(), Qt::Key_Return);
+    ASSERT_EQ(model()->rowCount(), 1) << code.toStdString();
+    EXPECT_EQ(model()->row(0).ip, ip);
+    click(bar->clearIcon());
+  }
 
   // Nothing found: the panel names the search; "Recall Action" brings every type back.
   QTest::keyClicks(bar->searchBox(), QStringLiteral("203.0.113"));
@@ -355,7 +395,7 @@ TEST_P(HomeLongUsedListPageTest, TheEditSendsTheCredentialsAsTypedAndTheListRelo
   EXPECT_EQ(stock().used(kDemoUser).front().remark, " kept");
 }
 
-TEST_P(HomeLongUsedListPageTest, DirectConnectionShowsTheCredentialsAndCopiesEachFormatOnlyOnCopy) {
+TEST_P(HomeLongUsedListPageTest, DirectConnectionCopiesTheStoredFormatAndTheDialogCopiesEachFormat) {
   const std::string ip = take(2, "Germany");
   startOnUsedList(1);
   appConfig().saveStaticDirectConnectionFormat(2);
@@ -368,7 +408,6 @@ TEST_P(HomeLongUsedListPageTest, DirectConnectionShowsTheCredentialsAndCopiesEac
   ASSERT_TRUE(waitFor([&] { return top<UserPassView>() != nullptr; }));
   UserPassView* view = top<UserPassView>();
   EXPECT_EQ(view->width(), UserPassView::kWidth);
-  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("untouched")) << "nothing is copied before Copy";
   EXPECT_EQ(view->format(), 2);
   EXPECT_EQ(view->passwordLabel()->text(), QString::fromUtf8(UserPassView::kMask));
   // The service's user name, password and address are never read as markup.
@@ -393,6 +432,7 @@ TEST_P(HomeLongUsedListPageTest, DirectConnectionShowsTheCredentialsAndCopiesEac
   const std::string lines[] = {host + ":" + portText + ":" + account + ":" + password,
                                account + ":" + password + ":" + host + ":" + portText,
                                account + ":" + password + "@" + host + ":" + portText};
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), lines[1]) << "the choice copied the stored format";
   for (int format = 1; format <= 3; ++format) {
     click(view->formatField()->edit());
     chooseInList(view->formatList(), format - 1);

@@ -18,7 +18,7 @@ namespace app {
 
 namespace {
 
-constexpr int kSideMargin = 24;
+constexpr int kRenewalSideMargin = 24;
 constexpr QSize kCloseSize{16, 16};
 constexpr int kEmptyTextWidth = 400;
 constexpr int kStripBarHeight = 8;
@@ -113,7 +113,7 @@ QWidget* HomeRenewSelectionAlert::header() {
   band->setStyleSheet(QStringLiteral("#renewHeader { background: #EEF5FF; border-top-left-radius: 10px;"
                                      " border-top-right-radius: 10px; }"));
   auto* row = new QHBoxLayout(band);
-  row->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+  row->setContentsMargins(kRenewalSideMargin, 0, kRenewalSideMargin, 0);
   row->setSpacing(6);
   row->addWidget(textLabel(context_.tr("IP:"), 11, HomeStyle::kGrey, false, band));
   ip_ = serviceText(target_.ip, 11, HomeStyle::kText, true, band);
@@ -132,7 +132,7 @@ QWidget* HomeRenewSelectionAlert::header() {
 QWidget* HomeRenewSelectionAlert::emptyState() {
   empty_ = new QWidget(this);
   auto* column = new QVBoxLayout(empty_);
-  column->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+  column->setContentsMargins(kRenewalSideMargin, 0, kRenewalSideMargin, 0);
   column->setSpacing(16);
   column->addStretch();
   column->addWidget(imageLabel(QStringLiteral("images/renew_img_empty.png"), empty_), 0, Qt::AlignHCenter);
@@ -152,7 +152,7 @@ QWidget* HomeRenewSelectionAlert::emptyState() {
 QWidget* HomeRenewSelectionAlert::choice() {
   choice_ = new QWidget(this);
   auto* column = new QVBoxLayout(choice_);
-  column->setContentsMargins(kSideMargin, 20, kSideMargin, 0);
+  column->setContentsMargins(kRenewalSideMargin, 20, kRenewalSideMargin, 0);
   column->setSpacing(14);
   column->addWidget(textLabel(context_.tr("选择要续费的时间 :"), 11, HomeStyle::kText, true, choice_));
 
@@ -187,7 +187,7 @@ QWidget* HomeRenewSelectionAlert::choice() {
 QWidget* HomeRenewSelectionAlert::buttonRow() {
   auto* bar = new QWidget(this);
   auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(kSideMargin, 0, kSideMargin, 20);
+  row->setContentsMargins(kRenewalSideMargin, 0, kRenewalSideMargin, 20);
   row->setSpacing(16);
   row->addStretch();
   cancel_ = secondaryButton(context_.tr("Cancel"), kButtonSize);

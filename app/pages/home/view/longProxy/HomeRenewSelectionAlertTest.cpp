@@ -133,7 +133,7 @@ TEST_P(HomeRenewSelectionAlertTest, RenewingExtendsTheExpiryAtTheServiceAndReloa
 TEST_P(HomeRenewSelectionAlertTest, APackageWithoutIpsLeadsToThePaymentPageAndARefusalKeepsTheDialog) {
   startHoldingIps();
   const UsedListModel ranOut = used(0);
-  const std::string payPage = login().loginModel().pay_url->static_;
+  const std::string payPage = login().loginModel().pay_url->static_.value_or("");
   ASSERT_FALSE(payPage.empty());
 
   // The 90-day card has no IPs left: "Recharge" while the cards stay.
@@ -205,7 +205,7 @@ TEST_P(HomeRenewSelectionAlertTest, TheChosenCardStaysWithinThePackagesAndACount
     const auto opened = opened_.size();
     click(dialog->mainButton());
     ASSERT_EQ(opened_.size(), opened + 1);
-    EXPECT_EQ(opened_.back().toStdString(), login().loginModel().pay_url->static_);
+    EXPECT_EQ(opened_.back().toStdString(), login().loginModel().pay_url->static_.value_or(""));
     click(dialog->cancelButton());
     EXPECT_EQ(top<HomeRenewSelectionAlert>(), nullptr);
   }

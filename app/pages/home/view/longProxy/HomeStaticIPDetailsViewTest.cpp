@@ -24,7 +24,7 @@
 namespace app::testing {
 namespace {
 
-using Column = StaticDetailsTableModel::Column;
+using DetailsColumn = StaticDetailsTableModel::Column;
 using Row = std::vector<std::string>;
 
 class HomeStaticIPDetailsViewTest : public HomeWindowFixture, public ::testing::WithParamInterface<const char*> {
@@ -63,7 +63,7 @@ class HomeStaticIPDetailsViewTest : public HomeWindowFixture, public ::testing::
   }
   void clickUse(int row) {
     QTableView* table = overlayView()->rows();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, overlayView()->cellRect(row, Column::operate).center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, overlayView()->cellRect(row, DetailsColumn::operate).center());
   }
   const boost::json::value* stored(const char* key) {
     storedFile_ = std::make_unique<KeyValueFile>(profile_.options.stores.fileStore);
@@ -90,7 +90,7 @@ TEST_P(HomeStaticIPDetailsViewTest, ListsThePackagesWithIpsLeftAndStaysOpenBesid
                              {tr("本地主流运营商ISP"), "Brazil", "30 Days", "1", use},
                          }));
   // Equal shares; the last column takes what does not divide.
-  EXPECT_NEAR(view->cellRect(0, Column::ispType).width(), view->cellRect(0, Column::operate).width(),
+  EXPECT_NEAR(view->cellRect(0, DetailsColumn::ispType).width(), view->cellRect(0, DetailsColumn::operate).width(),
               StaticDetailsTableModel::kColumns);
   EXPECT_EQ(view->cellRect(0, 0).height(), HomeStaticIPDetailsView::kRowHeight);
   shot("long-static-details");
@@ -120,7 +120,7 @@ TEST_P(HomeStaticIPDetailsViewTest, UsePointsTheStaticListAtThePackageAndMakesIt
   const auto proxyListEvents = logged("StaticProxylist");
   statics().isShowStaticDetails.set(true);
   ASSERT_NE(overlayView(), nullptr);
-  ASSERT_EQ(shownRows().at(1).at(Column::validity), "7 Days");
+  ASSERT_EQ(shownRows().at(1).at(DetailsColumn::validity), "7 Days");
 
   const auto lists = sent("/api/v4/static_list");
   const auto areas = sent("/v3/user/list_static_area");

@@ -16,9 +16,9 @@ namespace app {
 
 namespace {
 
-std::vector<int> widths() { return {std::begin(LongChangeIpView::kColumnWidths), std::end(LongChangeIpView::kColumnWidths)}; }
+std::vector<int> changeIpWidths() { return {std::begin(LongChangeIpView::kColumnWidths), std::end(LongChangeIpView::kColumnWidths)}; }
 
-const std::vector<SortableHeader::Column>& columns() {
+const std::vector<SortableHeader::Column>& changeIpColumns() {
   const auto* w = LongChangeIpView::kColumnWidths;
   static const std::vector<SortableHeader::Column> titles{{"IP", w[0], 0},    {"Ping", w[1], 0}, {"Region", w[2], 0},
                                                           {"State", w[3], 0}, {"City", w[4], 0}, {"Operate", w[5], 0}};
@@ -36,11 +36,11 @@ LongChangeIpView::LongChangeIpView(const HomeViewContext& context, const StaticI
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(dialogTitleBar(QStringLiteral("images/PortForwardList_logo.png"), context_.tr("Proxy List"), close_, this));
-  auto* header = new SortableHeader(columns(), {}, {}, context_.tr, this);
+  auto* header = new SortableHeader(changeIpColumns(), {}, {}, context_.tr, this);
   header->setFixedHeight(kHeaderHeight);
   column->addWidget(header);
   model_ = new LongChangeIpTableModel(context_.home.longProxyViewModel.changeIpList, context_.tr, this);
-  rows_ = IspListPanelParts::makeRows(model_, widths(), [] { return -1; }, this);
+  rows_ = IspListPanelParts::makeRows(model_, changeIpWidths(), [] { return -1; }, this);
   rows_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   rows_->setStyleSheet(rows_->styleSheet() + thinScrollBarStyle());
   new TableRowPointer(rows_, [this](const QPoint& at) { onPress(at); }, {});

@@ -12,10 +12,10 @@
 namespace app {
 
 namespace {
-constexpr int kSideMargin = 20;
-constexpr int kLabelGap = 8;
-constexpr int kGroupGap = 30;
-constexpr const char* kLabelColor = "#4E5969";
+constexpr int kUsedFilterSideMargin = 20;
+constexpr int kUsedFilterLabelGap = 8;
+constexpr int kUsedFilterGroupGap = 30;
+constexpr const char* kUsedFilterLabelColor = "#4E5969";
 }  // namespace
 
 LongUsedListFilterBar::LongUsedListFilterBar(const HomeViewContext& context, QWidget* parent)
@@ -24,17 +24,17 @@ LongUsedListFilterBar::LongUsedListFilterBar(const HomeViewContext& context, QWi
   HomePageController& home = context_.home;
   HomeSearchViewModel& search = home.searchViewModel;
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+  row->setContentsMargins(kUsedFilterSideMargin, 0, kUsedFilterSideMargin, 0);
   row->setSpacing(0);
-  row->addWidget(textLabel(context_.tr("IP类型") + QStringLiteral(":"), 10, kLabelColor, false, this));
-  row->addSpacing(kLabelGap);
+  row->addWidget(textLabel(context_.tr("IP类型") + QStringLiteral(":"), 10, kUsedFilterLabelColor, false, this));
+  row->addSpacing(kUsedFilterLabelGap);
   type_ = new SearchDropDownField(kTypeWidth, context_.tr("all"),
                                   {search.staticIpTypeController, search.showLongUsedIspTypeSearch,
                                    search.isUsedIspTypeHover, {}, [&home] { home.showLongUsedIspTypeSearchView(); }},
                                   this);
   type_->edit()->setReadOnly(true);
   row->addWidget(type_);
-  row->addSpacing(kGroupGap);
+  row->addSpacing(kUsedFilterGroupGap);
   HomeLongProxyViewModel& statics = home.longProxyViewModel;
   const KeywordSearchBox keyword =
       KeywordSearchBox::build(statics.usedSearchController, context_.tr("Support searching for Proxy IP and Country code"),

@@ -20,7 +20,7 @@ namespace app {
 namespace {
 
 constexpr int kFormats = 3;
-constexpr int kSideMargin = 24;
+constexpr int kUserPassSideMargin = 24;
 constexpr const char* kTitleColour = "#4E5969";
 constexpr const char* kTableTint = "#F5F7FA";
 
@@ -104,7 +104,7 @@ QWidget* UserPassView::credentialTable() {
   }
   auto* box = new QWidget(this);
   auto* margins = new QVBoxLayout(box);
-  margins->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+  margins->setContentsMargins(kUserPassSideMargin, 0, kUserPassSideMargin, 0);
   margins->addWidget(table);
   return box;
 }
@@ -112,7 +112,7 @@ QWidget* UserPassView::credentialTable() {
 QWidget* UserPassView::formatRow() {
   auto* row = new QWidget(this);
   auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+  layout->setContentsMargins(kUserPassSideMargin, 0, kUserPassSideMargin, 0);
   layout->setSpacing(12);
   layout->addWidget(textLabel(context_.tr("Set command format"), 10, HomeStyle::kText, false, row));
   formatField_ = new SearchDropDownField(kFormatFieldWidth, formatName(1),
@@ -127,7 +127,7 @@ QWidget* UserPassView::formatRow() {
 QWidget* UserPassView::lineRow() {
   auto* row = new QWidget(this);
   auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+  layout->setContentsMargins(kUserPassSideMargin, 0, kUserPassSideMargin, 0);
   layout->setSpacing(16);
   line_ = textLabel(QString(), 11, HomeStyle::kText, false, row);
   line_->setTextFormat(Qt::PlainText);

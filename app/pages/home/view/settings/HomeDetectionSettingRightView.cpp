@@ -14,8 +14,8 @@
 namespace app {
 namespace {
 
-constexpr int kSideMargin = 30;
-constexpr QSize kRadioSize{16, 16};
+constexpr int kDetectionPaneSideMargin = 30;
+constexpr QSize kDetectionPaneRadioSize{16, 16};
 
 QString radioImage(bool selected) {
   return selected ? QStringLiteral("images/isp/detection_selected.png")
@@ -32,7 +32,7 @@ HomeDetectionSettingRightView::HomeDetectionSettingRightView(const HomeViewConte
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral("QWidget#settingsDetection { background: white; }"));
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(kSideMargin, 24, kSideMargin, 24);
+  column->setContentsMargins(kDetectionPaneSideMargin, 24, kDetectionPaneSideMargin, 24);
   column->setSpacing(18);
   column->addWidget(settingsSectionHeader(tr("Detection Settings")));
 
@@ -63,7 +63,7 @@ QWidget* HomeDetectionSettingRightView::modeOption(int type, const QString& titl
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(10);
   grid->setVerticalSpacing(4);
-  radios_[type] = iconButton(radioImage(false), kRadioSize);
+  radios_[type] = iconButton(radioImage(false), kDetectionPaneRadioSize);
   radios_[type]->setCursor(Qt::PointingHandCursor);
   labels_[type] = textLabel(title, 11, HomeStyle::kText, true);
   grid->addWidget(radios_[type], 0, 0, Qt::AlignVCenter);

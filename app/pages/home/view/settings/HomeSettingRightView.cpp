@@ -20,10 +20,10 @@
 namespace app {
 namespace {
 
-constexpr int kSideMargin = 30;
+constexpr int kSettingsSideMargin = 30;
 constexpr int kFormatRows = 3;
 
-QWidget* divider() {
+QWidget* settingsDivider() {
   auto* line = new QFrame;
   line->setFixedHeight(1);
   line->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(HomeStyle::kBorder)));
@@ -89,14 +89,14 @@ HomeSettingRightView::HomeSettingRightView(const HomeViewContext& context, QWidg
   content_->setObjectName(QStringLiteral("settingsGeneral"));
   content_->setStyleSheet(QStringLiteral("QWidget#settingsGeneral { background: white; }"));
   auto* layout = layoutOf(content_);
-  layout->setContentsMargins(kSideMargin, 24, kSideMargin, 24);
+  layout->setContentsMargins(kSettingsSideMargin, 24, kSettingsSideMargin, 24);
   layout->setSpacing(18);
   layout->addWidget(generalSection());
-  layout->addWidget(divider());
+  layout->addWidget(settingsDivider());
   layout->addWidget(staticSection());
-  layout->addWidget(divider());
+  layout->addWidget(settingsDivider());
   layout->addWidget(browserSection());
-  layout->addWidget(divider());
+  layout->addWidget(settingsDivider());
   layout->addWidget(launchSection());
   layout->addStretch(1);
   setWidget(content_);

@@ -57,19 +57,28 @@ QPushButton* HomeSettingsLeftView::makePaneButton(const QString& text, int index
   button->setCursor(Qt::PointingHandCursor);
   button->setFocusPolicy(Qt::NoFocus);
   auto* row = new QHBoxLayout(button);
-  row->setContentsMargins(12, 0, 8, 0);
+  row->setContentsMargins(0, 0, 8, 0);
   row->setSpacing(10);
+  // The side icon at the button's left edge; hidden, it keeps its room so nothing moves.
+  auto* icon = imageLabel(QStringLiteral("images/home_left_icon.png"));
+  icon->setFixedSize(4, kPaneButtonHeight);
+  icon->setScaledContents(true);
+  QSizePolicy keepRoom = icon->sizePolicy();
+  keepRoom.setRetainSizeWhenHidden(true);
+  icon->setSizePolicy(keepRoom);
   auto* dot = new QLabel;
   dot->setFixedSize(8, 8);
   auto* label = textLabel(text, 11, HomeStyle::kText);
-  for (QWidget* child : {static_cast<QWidget*>(dot), static_cast<QWidget*>(label)}) {
+  for (QWidget* child : {static_cast<QWidget*>(icon), static_cast<QWidget*>(dot), static_cast<QWidget*>(label)}) {
     child->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
+  row->addWidget(icon);
   row->addWidget(dot);
   row->addWidget(label, 1);
   auto& page = context_.home.settingViewModel.settingPageIndex;
-  watchWhileAlive<int>(button, page, [button, dot, label, index](int shown) {
+  watchWhileAlive<int>(button, page, [button, icon, dot, label, index](int shown) {
     const bool selected = shown == index;
+    icon->setVisible(selected);
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 6px; background: %1; }")
                               .arg(selected ? QStringLiteral("#F2F6FF") : QStringLiteral("transparent")));
     dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
@@ -79,6 +88,7 @@ QPushButton* HomeSettingsLeftView::makePaneButton(const QString& text, int index
   });
   connect(button, &QPushButton::clicked, button, [&page, index] { page.set(index); });
   paneButtons_[index] = button;
+  paneIcons_[index] = icon;
   return button;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The "Settings" mode: the left column with the two pane buttons and the help or pop-up box,
 // a divider, and the pane of settingPageIndex, built anew whenever it is shown.
+#include <QLabel>
 #include <QPushButton>
 #include <QWidget>
 
@@ -22,6 +23,8 @@ class HomeSettingsLeftView : public QWidget {
 
   // 0 "General Setting", 1 "Detection Settings".
   QPushButton* paneButton(int index) const { return paneButtons_[index]; }
+  // The side icon of that button, shown while its pane is.
+  QLabel* paneIcon(int index) const { return paneIcons_[index]; }
   QWidget* helpBox() const { return helpBox_; }
   QWidget* popupBox() const { return popupBox_; }
   QPushButton* emailButton() const { return email_; }
@@ -33,6 +36,7 @@ class HomeSettingsLeftView : public QWidget {
 
   HomeViewContext context_;
   QPushButton* paneButtons_[2]{};
+  QLabel* paneIcons_[2]{};
   QWidget* helpBox_ = nullptr;
   QWidget* popupBox_ = nullptr;
   QPushButton* email_ = nullptr;

@@ -283,9 +283,19 @@ TEST_F(SettingsPaneTest, TheLaunchToggleShowsTheStateReadBackAndThePaneButtonsSw
 
   auto* screen = qobject_cast<HomeSettingsView*>(page().modePanel());
   ASSERT_NE(screen, nullptr);
+  HomeSettingsLeftView* left = screen->leftView();
+  // The shown pane's button shows its side icon, the other one hides it.
+  const auto iconsShown = [left] {
+    return std::vector<bool>{left->paneIcon(0)->isVisible(), left->paneIcon(1)->isVisible()};
+  };
+  EXPECT_EQ(iconsShown(), (std::vector<bool>{true, false}));
+  EXPECT_FALSE(left->paneIcon(0)->pixmap().isNull());
+  EXPECT_EQ(left->paneIcon(0)->geometry().left(), 0) << "at the button's edge";
   pane.beginPortField()->setText(QStringLiteral("31000"));
   click(screen->leftView()->paneButton(1));
   EXPECT_EQ(settings.settingPageIndex(), 1);
+  EXPECT_EQ(iconsShown(), (std::vector<bool>{false, true}));
+  shot("settings-detection-pane");
   EXPECT_EQ(page().modePanel()->findChild<HomeSettingRightView*>(), nullptr) << "the hidden pane is removed";
   click(screen->leftView()->paneButton(0));
   auto* rebuilt = page().modePanel()->findChild<HomeSettingRightView*>();

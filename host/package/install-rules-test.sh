@@ -1,0 +1,41 @@
+#!/bin/sh
+# install-rules-test.sh BUILD_DIR: installs the tree into a temporary prefix and checks what a
+# package made from it would hold.
+set -eu
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+for program in quenby-s5-proxy quenby-engine; do
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program is not an installed program"
+done
+"$prefix/bin/quenby-engine" --help >/dev/null 2>&1 || fail "the installed engine runner does not start"
+
+entry="$prefix/share/applications/quenby-s5-proxy.desktop"
+[ -f "$entry" ] || fail "no desktop entry"
+desktop-file-validate "$entry" || fail "desktop-file-validate refuses the entry"
+field() { sed -n "s/^$1=//p" "$entry"; }
+[ "$(field Type)" = Application ] || fail "Type is '$(field Type)'"
+[ "$(field Name)" = "Quenby S5 Proxy" ] || fail "Name is '$(field Name)'"
+[ "$(field Exec)" = quenby-s5-proxy ] || fail "Exec is '$(field Exec)', not the installed program"
+[ "$(field Icon)" = quenby-s5-proxy ] || fail "Icon is '$(field Icon)'"
+
+# Each icon is a PNG of the size its folder names (the width and height in its IHDR chunk).
+for size in 16 24 32 48 64 128 256 512; do
+  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/quenby-s5-proxy.png"
+  [ -f "$icon" ] || fail "no ${size}x${size} icon"
+  width=$(od -An -tu4 --endian=big -j16 -N4 "$icon" | tr -d ' ')
+  height=$(od -An -tu4 --endian=big -j20 -N4 "$icon" | tr -d ' ')
+  [ "$width" = "$size" ] && [ "$height" = "$size" ] || fail "the ${size}x${size} icon is ${width}x${height}"
+done
+[ -f "$prefix/share/icons/hicolor/scalable/apps/quenby-s5-proxy.svg" ] || fail "no scalable icon"
+
+copyright="$prefix/share/doc/quenby-s5-proxy/copyright"
+[ -f "$copyright" ] || fail "no licence text"
+for licence in BSL-1.0 LGPL-2.1+ CC-BY-4.0; do
+  grep -q "^License: $licence" "$copyright" || fail "the licence text lacks $licence"
+done
+echo "installed and checked under $prefix"
