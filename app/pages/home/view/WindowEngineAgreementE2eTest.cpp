@@ -242,6 +242,8 @@ TEST_F(WindowEngineAgreementTest, RangeChangesAcceptedRefusedAndFreeingPortsAgre
   EXPECT_EQ(dialogs().top()->findChild<QLabel*>("confirmationText")->text(),
             QString::fromStdString(tr("Bound ports outside the new range will be freed:")) + QStringLiteral(" 2"));
   EXPECT_EQ(appConfig().getBeginPort(), std::to_string(oldFirst)) << "nothing changes before the answer";
+  ASSERT_TRUE(waitFor([&] { return !overlay().isVisible(); }));
+  shot("settings-range-frees-ports");
   click(dialogs().top()->findChild<QPushButton*>("confirmationConfirm"));
   // Stored once the engine took the range over.
   ASSERT_TRUE(waitFor([&] { return appConfig().getBeginPort() == std::to_string(oldFirst + 2); }, 30000));

@@ -328,6 +328,8 @@ TEST_F(DetectionStopTest, StopShowsAtOnceAndCancelsTheCheckUnderWayLeavingItsPor
   auto* model = view->table()->model();
   EXPECT_EQ(model->data(model->index(0, 5)).toString().toStdString(), tr("stopping") + "…");
   EXPECT_EQ(model->data(model->index(0, 6)).toString().toStdString(), tr("stopping") + "…");
+  home().showTestStartGuide.set(false);
+  shot("detection-stopping");
   ASSERT_TRUE(waitFor([&] { return home().detectPhase == 2 && !home().isDetecting(); }, 8000))
       << "the check under way went on after Stop";
   std::vector<std::int64_t> found;
