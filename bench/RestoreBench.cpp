@@ -64,6 +64,7 @@ class BenchEngineAccess : public app::EngineApiAccess {
   explicit BenchEngineAccess(const engine::Engine& engine) : engine_(engine) {}
   QString apiToken() const override { return QString::fromStdString(engine_.apiToken()); }
   int apiPort() const override { return engine_.apiPort(); }
+  bool lanSharing() const override { return engine_.settings().lanSharing; }
 
  private:
   const engine::Engine& engine_;

@@ -1,10 +1,12 @@
 // Load generator for the relay benchmarks: a sink/echo/split target, SOCKS5 streams, a
-// sequential CONNECT+echo latency loop, a request loop on one connection, and a holder of idle
-// relayed connections. Plain blocking sockets
-// and one thread per stream keep the tool itself out of the measurement's way.
+// sequential CONNECT+echo latency loop, a request loop on one connection, a holder of idle
+// relayed connections, and the application's calls of the local API while local processes
+// hold it with slow requests. Plain blocking sockets and one thread per stream keep the tool
+// itself out of the measurement's way.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -163,11 +167,31 @@ int serve(int port, const std::string& kind) {
   std::fflush(stdout);
   const bool echo = kind == "echo";
   if (kind == "park") {
-    // Idle connections only: keep them open without a thread each.
+    // Idle connections only: kept open without a thread each, and closed once the peer closes
+    // (so a relay in front ends, rather than lingering with a side still open).
+    std::mutex mu;
     std::vector<int> parked;
+    std::thread closer([&] {
+      for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::lock_guard lock(mu);
+        std::vector<pollfd> polled;
+        for (const int fd : parked) polled.push_back({fd, POLLIN, 0});
+        if (polled.empty() || ::poll(polled.data(), polled.size(), 0) <= 0) continue;
+        std::vector<int> open;
+        for (const auto& p : polled) {
+          char byte;
+          if (p.revents != 0 && ::recv(p.fd, &byte, 1, MSG_DONTWAIT) <= 0) ::close(p.fd);
+          else open.push_back(p.fd);
+        }
+        parked.swap(open);
+      }
+    });
     for (;;) {
       int fd = ::accept(listener, nullptr, nullptr);
-      if (fd >= 0) parked.push_back(fd);
+      if (fd < 0) continue;
+      std::lock_guard lock(mu);
+      parked.push_back(fd);
     }
   }
   for (;;) {
@@ -283,13 +307,63 @@ int hold(const std::vector<Proxy>& proxies, const Endpoint& target, int count) {
   return 0;
 }
 
+// count connections to the API port, each dribbling a request line a byte every 200 ms and
+// never finishing it; meanwhile calls application calls (token from tokenFile), each on a
+// connection of its own, one after the other. Prints how many were answered 200 and the p50
+// and worst time of a call in milliseconds.
+int apiLoris(int apiPort, int count, const std::string& tokenFile, int calls) {
+  raiseFileLimit();
+  std::string token;
+  std::ifstream(tokenFile) >> token;
+  const Endpoint api{"127.0.0.1", apiPort};
+  const std::string line = "POST /api/get_server_status HTTP/1.1";
+  std::vector<int> loris;
+  for (int i = 0; i < count; ++i) {
+    const int fd = dial(api);
+    if (fd < 0) break;
+    ::send(fd, line.data(), 1, MSG_NOSIGNAL);
+    loris.push_back(fd);
+  }
+  std::atomic<bool> done{false};
+  std::thread dribbler([&] {
+    for (std::size_t at = 1; at < line.size() && !done; ++at) {
+      for (const int fd : loris) ::send(fd, line.data() + at, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  });
+  const std::string call = "POST /api/get_server_status HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(apiPort) +
+                           "\r\nX-Quenby-Token: " + token + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+  std::vector<double> millis;
+  int answered = 0;
+  for (int i = 0; i < calls; ++i) {
+    const auto t0 = Clock::now();
+    const int fd = dial(api);
+    std::string answer;
+    if (fd >= 0 && writeAll(fd, call.data(), call.size())) {
+      char buffer[4096];
+      for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+    }
+    if (fd >= 0) ::close(fd);
+    millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    if (answer.rfind("HTTP/1.1 200", 0) == 0) ++answered;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  done = true;
+  dribbler.join();
+  for (const int fd : loris) ::close(fd);
+  std::sort(millis.begin(), millis.end());
+  std::printf("%zu %d %d %.1f %.1f\n", loris.size(), answered, calls, millis[millis.size() / 2], millis.back());
+  return 0;
+}
+
 [[noreturn]] void usage() {
   std::fputs(
       "usage: socks-load serve PORT [echo|sink|park|split]\n"
       "       socks-load throughput TARGET STREAMS SECONDS [PROXY [USER PASS]]\n"
       "       socks-load latency TARGET COUNT [PROXY [USER PASS]]\n"
       "       socks-load requests TARGET COUNT [PROXY [USER PASS]]\n"
-      "       socks-load hold TARGET COUNT PROXY_HOST FIRST_PORT PORTS\n",
+      "       socks-load hold TARGET COUNT PROXY_HOST FIRST_PORT PORTS\n"
+      "       socks-load api-loris API_PORT COUNT TOKEN_FILE CALLS\n",
       stderr);
   std::exit(2);
 }
@@ -315,6 +389,7 @@ int main(int argc, char** argv) {
   if (mode == "latency" && argc >= 4) return latency(proxyFrom(argc, argv, 4), parseEndpoint(argv[2]), std::atoi(argv[3]));
   if (mode == "requests" && argc >= 4)
     return requests(proxyFrom(argc, argv, 4), parseEndpoint(argv[2]), std::atoi(argv[3]));
+  if (mode == "api-loris" && argc >= 6) return apiLoris(std::atoi(argv[2]), std::atoi(argv[3]), argv[4], std::atoi(argv[5]));
   if (mode == "hold" && argc >= 7) {
     std::vector<Proxy> proxies;
     for (int p = 0; p < std::atoi(argv[6]); ++p) proxies.push_back({{argv[4], std::atoi(argv[5]) + p}, "", ""});

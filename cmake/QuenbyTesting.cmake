@@ -8,9 +8,9 @@
 # process), registered under the layer's label when the tests run.
 # The programs that need no window form the target `core_tests`: the engine, sandbox and
 # application-core tests, which ./dev test runs under the sanitizers (presets
-# "sanitize-core"). The others form `window_tests`, and their cases also carry the label
-# "window": ./dev test runs them in the debug tree (presets "debug-window"), so each test runs
-# once, and the sanitizers cover what needs no window.
+# "sanitize-core"). The others form `window_tests` (the cases of `<label>_window_tests` are
+# labelled `<label>-window`): ./dev test runs them in the debug tree (presets "debug-window"),
+# so each test runs once, and the sanitizers cover what needs no window.
 include(CTest)
 include(GoogleTest)
 find_package(GTest REQUIRED)
@@ -94,17 +94,18 @@ function(quenby_add_test_programs)
     if(env)
       set_target_properties(${program} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env}")
     endif()
-    set(labels ${label})
     if(NOT program MATCHES "_window_tests$" AND label IN_LIST QUENBY_CORE_LABELS)
       add_dependencies(core_tests ${program})
     else()
-      list(APPEND labels window)
       add_dependencies(window_tests ${program})
+    endif()
+    if(program MATCHES "_window_tests$")
+      set(label ${label}-window)
     endif()
     # Listed when the tests run, not after each link: a build step per program less.
     gtest_discover_tests(${program}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS "${labels}" TIMEOUT ${timeout})
+      PROPERTIES LABELS ${label} TIMEOUT ${timeout})
   endforeach()
 endfunction()

@@ -13,6 +13,7 @@
 #include "newProxy/ConnectionSummary.h"
 #include "newProxy/InitSocks.h"
 #include "newProxy/Log.h"
+#include "newProxy/MemoryReturn.h"
 #include "newProxy/PrintInfo.h"
 #include "newProxy/api/EngineApi.h"
 #include "newProxy/extract/ExtractionRoutes.h"
@@ -99,6 +100,7 @@ std::optional<EngineError> Engine::startLocked(const StartParams& params) {
   apiPort_ = apiPort;
   context_ = std::make_unique<ProxyContext>(ProxyContext{state_, settings_, *proxyAdmission_, *pool_});
   startConnectionSummary(pool_->next(), {proxyAdmission_.get(), apiAdmission_.get()}, settings_.logSummaryPeriod);
+  startMemoryReturn(pool_->next(), *proxyAdmission_, settings_.memoryReturnPeriod);
   {
     std::lock_guard listenersLock(listenersMu_);
     listeners_ = std::make_unique<ProxyListeners>(*context_);

@@ -11,4 +11,6 @@ QString ProcessEngineApiAccess::apiToken() const {
 
 int ProcessEngineApiAccess::apiPort() const { return engine::processEngine().apiPort(); }
 
+bool ProcessEngineApiAccess::lanSharing() const { return engine::processEngine().settings().lanSharing; }
+
 }  // namespace host

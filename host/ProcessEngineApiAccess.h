@@ -8,6 +8,7 @@ class ProcessEngineApiAccess : public app::EngineApiAccess {
  public:
   QString apiToken() const override;
   int apiPort() const override;
+  bool lanSharing() const override;
 };
 
 }  // namespace host

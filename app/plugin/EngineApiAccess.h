@@ -13,6 +13,9 @@ class EngineApiAccess {
   virtual QString apiToken() const = 0;
   // 0 until the engine has started.
   virtual int apiPort() const = 0;
+  // Whether other machines may use the engine (LAN sharing): only then do its extraction
+  // endpoints answer at the device's own address.
+  virtual bool lanSharing() const = 0;
 };
 
 }  // namespace app

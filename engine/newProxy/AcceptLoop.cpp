@@ -32,10 +32,14 @@ void closeRefused(tcp::socket& socket) {
 
 std::optional<asio::ip::address> peerAddress(const tcp::socket& socket) {
   boost::system::error_code ec;
-  auto address = socket.remote_endpoint(ec).address();
+  const auto address = socket.remote_endpoint(ec).address();
   if (ec) return std::nullopt;
+  return unmappedAddress(address);
+}
+
+asio::ip::address unmappedAddress(const asio::ip::address& address) {
   if (address.is_v6() && address.to_v6().is_v4_mapped()) {
-    address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
   }
   return address;
 }

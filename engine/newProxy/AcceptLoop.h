@@ -27,5 +27,7 @@ void closeRefused(boost::asio::ip::tcp::socket& socket);
 
 // The caller's address (v4-mapped addresses as IPv4), or nullopt when it is already gone.
 std::optional<boost::asio::ip::address> peerAddress(const boost::asio::ip::tcp::socket& socket);
+// A v4-mapped address as IPv4; any other as it is.
+boost::asio::ip::address unmappedAddress(const boost::asio::ip::address& address);
 
 }  // namespace engine

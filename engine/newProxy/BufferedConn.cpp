@@ -10,6 +10,7 @@
 
 #include "utils/AwaitTuple.h"
 #include "utils/Protocol.h"
+#include "utils/ImmediateIo.h"
 
 namespace engine {
 
@@ -50,14 +51,22 @@ boost::system::error_code BufferedConn::makeRoom(std::size_t limit) {
     end_ -= begin_;
     begin_ = 0;
   }
-  if (end_ == data_.size() && data_.size() < limit) data_.resize(std::min(limit, data_.size() * 2));
+  if (end_ == data_.size() && data_.size() < limit) data_.resize(std::min(limit, std::max(kReaderSize, data_.size() * 2)));
   if (end_ == data_.size()) return boost::asio::error::no_buffer_space;
   return {};
 }
 
-boost::asio::awaitable<boost::system::error_code> BufferedConn::readSome(const SocketDeadline& deadline) {
+boost::asio::awaitable<boost::system::error_code> BufferedConn::readSome(const sps::SocketDeadline& deadline) {
   // It may have passed while nothing was waiting on the socket to be cancelled.
   if (deadline.expired()) co_return boost::asio::error::timed_out;
+  // A client's first bytes are mostly there by the time it is served: taken without a queued
+  // read. Later ones mostly come after an answer, so the read waits from the start.
+  if (!readBefore_) {
+    readBefore_ = true;
+    const sps::ReadNow now = sps::receiveNow(socket_, data_.data() + end_, data_.size() - end_);
+    end_ += now.got;
+    if (now.got > 0 || now.error) co_return now.error;
+  }
   auto [ec, count] = co_await socket_.async_read_some(boost::asio::buffer(data_.data() + end_, data_.size() - end_),
                                                      kNoThrow);
   end_ += count;
@@ -74,7 +83,7 @@ boost::asio::awaitable<boost::system::error_code> BufferedConn::readMore(std::si
 boost::asio::awaitable<boost::system::error_code> BufferedConn::readMoreWithin(
     std::chrono::steady_clock::duration deadline, std::size_t limit) {
   if (const auto full = makeRoom(limit)) co_return full;
-  const SocketDeadline own(socket_, deadline);
+  const sps::SocketDeadline own(socket_, deadline);
   co_return co_await readSome(own);
 }
 
@@ -85,16 +94,21 @@ void BufferedConn::consume(std::size_t count) {
 
 std::string BufferedConn::takeBuffered() {
   std::string rest(buffered());
+  std::vector<char>().swap(data_);
   begin_ = end_ = 0;
   return rest;
 }
 
 boost::asio::awaitable<boost::system::error_code> BufferedConn::write(std::string_view bytes,
                                                                       std::chrono::steady_clock::duration deadline) {
-  std::optional<SocketDeadline> own;
+  // A handshake's answer mostly fits the socket at once: then there is nothing to wait for.
+  const sps::SentNow now = sps::sendNow(socket_, bytes);
+  if (now.error || now.sent == bytes.size()) co_return now.error;
+  bytes.remove_prefix(now.sent);
+  std::optional<sps::SocketDeadline> own;
   // A handshake whose deadline has passed still gets its refusal out, under a deadline of its own.
   if (!deadline_ || deadline_->expired()) own.emplace(socket_, deadline);
-  const SocketDeadline& guard = own ? *own : *deadline_;
+  const sps::SocketDeadline& guard = own ? *own : *deadline_;
   auto [ec, count] = co_await boost::asio::async_write(socket_, boost::asio::buffer(bytes.data(), bytes.size()),
                                                        kNoThrow);
   (void)count;

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "newProxy/SocketDeadline.h"
+#include "utils/SocketDeadline.h"
 
 namespace engine {
 
@@ -46,6 +46,8 @@ class BufferedConn {
   std::string_view buffered() const { return {data_.data() + begin_, end_ - begin_}; }
   std::size_t Buffered() const { return end_ - begin_; }
   void consume(std::size_t count);
+  // The bytes held, for a relay that reads the socket itself from now on: the reader's buffer
+  // goes with them, so a relayed connection holds none.
   std::string takeBuffered();
 
   // Under the handshake's deadline while one runs, else under this one.
@@ -60,13 +62,14 @@ class BufferedConn {
  private:
   // Makes room for the next read; no_buffer_space once limit bytes are held.
   boost::system::error_code makeRoom(std::size_t limit);
-  boost::asio::awaitable<boost::system::error_code> readSome(const SocketDeadline& deadline);
+  boost::asio::awaitable<boost::system::error_code> readSome(const sps::SocketDeadline& deadline);
 
   boost::asio::ip::tcp::socket socket_;
-  std::optional<SocketDeadline> deadline_;
+  std::optional<sps::SocketDeadline> deadline_;
   std::vector<char> data_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
+  bool readBefore_ = false;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+
 #include "newProxy/Log.h"
 
 namespace engine {
@@ -22,14 +24,18 @@ constexpr std::array<const char*, kRefusalKinds> kRefusalNames = {
 CallerAdmission::CallerAdmission(std::string name, const AccessRule& access, AdmissionLimits limits)
     : name_(std::move(name)), access_(access), limits_(limits), descriptorLimit_(openFileLimit()) {}
 
-std::optional<CallerAdmission::Ticket> CallerAdmission::admit(const boost::asio::ip::address& peer, int descriptor) {
+std::optional<CallerAdmission::Ticket> CallerAdmission::admit(const boost::asio::ip::address& peer, int descriptor,
+                                                              const std::function<bool()>& makeRoom) {
   if (!access_.allows(peer)) return refuse(Refusal::NotAllowed);
   const bool loopback = peer.is_loopback();
   const long reserveStart = descriptorLimit_ - static_cast<long>(limits_.descriptorReserve);
   if (!loopback && limits_.descriptorReserve > 0 && reserveStart > 0 && descriptor >= reserveStart) {
     return refuse(Refusal::DescriptorsLow);
   }
-  if (!takeSlot(loopback)) return refuse(Refusal::Full);
+  if (!takeSlot(loopback)) {
+    const bool madeRoom = loopback && makeRoom && makeRoom();
+    if (!madeRoom || !takeSlot(loopback)) return refuse(Refusal::Full);
+  }
   if (loopback || limits_.perForeignAddress == 0) {
     admitted_.fetch_add(1);
     return Ticket(this, std::nullopt);
@@ -54,10 +60,17 @@ bool CallerAdmission::takeSlot(bool loopback) {
   const std::size_t cap = loopback ? limits_.connections : limits_.connections - reserve;
   std::size_t current = active_.load();
   while (current < cap) {
-    if (active_.compare_exchange_weak(current, current + 1)) return true;
+    if (active_.compare_exchange_weak(current, current + 1)) {
+      std::size_t peak = peak_.load();
+      while (peak < current + 1 && !peak_.compare_exchange_weak(peak, current + 1)) {
+      }
+      return true;
+    }
   }
   return false;
 }
+
+std::size_t CallerAdmission::takePeak() { return std::max(peak_.exchange(active_.load()), active_.load()); }
 
 bool CallerAdmission::takeAddressSlot(const boost::asio::ip::address& peer) {
   std::lock_guard lock(addressesMu_);

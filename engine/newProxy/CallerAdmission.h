@@ -10,6 +10,7 @@
 #include <chrono>
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -64,12 +65,17 @@ class CallerAdmission {
   // peer: IPv4 as such, not v4-mapped. descriptor: the accepted socket's number (new
   // descriptors take the lowest free number, so one at or above the limit less the reserve
   // means no more than the reserve is left).
-  std::optional<Ticket> admit(const boost::asio::ip::address& peer, int descriptor);
+  // makeRoom: asked once when a loopback caller finds the cap reached; true when it freed a
+  // place, which the caller then takes.
+  std::optional<Ticket> admit(const boost::asio::ip::address& peer, int descriptor,
+                              const std::function<bool()>& makeRoom = {});
   // A relay's pipe (descriptor: the higher of its two): its two descriptors count as one
   // connection against the cap, never from the share kept for loopback callers, and it is
   // never made from the descriptor reserve. Refused quietly: the relay copies without it.
   std::optional<Ticket> admitPipe(int descriptor);
   std::size_t active() const { return active_.load(); }
+  // The most connections open at once since the last call (at least those open now).
+  std::size_t takePeak();
 
   struct Counts {
     std::size_t admitted = 0;
@@ -90,6 +96,7 @@ class CallerAdmission {
   const AdmissionLimits limits_;
   const long descriptorLimit_;
   std::atomic<std::size_t> active_{0};
+  std::atomic<std::size_t> peak_{0};
   std::atomic<bool> full_{false};
   std::mutex addressesMu_;
   std::map<boost::asio::ip::address, std::size_t> perAddress_;

@@ -32,6 +32,9 @@ struct EngineSettings {
   std::size_t descriptorReserve = 512;
   // How often the counts of accepted and refused connections are written to the log.
   std::chrono::seconds logSummaryPeriod{60};
+  // How often the proxy ports' connections are looked at, to give back what a burst of them
+  // left once they are gone.
+  std::chrono::steady_clock::duration memoryReturnPeriod = std::chrono::seconds(5);
   // The log goes to standard output, or to this file, which rotates at logMaxBytes keeping
   // logKeep older files beside it.
   std::string logFile;

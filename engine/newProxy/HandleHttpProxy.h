@@ -4,23 +4,20 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
-#include <memory>
-
 #include "newProxy/BufferedConn.h"
 #include "newProxy/CallerAdmission.h"
-#include "newProxy/EarlyUpstream.h"
 #include "newProxy/ProxyContext.h"
 
 namespace engine {
 
+// ticket and occupancy: the connection's admission and its place on its context, held for its life.
 boost::asio::awaitable<void> handleHTTPProxy(boost::asio::ip::tcp::socket socket, int port, ProxyContext& context,
-                                             CallerAdmission::Ticket ticket);
+                                             CallerAdmission::Ticket ticket, IoPool::Occupancy occupancy);
 
-// early: the port's upstream, dialled at accept (null when the port was not bound then); the
-// first request goes through it when the port is still bound to the same upstream.
-boost::asio::awaitable<void> handleSocks5(BufferedConn& conn, int port, ProxyContext& context,
-                                          std::unique_ptr<EarlyUpstream>& early);
-boost::asio::awaitable<void> handleHttp(BufferedConn& conn, int port, ProxyContext& context,
-                                        std::unique_ptr<EarlyUpstream>& early);
+// The upstream is dialled only once the client's request has named a target: a connection that
+// carries nothing (a port probe, a refused protocol, a browser's pre-connection) costs the
+// upstream nothing.
+boost::asio::awaitable<void> handleSocks5(BufferedConn& conn, int port, ProxyContext& context);
+boost::asio::awaitable<void> handleHttp(BufferedConn& conn, int port, ProxyContext& context);
 
 }  // namespace engine

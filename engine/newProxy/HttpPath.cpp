@@ -3,7 +3,6 @@
 // asked to close after its answer); the client connection stays open for the next request
 // when both sides framed their messages and the client asked for nothing else.
 #include "http/HttpProxyRequest.h"
-#include "newProxy/EarlyUpstream.h"
 #include "newProxy/HandleHttpProxy.h"
 #include "newProxy/HttpForwarding.h"
 #include "newProxy/UpstreamRoute.h"
@@ -28,7 +27,9 @@ boost::asio::awaitable<std::optional<sps::HttpRequestParse>> readHead(BufferedCo
     }
     if (parsed.status == sps::ParseStatus::Invalid) {
       conn.endDeadline();
-      co_await conn.RefuseConn(parsed.error, deadline);
+      // A first line without a method and a target is closed without a word.
+      if (parsed.error.empty()) conn.CloseConn();
+      else co_await conn.RefuseConn(parsed.error, deadline);
       co_return std::nullopt;
     }
     if (!conn.hasDeadline() && conn.Buffered() > 0) conn.startDeadline(deadline);
@@ -42,10 +43,10 @@ boost::asio::awaitable<std::optional<sps::HttpRequestParse>> readHead(BufferedCo
   }
 }
 
-// The upstream could not be reached, or would not reach the site.
-boost::asio::awaitable<void> answerBadGateway(BufferedConn& conn, const std::string& reason,
-                                              std::chrono::steady_clock::duration deadline) {
-  co_await conn.write(sps::badGatewayText(reason), deadline);
+// An answer after which the connection carries nothing more.
+boost::asio::awaitable<void> answerThenClose(BufferedConn& conn, const std::string& text,
+                                             std::chrono::steady_clock::duration deadline) {
+  co_await conn.write(text, deadline);
   conn.CloseConn();
 }
 
@@ -65,8 +66,7 @@ boost::asio::awaitable<void> closeAfterAnswer(BufferedConn& conn) {
 
 }  // namespace
 
-boost::asio::awaitable<void> handleHttp(BufferedConn& conn, int port, ProxyContext& context,
-                                        std::unique_ptr<EarlyUpstream>& early) {
+boost::asio::awaitable<void> handleHttp(BufferedConn& conn, int port, ProxyContext& context) {
   const auto deadline = context.settings.handshakeDeadline;
   // The port's binding is read once, for every request the connection carries.
   std::optional<UpstreamRoute> route;
@@ -87,13 +87,15 @@ boost::asio::awaitable<void> handleHttp(BufferedConn& conn, int port, ProxyConte
     if (!request.isConnect()) {
       framing = sps::requestBodyFraming(request);
       if (!framing.framing) {
-        co_await conn.RefuseConn(framing.error, deadline);
+        // A body that cannot be delimited (RFC 9112 section 6.3) could be read as a request.
+        co_await answerThenClose(conn, sps::badRequestText(framing.error), deadline);
         co_return;
       }
     }
-    sps::Socks5Dial dial = co_await dialThrough(*route, request.Host, context.state, early);
+    sps::Socks5Dial dial = co_await dialThrough(*route, request.Host, context.state);
     if (!dial.socket) {
-      co_await answerBadGateway(conn, dial.error, deadline);
+      // The upstream could not be reached, or would not reach the site.
+      co_await answerThenClose(conn, sps::badGatewayText(dial.error), deadline);
       co_return;
     }
     conn.consume(head->headLength);

@@ -6,6 +6,11 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+
+#include <cerrno>
+
 #include "newProxy/AcceptLoop.h"
 #include "newProxy/HandleHttpProxy.h"
 #include "newProxy/Log.h"
@@ -21,49 +26,89 @@ namespace {
 namespace asio = boost::asio;
 using asio::ip::tcp;
 
+// Options every accepted client socket inherits from the listener (Linux copies them at accept,
+// which spares each connection their calls): keep-alive finds a client gone without a word; no
+// delay lets a small write (an answer's second part, a prompt) go out without waiting for the
+// client's delayed acknowledgement.
+void setClientSocketOptions(tcp::acceptor& acceptor, std::chrono::seconds keepAlive, boost::system::error_code& ec) {
+  acceptor.set_option(tcp::no_delay(true), ec);
+  if (!ec) acceptor.set_option(asio::socket_base::keep_alive(true), ec);
+  const int seconds = static_cast<int>(keepAlive.count());
+  if (!ec && ::setsockopt(acceptor.native_handle(), IPPROTO_TCP, TCP_KEEPIDLE, &seconds, sizeof seconds) != 0) {
+    ec = boost::system::error_code(errno, boost::system::system_category());
+  }
+  if (!ec && ::setsockopt(acceptor.native_handle(), IPPROTO_TCP, TCP_KEEPINTVL, &seconds, sizeof seconds) != 0) {
+    ec = boost::system::error_code(errno, boost::system::system_category());
+  }
+}
+
+// Binds and listens on the open acceptor, with the client sockets' options.
+void listenOn(tcp::acceptor& acceptor, const tcp::endpoint& endpoint, std::chrono::seconds keepAlive,
+              boost::system::error_code& ec) {
+  acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) setClientSocketOptions(acceptor, keepAlive, ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+}
+
 // Every interface, IPv6 and IPv4 on one socket where the system allows it.
-tcp::acceptor openAcceptor(asio::io_context& context, int port, boost::system::error_code& ec) {
+tcp::acceptor openAcceptor(asio::io_context& context, int port, std::chrono::seconds keepAlive,
+                           boost::system::error_code& ec) {
   tcp::acceptor acceptor(context);
   const auto portNumber = static_cast<unsigned short>(port);
   acceptor.open(tcp::v6(), ec);
   if (!ec) {
     acceptor.set_option(asio::ip::v6_only(false), ec);
-    if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
-    if (!ec) acceptor.bind(tcp::endpoint(tcp::v6(), portNumber), ec);
-    if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (!ec) listenOn(acceptor, tcp::endpoint(tcp::v6(), portNumber), keepAlive, ec);
     if (!ec) return acceptor;
     if (ec == asio::error::address_in_use) return acceptor;
     boost::system::error_code ignored;
     acceptor.close(ignored);
   }
   acceptor.open(tcp::v4(), ec);
-  if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
-  if (!ec) acceptor.bind(tcp::endpoint(tcp::v4(), portNumber), ec);
-  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (!ec) listenOn(acceptor, tcp::endpoint(tcp::v4(), portNumber), keepAlive, ec);
   return acceptor;
 }
 
-void admit(tcp::socket socket, int port, ProxyContext& context) {
-  const auto peer = peerAddress(socket);
-  if (!peer) return;
-  auto ticket = context.admission.admit(*peer, socket.native_handle());
+// The accepted socket, moved to another context's thread.
+tcp::socket movedTo(tcp::socket socket, asio::io_context& target, const tcp& protocol) {
+  boost::system::error_code ec;
+  const auto handle = socket.release(ec);
+  if (ec) return tcp::socket(target);
+  return tcp::socket(target, protocol, handle);
+}
+
+void admit(tcp::socket socket, const asio::ip::address& peer, int port, ProxyContext& context,
+           asio::io_context& own, const tcp& protocol) {
+  auto ticket = context.admission.admit(peer, socket.native_handle());
   if (!ticket) {
     closeRefused(socket);
     return;
   }
-  PrintInfo(context.state, {"listen.Accept", peer->to_string(), std::to_string(port)});
+  PrintInfo(context.state, {"listen.Accept", peer.to_string(), std::to_string(port)});
+  auto [target, occupancy] = context.pool.placeConnection(own);
+  if (target != &own) socket = movedTo(std::move(socket), *target, protocol);
+  if (!socket.is_open()) return;
   const auto executor = socket.get_executor();
-  spawnLogged(executor, handleHTTPProxy(std::move(socket), port, context, std::move(*ticket)), "handleHTTPProxy");
+  spawnLogged(executor, handleHTTPProxy(std::move(socket), port, context, std::move(*ticket), std::move(occupancy)),
+              "handleHTTPProxy");
 }
 
-// The loop owns the acceptor; the registry only reaches it to close it.
-asio::awaitable<void> acceptLoop(std::shared_ptr<tcp::acceptor> acceptor, int port, ProxyContext& context) {
-  // Accepted straight onto the next thread's context: the connection then lives there.
+// The loop owns the acceptor; the registry only reaches it to close it. Each connection is
+// accepted on the listener's own context and stays there unless that context is busy.
+asio::awaitable<void> acceptLoop(std::shared_ptr<tcp::acceptor> acceptor, asio::io_context& own, int port,
+                                 ProxyContext& context) {
+  boost::system::error_code ec;
+  const tcp protocol = acceptor->local_endpoint(ec).protocol();
+  // The accept itself tells the caller's address.
+  tcp::endpoint peer;
   const auto acceptOne = [&]() -> asio::awaitable<std::tuple<boost::system::error_code, tcp::socket>> {
-    auto [ec, socket] = co_await acceptor->async_accept(context.pool.next(), asio::as_tuple(asio::use_awaitable));
-    co_return std::tuple<boost::system::error_code, tcp::socket>(ec, tcp::socket(std::move(socket)));
+    auto [error, socket] = co_await acceptor->async_accept(peer, asio::as_tuple(asio::use_awaitable));
+    co_return std::tuple<boost::system::error_code, tcp::socket>(error, std::move(socket));
   };
-  co_await acceptUntilClosed(*acceptor, acceptOne, [&](tcp::socket socket) { admit(std::move(socket), port, context); });
+  co_await acceptUntilClosed(*acceptor, acceptOne, [&](tcp::socket socket) {
+    admit(std::move(socket), unmappedAddress(peer.address()), port, context, own, protocol);
+  });
 }
 
 }  // namespace
@@ -137,7 +182,7 @@ std::string ProxyListeners::HttpToSocks5(int port) {
   auto& context = context_.pool.next();
   tcp::acceptor acceptor(context);
   if (port < 1 || port > 65535) ec = asio::error::invalid_argument;
-  else acceptor = openAcceptor(context, port, ec);
+  else acceptor = openAcceptor(context, port, context_.settings.keepAlivePeriod, ec);
   if (ec) {
     logLine("listen err =  " + ec.message());
     return ec.message();
@@ -145,7 +190,7 @@ std::string ProxyListeners::HttpToSocks5(int port) {
   context_.state.listeningPorts.insert(port);
   auto owned = std::make_shared<tcp::acceptor>(std::move(acceptor));
   claimed_[port] = std::make_shared<Listener>(Listener{context.get_executor(), owned});
-  spawnLogged(context.get_executor(), acceptLoop(std::move(owned), port, context_), "HttpToSocks5");
+  spawnLogged(context.get_executor(), acceptLoop(std::move(owned), context, port, context_), "HttpToSocks5");
   return {};
 }
 

@@ -41,6 +41,7 @@ IoPool::IoPool(std::size_t threads) {
   if (threads < 1) threads = 1;
   for (std::size_t i = 0; i < threads; ++i) {
     contexts_.push_back(std::make_unique<Context>());
+    occupied_.push_back(std::make_unique<std::atomic<std::size_t>>(0));
     openDescriptors(*contexts_.back());
     guards_.push_back(boost::asio::make_work_guard(*contexts_.back()));
   }
@@ -51,6 +52,17 @@ IoPool::~IoPool() { shutdown(); }
 
 boost::asio::io_context& IoPool::next() {
   return *contexts_[nextIndex_.fetch_add(1, std::memory_order_relaxed) % contexts_.size()];
+}
+
+std::pair<boost::asio::io_context*, IoPool::Occupancy> IoPool::placeConnection(boost::asio::io_context& own) {
+  std::size_t at = contexts_.size();
+  for (std::size_t i = 0; i < contexts_.size(); ++i) {
+    if (contexts_[i].get() == &own) at = i;
+  }
+  if (at == contexts_.size() || occupied_[at]->load() != 0) {
+    at = nextIndex_.fetch_add(1, std::memory_order_relaxed) % contexts_.size();
+  }
+  return {contexts_[at].get(), Occupancy(*occupied_[at])};
 }
 
 void IoPool::shutdown() {

@@ -1,6 +1,9 @@
-// The SOCKS5 side of a local port (RFC 1928, no authentication, CONNECT only).
-#include "newProxy/EarlyUpstream.h"
+// The SOCKS5 side of a local port (RFC 1928, CONNECT only). Clients are never asked for
+// credentials: one that offers only the user-name login (RFC 1929) is given that method, and
+// whatever name and password it sends are taken. A refusal is the reply code and the close, as
+// a SOCKS5 client expects; its reason goes to the debug log.
 #include "newProxy/HandleHttpProxy.h"
+#include "newProxy/PrintInfo.h"
 #include "newProxy/UpstreamRoute.h"
 #include "struct/Socks5.h"
 
@@ -10,15 +13,27 @@ namespace {
 
 namespace s5 = sps::socks5;
 
-std::string_view replyBytes(const std::array<char, 10>& reply) { return {reply.data(), reply.size()}; }
+template <std::size_t N>
+std::string_view bytesOf(const std::array<char, N>& bytes) {
+  return {bytes.data(), bytes.size()};
+}
 
+void closeWithReason(BufferedConn& conn, std::string_view reason, ProxyContext& context) {
+  PrintInfo(context.state, {"socks5 refused:", reason});
+  conn.CloseConn();
+}
+
+// A SOCKS5 failure: the reply with its code, then the close.
 boost::asio::awaitable<void> refuseWithReply(BufferedConn& conn, std::uint8_t code, std::string_view reason,
-                                             ProxyContext& context);
+                                             ProxyContext& context) {
+  conn.endDeadline();
+  co_await conn.write(bytesOf(sps::socks5Reply(code)), context.settings.handshakeDeadline);
+  closeWithReason(conn, reason, context);
+}
 
 // Reads until the request is whole; nullopt when the client stopped or broke the protocol
-// (the reply, if any, is already written).
+// (the reply, if any, is already written, and the connection closed).
 boost::asio::awaitable<std::optional<sps::Socks5Request>> readRequest(BufferedConn& conn, ProxyContext& context) {
-  const auto deadline = context.settings.handshakeDeadline;
   for (;;) {
     const sps::Socks5RequestParse parsed = sps::parseSocks5Request(conn.buffered());
     if (parsed.status == sps::ParseStatus::Complete) {
@@ -29,28 +44,16 @@ boost::asio::awaitable<std::optional<sps::Socks5Request>> readRequest(BufferedCo
       co_await refuseWithReply(conn, parsed.replyCode, parsed.error, context);
       co_return std::nullopt;
     }
-    const bool nothingYet = conn.Buffered() == 0;
     const auto ec = co_await conn.readMore();
     if (ec) {
-      if (nothingYet) co_await conn.RefuseConn("read req data fail,ERR: " + ec.message(), deadline);
-      else conn.CloseConn();
+      closeWithReason(conn, "read req data fail,ERR: " + ec.message(), context);
       co_return std::nullopt;
     }
   }
 }
 
-// A SOCKS5 failure: the reply with its code, then the refusal text.
-boost::asio::awaitable<void> refuseWithReply(BufferedConn& conn, std::uint8_t code, std::string_view reason,
-                                             ProxyContext& context) {
-  conn.endDeadline();
-  const auto deadline = context.settings.handshakeDeadline;
-  const auto reply = sps::socks5Reply(code);
-  co_await conn.write(replyBytes(reply), deadline);
-  co_await conn.RefuseConn(reason, deadline);
-}
-
 // Reads until the greeting is whole; nullopt when the client stopped or went quiet first (the
-// connection is closed then: a SOCKS5 client is never answered with HTTP text).
+// connection is closed then).
 boost::asio::awaitable<std::optional<sps::Socks5Greeting>> readGreeting(BufferedConn& conn) {
   for (;;) {
     sps::Socks5Greeting greeting = sps::parseSocks5Greeting(conn.buffered());
@@ -63,27 +66,61 @@ boost::asio::awaitable<std::optional<sps::Socks5Greeting>> readGreeting(Buffered
   }
 }
 
+// No authentication when the client offers it, else the user-name login it offers instead;
+// nullopt when it offers neither.
+std::optional<std::uint8_t> chosenMethod(const sps::Socks5Greeting& greeting) {
+  if (greeting.status != sps::ParseStatus::Complete) return std::nullopt;
+  if (greeting.offersNoAuth) return s5::kMethodNoAuth;
+  if (greeting.offersUserPass) return s5::kMethodUserPass;
+  return std::nullopt;
+}
+
+// The client's RFC 1929 login, taken whatever it names. False when the client broke it or went
+// away (the connection is closed then).
+boost::asio::awaitable<bool> takeAnyLogin(BufferedConn& conn, ProxyContext& context) {
+  const auto deadline = context.settings.handshakeDeadline;
+  for (;;) {
+    const sps::Socks5UserPass login = sps::parseSocks5UserPass(conn.buffered());
+    if (login.status == sps::ParseStatus::Complete) {
+      conn.consume(login.consumed);
+      const auto ec = co_await conn.write(bytesOf(sps::socks5UserPassStatus(true)), deadline);
+      co_return !ec;
+    }
+    if (login.status == sps::ParseStatus::Invalid) {
+      co_await conn.write(bytesOf(sps::socks5UserPassStatus(false)), deadline);
+      closeWithReason(conn, "not an RFC 1929 login", context);
+      co_return false;
+    }
+    const auto ec = co_await conn.readMore();
+    if (ec) {
+      conn.CloseConn();
+      co_return false;
+    }
+  }
+}
+
 }  // namespace
 
-boost::asio::awaitable<void> handleSocks5(BufferedConn& conn, int port, ProxyContext& context,
-                                          std::unique_ptr<EarlyUpstream>& early) {
+boost::asio::awaitable<void> handleSocks5(BufferedConn& conn, int port, ProxyContext& context) {
   const auto deadline = context.settings.handshakeDeadline;
   const std::optional<sps::Socks5Greeting> greeting = co_await readGreeting(conn);
   if (!greeting) co_return;
-  if (greeting->status != sps::ParseStatus::Complete || !greeting->offersNoAuth) {
-    // Local clients are never asked for credentials, so a client that cannot do without has
-    // no method in common with this port (RFC 1928: X'FF', then the close).
-    const auto none = sps::socks5MethodSelection(s5::kMethodNoneAcceptable);
-    co_await conn.write(std::string_view(none.data(), none.size()), deadline);
+  const std::optional<std::uint8_t> method = chosenMethod(*greeting);
+  if (!method) {
+    // Nothing in common with this port (RFC 1928: X'FF', then the close).
+    co_await conn.write(bytesOf(sps::socks5MethodSelection(s5::kMethodNoneAcceptable)), deadline);
     conn.CloseConn();
     co_return;
   }
   conn.consume(greeting->consumed);
-  const auto noAuth = sps::socks5MethodSelection(s5::kMethodNoAuth);
-  const auto selected = co_await conn.write(std::string_view(noAuth.data(), noAuth.size()), deadline);
+  const auto selected = co_await conn.write(bytesOf(sps::socks5MethodSelection(*method)), deadline);
   if (selected) {
     conn.CloseConn();
     co_return;
+  }
+  if (*method == s5::kMethodUserPass) {
+    const bool loggedIn = co_await takeAnyLogin(conn, context);
+    if (!loggedIn) co_return;
   }
   const std::optional<sps::Socks5Request> request = co_await readRequest(conn, context);
   if (!request) co_return;
@@ -105,14 +142,14 @@ boost::asio::awaitable<void> handleSocks5(BufferedConn& conn, int port, ProxyCon
     co_await refuseWithReply(conn, s5::GeneralFailure, lookup.refusal, context);
     co_return;
   }
-  sps::Socks5Dial dial = co_await dialThrough(*lookup.route, request->address(), context.state, early);
+  sps::Socks5Dial dial = co_await dialThrough(*lookup.route, request->address(), context.state);
   if (!dial.socket) {
     co_await refuseWithReply(conn, replyCodeForDialError(dial.error), dial.error, context);
     co_return;
   }
   // Success is told only now that the upstream holds the connection.
   const auto reply = sps::socks5Reply(s5::Succeeded);
-  const auto written = co_await conn.write(replyBytes(reply), deadline);
+  const auto written = co_await conn.write(bytesOf(reply), deadline);
   if (written) {
     conn.CloseConn();
     co_return;

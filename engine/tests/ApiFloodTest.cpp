@@ -1,8 +1,13 @@
-// Another machine floods the local API with idle connections. Whether LAN sharing lets it in
-// or not, the engine keeps its descriptors, answers this machine's API calls and keeps relaying
-// while the flood lasts, and is back at its starting descriptor count afterwards.
+// Floods of the local API: another machine's idle connections (whether LAN sharing lets it in
+// or not) and local processes' slow requests. The engine keeps its descriptors, answers the
+// application's calls and keeps relaying while the flood lasts, and is back at its starting
+// descriptor count afterwards.
 #include <dirent.h>
 
+#include <sys/socket.h>
+#include <netinet/in.h>
+
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +73,14 @@ long tallyOf(const std::string& output, const std::string& line, const std::stri
   return std::regex_search(output, match, pattern) ? std::stol(match[1]) : -1;
 }
 
+// The application's status call on a connection of its own, within 5 s.
+RawReply statusCall(int apiPort, const std::string& token) {
+  const auto port = static_cast<std::uint16_t>(apiPort);
+  return rawExchange("127.0.0.1", port,
+                     formPost("/api/get_server_status", port, std::string(api::kApiTokenHeader) + ": " + token + "\r\n", ""),
+                     std::chrono::seconds(5));
+}
+
 struct FloodCase {
   const char* name;
   bool lanSharing;
@@ -123,11 +136,7 @@ TEST_P(ApiFlood, LoopbackCallsAndRelaysKeepWorking) {
 
   // While the flooding connections are held: this machine's calls answer at once.
   const auto asked = std::chrono::steady_clock::now();
-  const auto reply = rawExchange(
-      "127.0.0.1", static_cast<std::uint16_t>(apiPort),
-      formPost("/api/get_server_status", static_cast<std::uint16_t>(apiPort),
-               std::string(api::kApiTokenHeader) + ": " + engine.apiToken() + "\r\n", ""),
-      std::chrono::seconds(5));
+  const auto reply = statusCall(apiPort, engine.apiToken());
   EXPECT_EQ(reply.status, 200u);
   EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
   EXPECT_EQ(runCurl({"-m", "10", "--socks5", "127.0.0.1:" + std::to_string(range), site}).body, "hello from target");
@@ -147,6 +156,99 @@ TEST_P(ApiFlood, LoopbackCallsAndRelaysKeepWorking) {
   std::filesystem::remove(log);
   EXPECT_NE(text.find(GetParam().refusedAs), std::string::npos) << text;
   EXPECT_LT(text.size(), 4096u) << text;
+}
+
+// Local processes hold count connections to the API and dribble a request line into each, a
+// byte at a time, never finishing one (a slow-loris). A test tool: it stops by itself after
+// the line or 30 s.
+class SlowLoris {
+ public:
+  SlowLoris(int port, int count) {
+    for (int i = 0; i < count; ++i) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_port = htons(static_cast<std::uint16_t>(port));
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        ::send(fd, kLine, 1, MSG_NOSIGNAL);
+        fds_.push_back(fd);
+      } else {
+        ::close(fd);
+      }
+    }
+    dribbler_ = std::thread([this] { dribble(); });
+  }
+  ~SlowLoris() {
+    stop_.store(true);
+    dribbler_.join();
+    for (const int fd : fds_) ::close(fd);
+  }
+  std::size_t opened() const { return fds_.size(); }
+
+ private:
+  static constexpr const char* kLine = "POST /api/get_server_status HTTP/1.1";
+
+  void dribble() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (std::size_t at = 1; kLine[at] != '\0' && !stop_.load() && std::chrono::steady_clock::now() < until; ++at) {
+      for (const int fd : fds_) ::send(fd, kLine + at, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  }
+
+  std::vector<int> fds_;
+  std::atomic<bool> stop_{false};
+  std::thread dribbler_;
+};
+
+// One application call on a kept connection: the status of its answer (0 when none came).
+unsigned applicationCall(RawClient& client, int apiPort, const std::string& token) {
+  client.send("POST /api/get_server_status HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(apiPort) +
+              "\r\n" + std::string(api::kApiTokenHeader) + ": " + token + "\r\nContent-Length: 0\r\n\r\n");
+  std::string head;
+  while (head.find("\r\n\r\n") == std::string::npos) {
+    const std::string byte = client.receive(1, 5000);
+    if (byte.empty()) return 0;
+    head += byte;
+  }
+  const auto length = head.find("Content-Length: ");
+  if (length == std::string::npos) return 0;
+  client.receive(std::stoul(head.substr(length + 16)), 5000);
+  return static_cast<unsigned>(std::stoul(head.substr(9, 3)));
+}
+
+// 2,000 connections of local processes that never finish a request: a new call of the
+// application is answered at once, and its connection kept from before goes on serving. How
+// fast the answer comes is a benchmark's figure (bench/README.md); here 3 s, far below the
+// 15 s after which the old engine gave a held place back, proves it was not waited for.
+TEST(ApiSlowLoris, TheApplicationIsServedWhileLocalProcessesHoldTheApi) {
+  Engine engine(EngineSettings{});
+  const int range = freePortRange(1);
+  const int apiPort = freePort();
+  ASSERT_FALSE(engine.start(StartParams{"Quenby", kUser, kPassword, std::to_string(apiPort), std::to_string(range), "1",
+                                        kSessionId, "127.0.0.1", "http://127.0.0.1:1", "http://127.0.0.1:1", "false"})
+                   .has_value());
+  const int before = openDescriptors();
+  auto kept = std::make_unique<RawClient>(apiPort);
+  ASSERT_EQ(applicationCall(*kept, apiPort, engine.apiToken()), 200u);
+  {
+    constexpr int kLoris = 2000;
+    SlowLoris loris(apiPort, kLoris);
+    ASSERT_EQ(loris.opened(), static_cast<std::size_t>(kLoris));
+    const auto asked = std::chrono::steady_clock::now();
+    const auto reply = statusCall(apiPort, engine.apiToken());
+    const auto took = std::chrono::steady_clock::now() - asked;
+    EXPECT_EQ(reply.status, 200u);
+    EXPECT_LT(took, std::chrono::seconds(3)) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+    EXPECT_EQ(applicationCall(*kept, apiPort, engine.apiToken()), 200u) << "the kept connection keeps its place";
+    // The engine holds no more than its cap of them (and the kept one), however many come.
+    EXPECT_LE(mostDescriptorsOverASecond(),
+              before + 1 + kLoris + static_cast<int>(EngineSettings{}.maxApiConnections) + 2);
+  }
+  kept.reset();
+  EXPECT_TRUE(waitForDescriptors(before, std::chrono::seconds(10)))
+      << openDescriptors() << " open, " << before << " before the flood: " << describeDescriptors();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -221,8 +221,8 @@ TEST_F(LimitedEngine, SilentClientIsClosedAtTheHandshakeDeadline) {
   RawClient halfway(range);
   halfway.send(fromHex("050100"));
   EXPECT_EQ(hexBytes(halfway.receive(2)), "0500");
-  // The request never comes: the refusal tells why.
-  EXPECT_EQ(halfway.receiveAll(15000), sps::refusalText("read req data fail,ERR: Connection timed out"));
+  // The request never comes: the connection closes (a SOCKS5 client reads no text).
+  EXPECT_EQ(halfway.receiveAll(15000), "");
 }
 
 // Connects, sends opening, then one more byte every 200 ms (answers are read and dropped)

@@ -59,8 +59,7 @@ TEST_F(ProxyPorts, UpstreamRefusesAUserNameOneCharacterOff) {
   const std::string answer = client.receiveAll();
   ASSERT_GE(answer.size(), 10u);
   EXPECT_NE(answer[1], 0) << "success must not be told before the upstream connected";
-  EXPECT_EQ(answer.substr(10).rfind(refusal(""), 0), 0u);
-  EXPECT_NE(answer.find("upstream login refused"), std::string::npos) << answer;
+  EXPECT_EQ(answer.size(), 10u) << "a SOCKS5 client reads nothing after the reply";
 }
 
 struct RawCase {
@@ -73,24 +72,27 @@ TEST_F(ProxyPorts, RawSocks5AndHttpAnswersAreExact) {
   bindAll();
   const int unknownPort = freePortRange(1);
   ASSERT_EQ(proxyEngine.ensureListening(unknownPort), "");
-  const std::string unbound = reply(1) + refusal("The IP specified by the port is not available");
+  const std::string unbound = reply(1);
   const auto h = fromHex;
   const std::vector<std::pair<int, RawCase>> cases = {
-      {unboundPort(), {"greeting offering user/pass only", {h("050102"), h("050100017f0000010050")}, h("05ff")}},
+      {unboundPort(), {"greeting offering user/pass only", {h("050102"), h("0105616c69636503707721"), h("050100017f0000010050")},
+                       h("0502") + h("0100") + unbound}},
+      {unboundPort(), {"login not in RFC 1929 form", {h("050102"), h("050100017f0000010050")}, h("0502") + h("0101")}},
       {unboundPort(), {"greeting and request together", {h("050100050100017f0000010050")}, h("0500") + unbound}},
       {unboundPort(), {"no methods", {h("0500")}, h("05ff")}},
-      {unboundPort(), {"255 methods, none of them no-auth", {h("05ff") + std::string(255, '\x02')}, h("05ff")}},
+      {unboundPort(), {"255 methods, none of them served", {h("05ff") + std::string(255, '\x03')}, h("05ff")}},
       {unboundPort(), {"255 methods, the last one no-auth", {h("05ff") + std::string(254, '\x02') + h("00"), h("050100017f0000010050")}, h("0500") + unbound}},
       {unboundPort(), {"mixed-case method", {"Get / HTTP/1.1\r\n\r\n"}, refusal("Unsupported protocol")}},
-      {unboundPort(), {"BIND", {h("050100"), h("05020001000000000000")}, h("0500") + reply(7) + refusal("CMD_BIND_ERROR")}},
-      {unboundPort(), {"UDP ASSOCIATE", {h("050100"), h("05030001000000000000")}, h("0500") + reply(7) + refusal("CMD_ASSOCIATE_ERROR")}},
-      {unboundPort(), {"version 4 request", {h("050100"), h("04010001000000000050")}, h("0500") + reply(1) + refusal("sosck version supported")}},
+      {unboundPort(), {"BIND", {h("050100"), h("05020001000000000000")}, h("0500") + reply(7)}},
+      {unboundPort(), {"UDP ASSOCIATE", {h("050100"), h("05030001000000000000")}, h("0500") + reply(7)}},
+      {unboundPort(), {"version 4 request", {h("050100"), h("04010001000000000050")}, h("0500") + reply(1)}},
       {unboundPort(), {"unbound port", {h("050100"), h("050100017f0000010050")}, h("0500") + unbound}},
       {unboundPort(), {"request split 2+2+rest", {h("050100"), h("0501"), h("0001"), h("7f0000010050")}, h("0500") + unbound}},
       {unboundPort(), {"domain request split", {h("050100"), h("050100030b"), "example.com", h("01bb")}, h("0500") + unbound}},
-      {unknownPort, {"port without entry", {h("050100"), h("050100017f0000010050")}, h("0500") + reply(1) + refusal("No IP selected for this port")}},
+      {unknownPort, {"port without entry", {h("050100"), h("050100017f0000010050")}, h("0500") + reply(1)}},
       {unboundPort(), {"HTTP CONNECT on unbound port", {"CONNECT h:443 HTTP/1.1\r\n\r\n"}, refusal("The IP specified by the port is not available")}},
       {unknownPort, {"HTTP GET on port without entry", {"GET http://h:8/x HTTP/1.1\r\nHost: h:8\r\n\r\n"}, refusal("No IP selected for this port")}},
+      {unboundPort(), {"HTTP request line without a target", {"GET\r\nHost: h\r\n\r\n"}, kNoReply}},
   };
 
   for (const auto& [port, c] : cases) {
@@ -142,8 +144,7 @@ TEST_F(ProxyPorts, UnknownCommandIsAnsweredCommandNotSupported) {
   EXPECT_EQ(hexBytes(client.receive(2)), "0500");
   client.send(fromHex("05090001000000000000"));
   const std::string answer = client.receiveAll();
-  EXPECT_EQ(hexBytes(answer.substr(0, 10)), hexBytes(reply(7)));
-  EXPECT_EQ(answer.substr(10).rfind(refusal(""), 0), 0u);
+  EXPECT_EQ(hexBytes(answer), hexBytes(reply(7)));
 }
 
 TEST_F(ProxyPorts, ClientThatSendsTwoBytesAndClosesGetsNoReply) {
@@ -231,8 +232,7 @@ TEST_F(ProxyPorts, NothingRelaysAfterStopUntilBoundAgainAfterRestart) {
   client.send(fromHex("050100"));
   client.receive(2);
   client.send(socks5ConnectRequestBytes(target.port()));
-  EXPECT_EQ(hexBytes(client.receiveAll()),
-            hexBytes(reply(1) + refusal("The IP specified by the port is not available")));
+  EXPECT_EQ(hexBytes(client.receiveAll()), hexBytes(reply(1)));
   proxyEngine.restart(kUser, kPassword, kSessionId);
   EXPECT_EQ(runCurl({"--socks5", "127.0.0.1:" + std::to_string(ispPort()), targetUrl("/hello")}).body,
             "hello from target");

@@ -58,6 +58,16 @@ std::string request(const std::string& method, const std::string& url, const std
          fields + "\r\n" + body;
 }
 
+// The head ends in a blank line and every line of it ends in CR LF.
+bool hasCrlfHead(const std::string& answer) {
+  const auto end = answer.find("\r\n\r\n");
+  if (end == std::string::npos) return false;
+  for (auto at = answer.find('\n'); at < end; at = answer.find('\n', at + 1)) {
+    if (at == 0 || answer[at - 1] != '\r') return false;
+  }
+  return true;
+}
+
 std::string pattern(std::size_t size) {
   std::string bytes(size, '\0');
   for (std::size_t i = 0; i < size; ++i) bytes[i] = patternByte(i);
@@ -151,13 +161,24 @@ TEST_F(HttpProxy, ClientAskingToCloseGetsItsAnswerThenTheClose) {
   EXPECT_TRUE(otherSite.requestHeads().empty());
 }
 
+// RFC 9112 section 6.3: a request body whose end cannot be told gets 400 and the close.
 TEST_F(HttpProxy, RequestBodiesThatCannotBeFramedAreRefused) {
   bindAll();
-  for (const char* fields : {"Content-Length: 5\r\nContent-Length: 6\r\n", "Transfer-Encoding: gzip\r\n"}) {
+  const struct {
+    const char* fields;
+    const char* body;
+    const char* reason;
+  } cases[] = {
+      {"Content-Length: 5\r\nContent-Length: 6\r\n", "hello", "invalid Content-Length"},
+      {"Transfer-Encoding: gzip\r\n", "hello", "unsupported Transfer-Encoding"},
+      {"Transfer-Encoding: chunked, identity\r\n", "5\r\nhello\r\n0\r\n\r\n", "unsupported Transfer-Encoding"},
+      {"Transfer-Encoding: chunked\r\nTransfer-Encoding: identity\r\n", "5\r\nhello\r\n0\r\n\r\n",
+       "unsupported Transfer-Encoding"},
+  };
+  for (const auto& c : cases) {
     RawClient client(ispPort());
-    client.send(request("POST", url(target, "/sum"), fields, "hello"));
-    const std::string answer = client.receiveAll();
-    EXPECT_EQ(answer.rfind(sps::refusalText(""), 0), 0u) << fields << answer;
+    client.send(request("POST", url(target, "/sum"), c.fields, c.body));
+    EXPECT_EQ(client.receiveAll(), sps::badRequestText(c.reason)) << c.fields;
   }
   EXPECT_TRUE(target.requestHeads().empty());
 }
@@ -198,11 +219,9 @@ TEST_F(HttpProxy, StatusWhenTheRequestCannotGoThrough) {
     const std::string answer = client.receiveAll();
     EXPECT_EQ(answer.substr(0, answer.find_first_of("\r\n")), c.statusLine) << c.name << ": " << answer;
     EXPECT_NE(answer.find(c.reason), std::string::npos) << c.name << ": " << answer;
-    // Only a refusal of the port itself challenges; a browser must not ask for a password
-    // because a site or the upstream failed.
-    if (std::string(c.statusLine).find("502") != std::string::npos) {
-      EXPECT_EQ(answer.find("WWW-Authenticate"), std::string::npos) << c.name;
-    }
+    // The ports take no credentials: no answer may make a browser ask for a password.
+    EXPECT_EQ(answer.find("WWW-Authenticate"), std::string::npos) << c.name;
+    EXPECT_TRUE(hasCrlfHead(answer)) << c.name << ": " << answer;
   }
 }
 

@@ -56,6 +56,22 @@ http::response<http::string_body> toResponse(const ApiReply& reply, unsigned ver
   return response;
 }
 
+// Reads until the buffer holds a request line (past any blank lines before it) or the head's
+// limit, so that the line alone can be held to a deadline of its own.
+asio::awaitable<boost::system::error_code> readRequestLine(beast::tcp_stream& stream, beast::flat_buffer& buffer,
+                                                           std::size_t limit) {
+  for (;;) {
+    const auto data = buffer.data();
+    const std::string_view held(static_cast<const char*>(data.data()), data.size());
+    const auto start = held.find_first_not_of("\r\n");
+    if (start != std::string_view::npos && held.find('\n', start) != std::string_view::npos) co_return boost::system::error_code();
+    if (held.size() >= limit) co_return boost::system::error_code();  // the parser refuses it as too large
+    auto [error, read] = co_await stream.async_read_some(buffer.prepare(limit - held.size()), kNoThrow);
+    buffer.commit(read);
+    if (error) co_return error;
+  }
+}
+
 asio::awaitable<ApiReply> answer(const ApiServer::Shared& shared, const ApiCall& call) {
   try {
     co_return co_await shared.router->dispatch(call);
@@ -91,20 +107,28 @@ std::string accessLine(unsigned status, std::chrono::steady_clock::duration took
 
 asio::awaitable<void> serveApiConnection(tcp::socket socket, std::shared_ptr<const ApiServer::Shared> shared,
                                          std::optional<CallerAdmission::Ticket> ticket) {
-  (void)ticket;  // held for the life of the connection
   const Peer peer = describePeer(socket);
   const std::string peerText = peer.address.to_string();
+  const auto executor = socket.get_executor();
   beast::tcp_stream stream(std::move(socket));
+  const auto member = shared->connections->join(executor, [&stream] { stream.close(); }, std::move(ticket));
   beast::flat_buffer buffer;
-  for (;;) {
+  for (bool first = true;; first = false) {
     http::request_parser<http::string_body> parser;
     parser.header_limit(static_cast<std::uint32_t>(shared->limits.headerBytes));
     parser.body_limit(shared->limits.bodyBytes);
-    stream.expires_after(shared->limits.readDeadline);
-    auto [readError, read] = co_await http::async_read(stream, buffer, parser, kNoThrow);
+    member->waiting();
+    stream.expires_after(first ? shared->limits.requestLineDeadline : shared->limits.readDeadline);
+    auto readError = co_await readRequestLine(stream, buffer, shared->limits.headerBytes);
+    if (!readError) {
+      stream.expires_after(shared->limits.readDeadline);
+      auto [error, read] = co_await http::async_read(stream, buffer, parser, kNoThrow);
+      readError = error;
+    }
+    member->serving();
     const auto started = std::chrono::steady_clock::now();
     if (readError) {
-      if (auto reply = replyForReadError(readError)) {
+      if (auto reply = replyForReadError(readError); reply && !member->evicted()) {
         shared->log(accessLine(reply->status, {}, peerText, "-", "-"));
         co_await writeReply(stream, *shared, *reply, 11, false);
       }
@@ -114,9 +138,11 @@ asio::awaitable<void> serveApiConnection(tcp::socket socket, std::shared_ptr<con
     const HttpApiRequest request = parser.release();
     const ApiCall call{request, peer.address, peer.localPort};
     const ApiReply reply = co_await answer(*shared, call);
+    if (shared->applicationCall && shared->applicationCall(call)) member->trust();
     shared->log(accessLine(reply.status, std::chrono::steady_clock::now() - started, peerText,
                            request.method_string(), call.path()));
-    const bool keepAlive = request.keep_alive();
+    // Chosen to make room while this request came in: it is answered, and then the place goes.
+    const bool keepAlive = request.keep_alive() && !member->evicted();
     const bool written = co_await writeReply(stream, *shared, reply, request.version(), keepAlive);
     if (!written || !keepAlive) break;
   }

@@ -34,7 +34,8 @@ void serveAccepted(tcp::socket accepted, const ExecutorSource& executors,
   std::optional<CallerAdmission::Ticket> ticket;
   if (admission != nullptr) {
     const auto peer = peerAddress(accepted);
-    if (peer) ticket = admission->admit(*peer, accepted.native_handle());
+    const auto makeRoom = [&shared] { return shared->connections->evictLongestWaiting(); };
+    if (peer) ticket = admission->admit(*peer, accepted.native_handle(), makeRoom);
     if (!ticket) {
       closeRefused(accepted);
       return;
@@ -75,8 +76,9 @@ std::string openAcceptor(tcp::acceptor& acceptor, const tcp::endpoint& endpoint)
 }  // namespace
 
 ApiServer::ApiServer(ExecutorSource executors, std::shared_ptr<const ApiRouter> router, LineSink log,
-                     ApiServerLimits limits, CallerAdmission* admission)
-    : shared_(std::make_shared<const Shared>(Shared{std::move(router), std::move(log), limits})),
+                     ApiServerLimits limits, CallerAdmission* admission, ApplicationCall applicationCall)
+    : shared_(std::make_shared<const Shared>(Shared{std::move(router), std::move(log), limits, std::move(applicationCall),
+                                                    std::make_shared<ApiConnections>(limits.applicationConnections)})),
       executors_(std::move(executors)),
       admission_(admission) {}
 

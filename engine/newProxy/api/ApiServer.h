@@ -22,20 +22,28 @@ namespace engine::api {
 struct ApiServerLimits {
   std::size_t headerBytes = 8 * 1024;
   std::size_t bodyBytes = 64 * 1024;
+  // A new connection's first request line: a caller on this machine sends it at once.
+  std::chrono::steady_clock::duration requestLineDeadline = std::chrono::seconds(3);
   std::chrono::steady_clock::duration readDeadline = std::chrono::seconds(15);  // also the keep-alive idle time
   std::chrono::steady_clock::duration writeDeadline = std::chrono::seconds(15);
+  // Connections of the application held outside the admission's cap (see ApiConnections).
+  std::size_t applicationConnections = 16;
 };
 
 // Each call gives the executor the next connection runs on.
 using ExecutorSource = std::function<boost::asio::any_io_executor()>;
 using LineSink = std::function<void(std::string_view)>;
+// True for a call of the application itself (one that passed the token gate).
+using ApplicationCall = std::function<bool(const ApiCall&)>;
 
 class ApiServer {
  public:
   // admission (may be null: every caller is taken) decides at accept who is served at all;
-  // the routes then decide who may call them.
+  // the routes then decide who may call them. At admission's cap a loopback caller takes the
+  // place of the connection that has waited longest for a request; a connection that carried
+  // an applicationCall (none when empty) keeps its place.
   ApiServer(ExecutorSource executors, std::shared_ptr<const ApiRouter> router, LineSink log,
-            ApiServerLimits limits = {}, CallerAdmission* admission = nullptr);
+            ApiServerLimits limits = {}, CallerAdmission* admission = nullptr, ApplicationCall applicationCall = {});
 
   // Every interface (IPv6 and IPv4 on one socket where the machine has IPv6); routes decide
   // who may call them. Empty on success, else the reason. Port 0 picks a free port.

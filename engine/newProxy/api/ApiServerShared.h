@@ -1,5 +1,6 @@
 #pragma once
 // What the acceptor and every connection of one ApiServer share.
+#include "ApiConnections.h"
 #include "ApiServer.h"
 
 #include <boost/asio/awaitable.hpp>
@@ -11,6 +12,8 @@ struct ApiServer::Shared {
   std::shared_ptr<const ApiRouter> router;
   LineSink log;
   ApiServerLimits limits;
+  ApplicationCall applicationCall;
+  std::shared_ptr<ApiConnections> connections;
 };
 
 // ticket: the caller's admission, held for the life of the connection.

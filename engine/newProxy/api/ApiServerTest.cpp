@@ -1,11 +1,19 @@
 #include "ApiServer.h"
 #include "LocalCallerGate.h"
+#include "newProxy/AccessRule.h"
+#include "newProxy/CallerAdmission.h"
 #include "testing/RawHttp.h"
 #include "testing/ServerThreads.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <mutex>
 #include <stdexcept>
 
@@ -139,6 +147,111 @@ class ApiGate : public ApiServerFixture, public ::testing::WithParamInterface<Ga
 
 std::string hostLine(const std::string& host) { return "Host: " + host + "\r\n"; }
 std::string tokenLine(const std::string& token = kToken) { return std::string("X-Quenby-Token: ") + token + "\r\n"; }
+
+// A blocking loopback connection to a port, for connections that wait.
+class Waiting {
+ public:
+  explicit Waiting(std::uint16_t port, const std::string& opening = {}) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (!opening.empty()) send(opening);
+  }
+  ~Waiting() { ::close(fd_); }
+  bool connected() const { return connected_; }
+  void send(const std::string& bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+  // True when the server closes it within timeoutMs; false when it stays open that long.
+  bool closedWithin(int timeoutMs) {
+    pollfd readable{fd_, POLLIN, 0};
+    char byte = 0;
+    return ::poll(&readable, 1, timeoutMs) > 0 && ::recv(fd_, &byte, 1, MSG_DONTWAIT) <= 0;
+  }
+  // One reply's status line and body, read by its Content-Length; empty when none came.
+  std::string reply() {
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+      const auto end = bytes.find("\r\n\r\n");
+      const auto length = bytes.find("Content-Length: ");
+      if (end != std::string::npos && length != std::string::npos &&
+          bytes.size() >= end + 4 + std::stoul(bytes.substr(length + 16))) {
+        return bytes.substr(0, bytes.find("\r\n")) + " " + bytes.substr(end + 4);
+      }
+      pollfd readable{fd_, POLLIN, 0};
+      if (::poll(&readable, 1, 5000) <= 0) return {};
+      const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (got <= 0) return {};
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+};
+
+// At the admission's cap a new caller on this machine is served in the place of the connection
+// that has waited longest for a request; a connection that carried the application's call
+// keeps its place, however long it waits.
+TEST(ApiServerCapTest, ANewLocalCallerTakesThePlaceOfTheLongestWaiting) {
+  engine::testing::ServerThreads threads(1);  // one thread: the connections start in accept order
+  auto router = std::make_shared<ApiRouter>();
+  router->add(http::verb::post, "/api/change", [](const ApiCall&) -> boost::asio::awaitable<ApiReply> {
+    co_return ApiReply{200, "text/plain", "changed"};
+  });
+  router->add(http::verb::post, "/echo", [](const ApiCall& call) -> boost::asio::awaitable<ApiReply> {
+    co_return ApiReply{200, "text/plain", call.postForm().get("value", "absent")};
+  });
+  const RouteGate gate = localCallerGate(kToken);
+  router->guard("/api/", gate);
+  const AccessRule access(EngineSettings{}, {});
+  CallerAdmission admission("local API", access, AdmissionLimits{3, 0, 0, 0});
+  ApiServer server([&] { return threads.next(); }, router, [](std::string_view) {}, ApiServerLimits{}, &admission,
+                   [gate](const ApiCall& call) { return !gate(call).has_value(); });
+  ASSERT_EQ(server.listen(0), "");
+  const std::uint16_t port = server.port();
+  const std::string applicationCall = "POST /api/change HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                      "\r\n" + tokenLine() + "Content-Length: 0\r\n\r\n";
+  Waiting application(port, applicationCall);
+  ASSERT_EQ(application.reply(), "HTTP/1.1 200 OK changed");
+  std::vector<std::unique_ptr<Waiting>> idle;
+  for (const char* opening : {"POS", "P", ""}) {
+    idle.push_back(std::make_unique<Waiting>(port, opening));
+    const auto expected = idle.size();
+    for (int i = 0; i < 200 && admission.active() < expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(admission.active(), expected) << "the application's connection is not counted";
+  }
+  EXPECT_EQ(rawExchange("127.0.0.1", port, formPost("/echo", port, "", "value=served"), std::chrono::seconds(5)).body,
+            "served");
+  EXPECT_TRUE(idle[0]->closedWithin(5000)) << "the longest waiting made room";
+  EXPECT_FALSE(idle[1]->closedWithin(0));
+  EXPECT_FALSE(idle[2]->closedWithin(0));
+  application.send(applicationCall);
+  EXPECT_EQ(application.reply(), "HTTP/1.1 200 OK changed") << "the application kept its place";
+}
+
+// A new connection's request line has a short deadline of its own; the rest of the request
+// then has the read deadline.
+TEST(ApiServerCapTest, TheFirstRequestLineHasAShortDeadline) {
+  engine::testing::ServerThreads threads;
+  auto router = std::make_shared<ApiRouter>();
+  router->add(http::verb::post, "/echo", [](const ApiCall& call) -> boost::asio::awaitable<ApiReply> {
+    co_return ApiReply{200, "text/plain", call.postForm().get("value", "absent")};
+  });
+  ApiServerLimits limits;
+  limits.requestLineDeadline = std::chrono::milliseconds(300);
+  limits.readDeadline = std::chrono::seconds(30);
+  ApiServer server([&] { return threads.next(); }, router, [](std::string_view) {}, limits);
+  ASSERT_EQ(server.listen(0), "");
+  Waiting dribbling(server.port(), "POST /ec");
+  EXPECT_TRUE(dribbling.closedWithin(10000)) << "closed long before the read deadline";
+  Waiting slowHead(server.port(), "POST /echo HTTP/1.1\r\nHost: h\r\n");
+  EXPECT_FALSE(slowHead.closedWithin(1000)) << "a whole request line has the read deadline for the rest";
+  slowHead.send("Content-Length: 7\r\nContent-Type: application/x-www-form-urlencoded\r\n\r\nvalue=1");
+  EXPECT_EQ(slowHead.reply(), "HTTP/1.1 200 OK 1");
+}
 
 TEST_P(ApiGate, RefusedCallsChangeNothing) {
   const auto& c = GetParam();

@@ -25,12 +25,17 @@ std::shared_ptr<ApiRouter> bindingRouter(Engine& engine, std::string token) {
   return router;
 }
 
+// The application's calls are those the binding routes' gate lets through.
+ApplicationCall applicationCallOf(const std::string& token) {
+  return [gate = localCallerGate(token)](const ApiCall& call) { return !gate(call).has_value(); };
+}
+
 }  // namespace
 
 EngineApi::EngineApi(Engine& engine, IoPool& pool, std::string token, CallerAdmission& admission)
-    : router_(bindingRouter(engine, std::move(token))),
+    : router_(bindingRouter(engine, token)),
       server_([&pool] { return pool.next().get_executor(); }, router_, [](std::string_view line) { logLine(line); },
-              ApiServerLimits{}, &admission) {}
+              ApiServerLimits{}, &admission, applicationCallOf(token)) {}
 
 std::string EngineApi::listen(int port) {
   if (port < 1 || port > 65535) return "invalid port " + std::to_string(port);

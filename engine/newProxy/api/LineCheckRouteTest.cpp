@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <optional>
+#include <thread>
 
 namespace engine::api {
 namespace {
@@ -23,6 +25,7 @@ using engine::testing::EngineHarness;
 using engine::testing::MicrosocksProcess;
 using engine::testing::processLoopbackAddress;
 using engine::testing::SilentServer;
+using engine::testing::SlowPageServer;
 using engine::testing::TestHttpServer;
 
 constexpr const char* kArea = "US-CA";
@@ -156,6 +159,28 @@ TEST(AccurateIspBinding, JudgesTheFinalReplyThroughTheLine) {
     EXPECT_EQ(reply.at("msg").as_string(), c.msg) << c.protocol << c.domain;
   }
   EXPECT_EQ(chain->requests().size(), 6u);  // the whole chain, once direct and once through the line
+}
+
+// The accurate check judges a target by its status: a page that is large and comes slowly (64
+// MiB at 160 KiB/s, far past the 15 s of each request and the 8 MiB a body may hold) is a
+// working target as soon as its head is in, directly and through the line alike.
+TEST(AccurateIspBinding, ATargetStreamingALargePageSlowlyPasses) {
+  std::optional<SlowPageServer> page;
+  try {
+    page.emplace(processLoopbackAddress(5), 80);
+  } catch (const std::exception&) {
+    GTEST_SKIP() << "cannot listen on port 80 of a loopback address (needs root)";
+  }
+  EngineHarness harness;
+  MicrosocksProcess upstream(ispCheckName(), EngineHarness::kPassword);
+  auto reply = harness.brindleJson(harness.post(
+      "/api/set_port_session", ispForm(harness, harness.proxyPort(), upstream.port(),
+                                       {{"check_type", "1"}, {"protocol", "http://"}, {"domain", processLoopbackAddress(5)}})));
+  EXPECT_EQ(reply.at("code").as_int64(), 0);
+  EXPECT_EQ(reply.at("msg").as_string(), "OK");
+  // Both GETs (direct, then through the line) closed without waiting for the page.
+  for (int i = 0; i < 100 && page->closedEarly() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(page->closedEarly(), 2u);
 }
 
 TEST(SyncIspBinding, AHangingCheckDelaysNoOtherPort) {

@@ -24,13 +24,6 @@ bool sameToken(std::string_view given, const std::string& expected) {
          CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
 }
 
-bool isLoopbackPeer(const boost::asio::ip::address& peer) {
-  if (peer.is_v6() && peer.to_v6().is_v4_mapped()) {
-    return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, peer.to_v6()).is_loopback();
-  }
-  return peer.is_loopback();
-}
-
 std::string_view headerValue(const HttpApiRequest& request, http::field field) {
   const auto value = request[field];
   return {value.data(), value.size()};
@@ -52,6 +45,13 @@ std::optional<std::string> refusalReason(const ApiCall& call, const std::string&
 }
 
 }  // namespace
+
+bool isLoopbackPeer(const boost::asio::ip::address& peer) {
+  if (peer.is_v6() && peer.to_v6().is_v4_mapped()) {
+    return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, peer.to_v6()).is_loopback();
+  }
+  return peer.is_loopback();
+}
 
 ApiReply forbidden(const std::string& reason) {
   return ApiReply{403, kApiContentType, "{\"code\":403,\"data\":{},\"msg\":\"forbidden: " + reason + "\"}"};

@@ -19,6 +19,9 @@ inline constexpr const char* kRefusedToken = "missing or wrong X-Quenby-Token";
 // HTTP 403 with {"code":403,"data":{},"msg":reason}.
 ApiReply forbidden(const std::string& reason);
 
+// A loopback peer, an IPv4 one mapped into IPv6 included.
+bool isLoopbackPeer(const boost::asio::ip::address& peer);
+
 // The Host value names a loopback host with exactly port (e.g. "localhost:9049", "[::1]:9049").
 bool isLoopbackHost(std::string_view host, std::uint16_t port);
 

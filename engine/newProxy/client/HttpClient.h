@@ -23,6 +23,9 @@ struct HttpClientOptions {
   std::chrono::steady_clock::duration timeout = std::chrono::seconds(15);
   int maxRedirects = 5;
   std::size_t maxBodyBytes = 8 * 1024 * 1024;
+  // Off: the answer is the status line and the headers; the connection closes without the
+  // body, however long it is or however slowly it comes.
+  bool readBody = true;
   std::vector<std::string> extraCaPem;  // trusted besides the system's CAs (test servers)
   std::string userAgent = "quenby-engine";
 };

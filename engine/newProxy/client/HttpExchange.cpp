@@ -99,8 +99,17 @@ asio::awaitable<HttpResult> writeAndRead(Stream& stream, http::request<http::str
   beast::flat_buffer buffer;
   http::response_parser<http::string_body> parser;
   parser.header_limit(kHeaderLimit);
-  parser.body_limit(options.maxBodyBytes);
-  auto [readError, read] = co_await http::async_read(stream, buffer, parser, kNoThrow);
+  // A body that is not read is not limited either: its announced length alone must not fail.
+  if (options.readBody) parser.body_limit(options.maxBodyBytes);
+  else parser.body_limit(boost::none);
+  boost::system::error_code readError;
+  if (options.readBody) {
+    auto [error, read] = co_await http::async_read(stream, buffer, parser, kNoThrow);
+    readError = error;
+  } else {
+    auto [error, read] = co_await http::async_read_header(stream, buffer, parser, kNoThrow);
+    readError = error;
+  }
   if (readError) co_return HttpResult{std::nullopt, describe("read", readError)};
   co_return HttpResult{toResponse(parser.release(), url), {}};
 }

@@ -14,6 +14,9 @@ client::HttpClientOptions checkClientOptions(const LineCheckSettings& settings) 
   options.timeout = settings.httpTimeout;
   options.maxRedirects = settings.maxRedirects;
   options.extraCaPem = settings.extraCaPem;
+  // The status decides: a target that answers 200 with a large or slowly streamed page is
+  // reachable as soon as its head is in.
+  options.readBody = false;
   return options;
 }
 

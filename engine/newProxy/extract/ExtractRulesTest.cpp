@@ -1,5 +1,5 @@
-// The pure rules of the extraction endpoints: which Host names are this machine's, how "port"
-// and "num" read, how the query keeps empty values.
+// The pure rules of the extraction endpoints: which Host names are this machine's, which
+// Referer is another site's, how "port" and "num" read, how the query keeps empty values.
 #include <gtest/gtest.h>
 
 #include "newProxy/extract/ExtractQuery.h"
@@ -24,6 +24,30 @@ TEST(ExtractRules, HostMustNameThisMachineAndThePort) {
   };
   for (const auto& c : cases) EXPECT_EQ(isOwnHost(c.host, 9049, own), c.allowed) << c.host;
   EXPECT_TRUE(isOwnHost("localhost", 80, own));
+}
+
+TEST(ExtractRules, ARefererOfAnotherSiteIsTold) {
+  struct Case {
+    const char* referer;
+    const char* host;
+    bool another;
+  } cases[] = {
+      {"http://127.0.0.1:9049/v1/ips", "127.0.0.1:9049", false},
+      {"http://LOCALHOST:9049/", "localhost:9049", false},
+      {"http://[::1]:9049/x?y", "[::1]:9049", false},
+      {"http://user:pw@127.0.0.1:9049/", "127.0.0.1:9049", false},
+      {"http://192.168.7.20/", "192.168.7.20:80", false},
+      {"http://192.168.7.20/", "192.168.7.20", false},
+      {"http://evil.example/", "127.0.0.1:9049", true},
+      {"http://127.0.0.1:8080/", "127.0.0.1:9049", true},
+      {"http://127.0.0.1/", "127.0.0.1:9049", true},
+      {"https://127.0.0.1/", "127.0.0.1:80", true},
+      {"http://localhost:9049/", "127.0.0.1:9049", true},
+      {"/v1/ips", "127.0.0.1:9049", true},
+      {"", "127.0.0.1:9049", true},
+      {"not a url", "127.0.0.1:9049", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(refererNamesAnotherSite(c.referer, c.host), c.another) << c.referer;
 }
 
 TEST(ExtractRules, PortAndNumRanges) {

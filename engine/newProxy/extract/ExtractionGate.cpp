@@ -5,6 +5,8 @@
 #include <charconv>
 #include <string>
 
+#include <boost/url/parse.hpp>
+
 #include "newProxy/api/LocalCallerGate.h"
 
 namespace engine::extract {
@@ -42,11 +44,33 @@ bool portMatches(std::string_view portText, std::uint16_t port) {
   return ec == std::errc() && end == portText.data() + portText.size() && value == port;
 }
 
-// A fetch() or form of a page on another site; "same-origin" and "none" (typed or bookmarked)
-// are the user's own. Every Sec-Fetch-Site field and every value in it counts: one that says
-// another site is enough, wherever it stands.
+std::string_view valueOf(const api::HttpApiRequest& request, http::field field) {
+  const auto value = request[field];
+  return {value.data(), value.size()};
+}
+
+// The authority in lower case with its port ("host:80" when none is given).
+std::string authorityWithPort(std::string_view authority, std::string_view defaultPort) {
+  std::string text(authority);
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  const auto close = text.rfind(']');
+  const auto colon = text.rfind(':');
+  const bool hasPort = colon != std::string::npos && (close == std::string::npos || colon > close);
+  if (!hasPort) text.append(":").append(defaultPort);
+  return text;
+}
+
+// A fetch(), form or link of a page on another site; "same-origin" and "none" (typed or
+// bookmarked) are the user's own. Every Sec-Fetch-Site and Referer field and every value in
+// them counts: one that says another site is enough, wherever it stands.
 bool fromAnotherSite(const api::HttpApiRequest& request) {
   if (request.count(http::field::origin) != 0) return true;
+  const auto host = valueOf(request, http::field::host);
+  const auto [firstReferer, lastReferer] = request.equal_range(http::field::referer);
+  for (auto field = firstReferer; field != lastReferer; ++field) {
+    if (refererNamesAnotherSite(std::string_view(field->value().data(), field->value().size()), host)) return true;
+  }
   const auto [first, last] = request.equal_range("Sec-Fetch-Site");
   for (auto field = first; field != last; ++field) {
     std::string_view values(field->value().data(), field->value().size());
@@ -85,15 +109,27 @@ bool isOwnHost(std::string_view host, std::uint16_t port, const std::vector<asio
   return isOwnAddressName(name, own) && portMatches(portText, port);
 }
 
-api::RouteGate extractionGate(std::shared_ptr<const AccessRule> access, std::vector<asio::ip::address> own) {
-  return [access = std::move(access), own = std::move(own)](const api::ApiCall& call) -> std::optional<ApiReply> {
-    if (!access->allows(call.peer)) return api::forbidden(kRefusedCaller);
+bool refererNamesAnotherSite(std::string_view referer, std::string_view host) {
+  const auto url = boost::urls::parse_absolute_uri(referer);
+  if (!url || !url->has_authority() || url->encoded_host().empty()) return true;
+  const std::string_view defaultPort = url->scheme_id() == boost::urls::scheme::https ? "443" : "80";
+  std::string_view authority = url->encoded_authority();
+  if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  return authorityWithPort(authority, defaultPort) != authorityWithPort(host, "80");
+}
+
+api::RouteGate extractionGate(std::shared_ptr<const AccessRule> access, std::vector<asio::ip::address> own,
+                              bool lanSharing) {
+  // Without LAN sharing only loopback names this machine: the Host check then knows no other.
+  if (!lanSharing) own.clear();
+  return [access = std::move(access), own = std::move(own),
+          lanSharing](const api::ApiCall& call) -> std::optional<ApiReply> {
+    const bool callerAllowed = lanSharing ? access->allows(call.peer) : api::isLoopbackPeer(call.peer);
+    if (!callerAllowed) return api::forbidden(lanSharing ? kRefusedCaller : kRefusedNotLoopback);
     const auto& request = call.request;
     if (fromAnotherSite(request)) return api::forbidden(kRefusedBrowser);
-    const auto host = request[http::field::host];
-    if (request.count(http::field::host) != 1 ||
-        !isOwnHost(std::string_view(host.data(), host.size()), call.localPort, own)) {
-      return api::forbidden(kRefusedExtractHost);
+    if (request.count(http::field::host) != 1 || !isOwnHost(valueOf(request, http::field::host), call.localPort, own)) {
+      return api::forbidden(lanSharing ? kRefusedExtractHost : api::kRefusedHost);
     }
     return std::nullopt;
   };

@@ -33,7 +33,8 @@ void registerExtractionRoutes(api::ApiRouter& router, Engine& engine) {
   auto context = serviceContextFor(engine);
   auto own = AccessRule::machineAddresses();
   auto access = std::make_shared<const AccessRule>(engine.settings(), own);
-  addExtractionRoutes(router, std::move(context), extractionGate(std::move(access), std::move(own)));
+  addExtractionRoutes(router, std::move(context),
+                      extractionGate(std::move(access), std::move(own), engine.settings().lanSharing));
 }
 
 }  // namespace engine::extract

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "newProxy/AccessRule.h"
+#include "newProxy/api/LocalCallerGate.h"
+#include "newProxy/extract/ExtractionGate.h"
 #include "testing/ExtractionHarness.h"
 
 #include <unistd.h>
@@ -17,6 +20,8 @@
 namespace engine::testing {
 namespace {
 
+using extract::kRefusedBrowser;
+using extract::kRefusedNotLoopback;
 using sandbox::SandboxLine;
 
 std::string contentType(const RawReply& reply) {
@@ -398,6 +403,76 @@ TEST(ExtractionGate, RefusedCallsGet403AndSpendNothing) {
     harness.service().clearRecords();
     const auto reply = harness.get("/v1/today_proxy_list", c.headers);
     EXPECT_EQ(reply.status, c.status) << c.headers;
+    EXPECT_EQ(harness.records("/api/socks_ip").empty(), c.status == 403) << c.headers;
+  }
+}
+
+// This machine's first address that is not loopback, or empty.
+std::string ownLanAddress() {
+  for (const auto& address : AccessRule::machineAddresses()) {
+    if (address.is_v4() && !address.is_loopback()) return address.to_string();
+  }
+  return {};
+}
+
+// The reproduction of a web page spending through the machine's own address, without a
+// browser: a page's request to a plain-http address that is not loopback carries neither
+// Origin nor Sec-Fetch-Site, so only the caller's address and the Host tell it apart.
+TEST(ExtractionGate, WithoutLanSharingTheMachinesOwnAddressSpendsNothing) {
+  ExtractionHarness harness;
+  SKIP_WITHOUT_PROBE(harness);
+  const std::string own = ownLanAddress();
+  if (own.empty()) GTEST_SKIP() << "this machine has no address but loopback";
+  const std::string api = std::to_string(harness.apiPort());
+  const std::string port = std::to_string(harness.firstPort());
+  const std::string draw = "/v1/ips?num=1&port=" + port;
+  const auto curled = runCurl({"-s", "-H", "Referer: http://evil.example/", "http://" + own + ":" + api + draw});
+  EXPECT_EQ(curled.body, "{\"code\":403,\"data\":{},\"msg\":\"forbidden: " + std::string(kRefusedNotLoopback) + "\"}");
+  struct Case {
+    const char* name;
+    std::string address;  // connected to; the caller's address is the same
+    std::string headers;
+    const char* reason;
+  } cases[] = {
+      {"own address, own Host", own, "", kRefusedNotLoopback},
+      {"loopback caller, own address as Host", "127.0.0.1", "Host: " + own + ":" + api + "\r\n", api::kRefusedHost},
+      {"loopback, a page's Referer", "127.0.0.1", "Referer: http://evil.example/\r\n", kRefusedBrowser},
+  };
+  for (const auto& c : cases) {
+    const auto reply = harness.get(draw, c.headers, c.address);
+    EXPECT_EQ(reply.status, 403u) << c.name;
+    EXPECT_NE(reply.body.find(c.reason), std::string::npos) << c.name << ": " << reply.body;
+  }
+  EXPECT_TRUE(harness.service().records().empty()) << "nothing asked of the service, nothing spent";
+  EXPECT_FALSE(harness.engine().session(harness.firstPort())->isBound());
+  // A script on this machine still draws through loopback.
+  EXPECT_EQ(harness.get(draw).body, "127.0.0.1:" + port + "\r\n");
+}
+
+TEST(ExtractionGate, WithLanSharingTheOwnAddressServesButNotAnotherSitesPage) {
+  ExtractionOptions options;
+  options.lanSharing = true;
+  ExtractionHarness harness(options);
+  SKIP_WITHOUT_PROBE(harness);
+  const std::string own = ownLanAddress();
+  if (own.empty()) GTEST_SKIP() << "this machine has no address but loopback";
+  const std::string api = std::to_string(harness.apiPort());
+  struct Case {
+    std::string headers;
+    unsigned status;
+  } cases[] = {
+      {"", 200},
+      {"Referer: http://" + own + ":" + api + "/v1/today_proxy_list\r\n", 200},
+      {"Referer: http://evil.example/\r\n", 403},
+      {"Referer: http://" + own + ":8080/\r\n", 403},
+      {"Referer: http://" + own + ":" + api + "/\r\nReferer: http://evil.example/\r\n", 403},
+      {"Referer: not a url\r\n", 403},
+      {"Origin: http://" + own + ":" + api + "\r\n", 403},
+  };
+  for (const auto& c : cases) {
+    harness.service().clearRecords();
+    const auto reply = harness.get("/v1/today_proxy_list", c.headers, own);
+    EXPECT_EQ(reply.status, c.status) << c.headers << reply.body;
     EXPECT_EQ(harness.records("/api/socks_ip").empty(), c.status == 403) << c.headers;
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <string>
 
 namespace engine::sps {
 
@@ -26,6 +27,18 @@ bool couldBecomeName(std::string_view bytes, std::string_view upperName) {
   return bytes.size() < upperName.size() && beginsWithName(bytes, upperName.substr(0, bytes.size()));
 }
 
+// One line, whatever an upstream's or a parser's text held: it goes into an answer's body.
+std::string oneLine(std::string_view text) {
+  std::string line(text);
+  std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return line;
+}
+
+std::string plainTextAnswer(std::string_view status, const std::string& body) {
+  return "HTTP/1.1 " + std::string(status) + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
 }  // namespace
 
 bool IsHTTP(std::string_view bytes) {
@@ -43,23 +56,13 @@ ClientProtocol detectProtocol(std::string_view firstBytes) {
 }
 
 std::string refusalText(std::string_view reason) {
-  std::string text =
-      "HTTP/1.1 401 Unauthorized\n"
-      "Content-Type: text/plain; charset=utf-8\n"
-      "WWW-Authenticate: Basic realm=\"newProxy\"\n"
-      "\n"
-      "errorMsg: ";
-  text.append(reason);
-  return text;
+  return plainTextAnswer("401 Unauthorized", "errorMsg: " + oneLine(reason));
 }
 
-std::string badGatewayText(std::string_view reason) {
-  std::string line(reason);
-  // One line, whatever the upstream's text held.
-  std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-  line.append("\n");
-  return "HTTP/1.1 502 Bad Gateway\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
-         std::to_string(line.size()) + "\r\nConnection: close\r\n\r\n" + line;
+std::string badRequestText(std::string_view reason) {
+  return plainTextAnswer("400 Bad Request", "errorMsg: " + oneLine(reason));
 }
+
+std::string badGatewayText(std::string_view reason) { return plainTextAnswer("502 Bad Gateway", oneLine(reason) + "\n"); }
 
 }  // namespace engine::sps

@@ -17,9 +17,14 @@ bool IsHTTP(std::string_view bytes);
 // Anything else is unsupported.
 ClientProtocol detectProtocol(std::string_view firstBytes);
 
-// "HTTP/1.1 401 Unauthorized\nContent-Type: text/plain; charset=utf-8\n"
-// "WWW-Authenticate: Basic realm=\"newProxy\"\n\nerrorMsg: " + reason
+// The refusal of an HTTP client: "HTTP/1.1 401 Unauthorized", a plain-text body
+// "errorMsg: " + reason framed by its length, and the close. No WWW-Authenticate: the port
+// takes no credentials, and a browser would prompt for the site's.
 std::string refusalText(std::string_view reason);
+
+// A request whose body cannot be delimited (RFC 9112 section 6.3): "HTTP/1.1 400 Bad Request"
+// with the body "errorMsg: " + reason, and the close.
+std::string badRequestText(std::string_view reason);
 
 // What an HTTP client is told when the upstream could not be reached or would not reach the
 // site: "HTTP/1.1 502 Bad Gateway", the reason as a one-line plain-text body, and the close.

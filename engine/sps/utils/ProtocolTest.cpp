@@ -53,14 +53,27 @@ TEST(IsHTTP, MatchesMethodPrefixesInOneCase) {
   for (const auto& [bytes, expected] : cases) EXPECT_EQ(IsHTTP(bytes), expected) << bytes;
 }
 
-TEST(RefusalText, IsFiveLinesWithBareLineFeeds) {
-  EXPECT_EQ(refusalText("Unsupported protocol"),
-            "HTTP/1.1 401 Unauthorized\x0A"
-            "Content-Type: text/plain; charset=utf-8\x0A"
-            "WWW-Authenticate: Basic realm=\"newProxy\"\x0A"
-            "\x0A"
-            "errorMsg: Unsupported protocol");
-  EXPECT_EQ(refusalText("").substr(refusalText("").size() - 10), "errorMsg: ");
+// Complete HTTP answers a browser shows as a page: CRLF line ends, the body framed by its
+// length, no WWW-Authenticate (which would make a browser ask for the site's credentials).
+TEST(RefusalText, IsAFramedHttpAnswerWithTheReason) {
+  struct Case {
+    std::string text;
+    const char* expected;
+  } cases[] = {
+      {refusalText("Unsupported protocol"),
+       "HTTP/1.1 401 Unauthorized\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 30\r\n"
+       "Connection: close\r\n\r\nerrorMsg: Unsupported protocol"},
+      {refusalText(""),
+       "HTTP/1.1 401 Unauthorized\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 10\r\n"
+       "Connection: close\r\n\r\nerrorMsg: "},
+      {badRequestText("unsupported Transfer-Encoding"),
+       "HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 39\r\n"
+       "Connection: close\r\n\r\nerrorMsg: unsupported Transfer-Encoding"},
+      {refusalText("two\r\nlines"),
+       "HTTP/1.1 401 Unauthorized\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 20\r\n"
+       "Connection: close\r\n\r\nerrorMsg: two  lines"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.text, c.expected);
 }
 
 }  // namespace

@@ -2,14 +2,13 @@
 
 #include "utils/RelayPipe.h"
 #include "utils/AwaitTuple.h"
+#include "utils/CoarseTimers.h"
+#include "utils/ImmediateIo.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <boost/asio/write.hpp>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -29,11 +28,18 @@ using asio::ip::tcp;
 struct RelayState {
   tcp::socket& client;
   tcp::socket& upstream;
-  asio::steady_timer lingerTimer;
   RelayOptions options;
+  CoarseTimers& timers;
+  std::optional<CoarseTimers::Handle> linger;  // armed after the first direction ended
   int directionsEnded = 0;
   // The last read or write progress in either direction: the linger measures silence from it.
   std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
+
+  RelayState(tcp::socket& c, tcp::socket& u, RelayOptions o)
+      : client(c), upstream(u), options(std::move(o)), timers(CoarseTimers::of(c.get_executor())) {}
+  ~RelayState() { endLinger(); }
+  RelayState(const RelayState&) = delete;
+  RelayState& operator=(const RelayState&) = delete;
 
   void noteActivity() { lastActivity = std::chrono::steady_clock::now(); }
 
@@ -42,54 +48,45 @@ struct RelayState {
     client.close(ignored);
     upstream.close(ignored);
   }
+
+  // Closes both once the other direction has been silent for the linger; until then looks again
+  // when the linger after its last progress is up.
+  void lingerWhileSilent() {
+    linger = timers.arm(client.get_executor(), lastActivity + options.linger, [this] {
+      linger.reset();
+      if (std::chrono::steady_clock::now() - lastActivity >= options.linger) closeBoth();
+      else lingerWhileSilent();
+    });
+  }
+  void endLinger() {
+    if (linger) timers.drop(*linger);
+    linger.reset();
+  }
 };
 
 // What ended one direction: the source's orderly FIN, or a fault on either socket.
 enum class DirectionEnd { SourceFinished, Fault };
 
-// What the source holds now: bytes, a FIN, an error or nothing yet.
-enum class Peek { Bytes, Finished, Nothing, Fault };
-
-// The readiness edge of anything that arrived before the relay is gone, so this asks the socket
-// rather than waiting first. An error is reported here once (the socket forgets it), so the
-// caller must act on it.
-Peek peekSource(tcp::socket& from) {
-  char byte = 0;
-  const ssize_t peeked = ::recv(from.native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-  if (peeked > 0) return Peek::Bytes;
-  if (peeked == 0) return Peek::Finished;
-  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return Peek::Nothing;
-  return Peek::Fault;
-}
-
-// Waits until the source holds something; nullopt when it only ended (FIN) or failed.
+// Waits until the source holds something, without a buffer of its own: a peek of one byte, tried
+// at once and else when the socket turns readable (a wait that re-arms the poller each time would
+// cost a call more and wake the thread for the other side's writability too). nullopt when
+// bytes are there.
 asio::awaitable<std::optional<DirectionEnd>> awaitSourceBytes(tcp::socket& from) {
-  for (;;) {
-    const Peek peek = peekSource(from);
-    if (peek == Peek::Bytes) co_return std::nullopt;
-    if (peek == Peek::Finished) co_return DirectionEnd::SourceFinished;
-    if (peek == Peek::Fault) co_return DirectionEnd::Fault;
-    auto [waitError] = co_await from.async_wait(tcp::socket::wait_read, kNoThrow);
-    if (waitError) co_return DirectionEnd::Fault;
-  }
+  char byte = 0;
+  auto [error, peeked] = co_await from.async_receive(asio::buffer(&byte, 1), tcp::socket::message_peek, kNoThrow);
+  if (peeked > 0) co_return std::nullopt;
+  if (error == asio::error::eof) co_return DirectionEnd::SourceFinished;
+  co_return DirectionEnd::Fault;
 }
 
 // Writes all of bytes, noting each step of progress (a slow reader is not a silent one).
 asio::awaitable<boost::system::error_code> writeAll(RelayState& state, tcp::socket& to, const char* bytes,
                                                     std::size_t size, std::uint64_t& count) {
-  while (size > 0) {
-    auto [writeError, written] = co_await to.async_write_some(asio::buffer(bytes, size), kNoThrow);
-    count += written;
-    bytes += written;
-    size -= written;
-    if (writeError) co_return writeError;
-    state.noteActivity();
-  }
-  co_return boost::system::error_code();
+  co_return co_await sendAll(to, std::string_view(bytes, size), count, [&state] { state.noteActivity(); });
 }
 
-// The buffered copy for one direction, from the moment the source holds bytes. Its buffer is
-// made then, so an idle connection holds none; then it is reused for every read.
+// The buffered copy of a direction that carries a transfer, to its end: one buffer, reused for
+// every read.
 asio::awaitable<DirectionEnd> copyThroughBuffer(RelayState& state, tcp::socket& from, tcp::socket& to,
                                                 std::uint64_t& count) {
   const auto buffer = std::make_unique_for_overwrite<char[]>(kRelayBufferSize);
@@ -102,6 +99,30 @@ asio::awaitable<DirectionEnd> copyThroughBuffer(RelayState& state, tcp::socket& 
     }
     if (readError == asio::error::eof) co_return DirectionEnd::SourceFinished;
     if (readError) co_return DirectionEnd::Fault;
+  }
+}
+
+// How a burst of bytes went: the source is quiet again, it ended, a read filled the buffer
+// (a transfer rather than an exchange: every byte so far is passed on), or a fault.
+enum class Burst { Quiet, Finished, Filled, Fault };
+
+// Passes on what the source holds now, read without waiting into a buffer made for the read and
+// given back with it: an exchange of small messages makes no pipe and keeps no buffer idle.
+asio::awaitable<Burst> copyBurst(RelayState& state, tcp::socket& from, tcp::socket& to, std::uint64_t& count) {
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kRelayBufferSize);
+  for (;;) {
+    const ssize_t got = ::recv(from.native_handle(), buffer.get(), kRelayBufferSize, MSG_DONTWAIT);
+    if (got == 0) co_return Burst::Finished;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      co_return errno == EAGAIN || errno == EWOULDBLOCK ? Burst::Quiet : Burst::Fault;
+    }
+    state.noteActivity();
+    const auto writeError = co_await writeAll(state, to, buffer.get(), static_cast<std::size_t>(got), count);
+    if (writeError) co_return Burst::Fault;
+    if (static_cast<std::size_t>(got) == kRelayBufferSize) co_return Burst::Filled;
+    // A short read mostly took all there was; the wait for more sees whatever came since.
+    co_return Burst::Quiet;
   }
 }
 
@@ -184,12 +205,19 @@ asio::awaitable<std::optional<DirectionEnd>> spliceUntilEnd(RelayState& state, c
   }
 }
 
-// One direction's copy: nothing is made until the source holds bytes; then a pipe when the
-// relay splices and one is admitted, else (or once splice is refused) the buffer.
+// One direction's copy: nothing is held while the source is quiet, each burst goes through a
+// buffer of its own, and once a read fills the buffer the direction carries a transfer: it keeps
+// a buffer from then on, or moves to a pipe when the relay splices and one is admitted.
 asio::awaitable<DirectionEnd> copyUntilEnd(RelayState& state, tcp::socket& from, tcp::socket& to,
                                            std::uint64_t& count) {
-  const auto ended = co_await awaitSourceBytes(from);
-  if (ended) co_return *ended;
+  for (;;) {
+    const auto ended = co_await awaitSourceBytes(from);
+    if (ended) co_return *ended;
+    const Burst burst = co_await copyBurst(state, from, to, count);
+    if (burst == Burst::Finished) co_return DirectionEnd::SourceFinished;
+    if (burst == Burst::Fault) co_return DirectionEnd::Fault;
+    if (burst == Burst::Filled) break;
+  }
   if (state.options.copy == RelayCopy::Splice) {
     if (const auto pipe = RelayPipe::open(state.options.admitPipe)) {
       const auto spliced = co_await spliceUntilEnd(state, *pipe, from, to, count);
@@ -199,39 +227,27 @@ asio::awaitable<DirectionEnd> copyUntilEnd(RelayState& state, tcp::socket& from,
   co_return co_await copyThroughBuffer(state, from, to, count);
 }
 
-// After the first direction ended: waits while the other still moves bytes, and closes both
-// once it has been silent for the linger. Cancelled when the other direction ends too.
-asio::awaitable<void> lingerWhileSilent(RelayState& state) {
-  for (;;) {
-    state.lingerTimer.expires_at(state.lastActivity + state.options.linger);
-    auto [waitError] = co_await state.lingerTimer.async_wait(kNoThrow);
-    if (waitError) co_return;
-    if (std::chrono::steady_clock::now() - state.lastActivity >= state.options.linger) {
-      state.closeBoth();
-      co_return;
-    }
-  }
-}
-
 // One direction of the relay. A FIN is passed on as a shutdown of the destination's send side so
-// the peer still reads everything sent before it; the first direction to end starts the linger,
-// the second ends it. A fault ends the whole relay at once.
+// the peer still reads everything sent before it; the first direction to end arms the linger,
+// the second drops it. A fault ends the whole relay at once.
 asio::awaitable<void> runDirection(RelayState& state, tcp::socket& from, tcp::socket& to, std::uint64_t& count) {
   const DirectionEnd end = co_await copyUntilEnd(state, from, to, count);
   ++state.directionsEnded;
   if (end == DirectionEnd::Fault) {
     state.closeBoth();
-    state.lingerTimer.cancel();
+    state.endLinger();
+    co_return;
+  }
+  // Both ended: the close that follows says the FIN, with nothing left unread to turn it into a
+  // reset.
+  if (state.directionsEnded == 2) {
+    state.endLinger();
     co_return;
   }
   boost::system::error_code ignored;
   to.shutdown(tcp::socket::shutdown_send, ignored);
-  if (state.directionsEnded == 2) {
-    state.lingerTimer.cancel();
-    co_return;
-  }
   state.noteActivity();
-  co_await lingerWhileSilent(state);
+  state.lingerWhileSilent();
 }
 
 }  // namespace
@@ -240,11 +256,10 @@ asio::awaitable<RelayCounts> relay(tcp::socket& client, tcp::socket& upstream, s
                                    RelayOptions options) {
   using namespace asio::experimental::awaitable_operators;
   RelayCounts counts;
-  const auto executor = co_await asio::this_coro::executor;
-  RelayState state{client, upstream, asio::steady_timer(executor), std::move(options)};
+  RelayState state(client, upstream, std::move(options));
   if (!pendingToUpstream.empty()) {
-    auto [writeError, written] = co_await asio::async_write(upstream, asio::buffer(pendingToUpstream), kNoThrow);
-    counts.clientToUpstream += written;
+    const auto writeError =
+        co_await writeAll(state, upstream, pendingToUpstream.data(), pendingToUpstream.size(), counts.clientToUpstream);
     if (writeError) {
       state.closeBoth();
       co_return counts;

@@ -1,8 +1,9 @@
 #pragma once
-// Two-way copy between two TCP sockets. A direction gets its pipe (splice) or its reusable
-// buffer when data first flows in it (an idle relay holds neither), no allocation per read. A FIN on
-// one side becomes a shutdown of the other side's write, so data sent before a half-close is
-// never lost; after both directions end, or once the other direction has been silent for the
+// Two-way copy between two TCP sockets. A quiet direction holds no buffer and no pipe; small
+// exchanges pass through a buffer made for each burst and given back when the source has nothing
+// more, and a direction that carries a transfer (a read fills the buffer) keeps a buffer or moves
+// to a pipe (splice), with no allocation per read from then on. A FIN on one side becomes a
+// shutdown of the other side's write, so data sent before a half-close is never lost; after both directions end, or once the other direction has been silent for the
 // linger after the first end, both sockets close. A read or write fault on either side ends
 // both directions.
 // Both sockets and the calling coroutine must share one executor that runs one handler at a time

@@ -5,6 +5,8 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_future.hpp>
 #include <gtest/gtest.h>
@@ -219,6 +221,36 @@ TEST(RelayPipes, OnlyADirectionThatCarriesDataGetsOneAndGivesItBack) {
   EXPECT_EQ(ledger.asked, 1);
   EXPECT_EQ(ledger.mostHeld, 1);
   EXPECT_EQ(ledger.held, 0);
+}
+
+// A few small messages back and forth, then the client's close and the server's.
+asio::awaitable<std::string> pingPong(tcp::socket& client, tcp::socket& server, int rounds) {
+  std::string heard;
+  for (int i = 0; i < rounds; ++i) {
+    char word[4];
+    co_await asio::async_write(client, asio::buffer("ping", 4), asio::use_awaitable);
+    co_await asio::async_read(server, asio::buffer(word), asio::use_awaitable);
+    co_await asio::async_write(server, asio::buffer("pong", 4), asio::use_awaitable);
+    co_await asio::async_read(client, asio::buffer(word), asio::use_awaitable);
+    heard.append(word, sizeof word);
+  }
+  client.shutdown(tcp::socket::shutdown_send);
+  co_await testing::readToEnd(server);
+  server.close();
+  co_return heard + co_await testing::readToEnd(client);
+}
+
+TEST(RelayPipes, SmallExchangesMakeNone) {
+  PipeLedger ledger;
+  RelayRig rig{{std::chrono::hours(1), RelayCopy::Splice, ledger.admission()}};
+  auto counts = rig.startRelay();
+  auto heard = rig.spawn(pingPong(rig.clientPeer, rig.upstreamPeer, 3));
+  rig.io.run();
+  EXPECT_EQ(heard.get(), "pongpongpong");
+  const auto relayed = counts.get();
+  EXPECT_EQ(relayed.clientToUpstream, 12u);
+  EXPECT_EQ(relayed.upstreamToClient, 12u);
+  EXPECT_EQ(ledger.asked, 0);
 }
 
 TEST(RelayPipes, APipeRefusedLeavesTheBufferedCopyWithEveryByte) {

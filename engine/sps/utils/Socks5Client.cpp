@@ -1,17 +1,16 @@
 #include "utils/Socks5Client.h"
 
 #include "struct/Socks5.h"
-#include "utils/Deadline.h"
 #include "utils/AwaitTuple.h"
+#include "utils/SocketDeadline.h"
+#include "utils/ImmediateIo.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/connect.hpp>
-#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <boost/asio/write.hpp>
 
 #include <charconv>
 
@@ -35,10 +34,16 @@ std::string readFault(const boost::system::error_code& ec, std::string_view step
   return "upstream " + std::string(step) + " failed: " + ec.message();
 }
 
+// Sends one message whole: mostly the socket takes it at once.
+asio::awaitable<boost::system::error_code> sendMessage(tcp::socket& socket, std::string_view message) {
+  std::uint64_t sent = 0;
+  co_return co_await sendAll(socket, message, sent);
+}
+
 // Sends one message and reads the fixed two-byte answer of the greeting or the login.
 asio::awaitable<std::string> exchangeTwoBytes(tcp::socket& socket, std::string_view message, std::string& answer,
                                               std::string_view step) {
-  auto [writeError, written] = co_await asio::async_write(socket, asio::buffer(message), kNoThrow);
+  const auto writeError = co_await sendMessage(socket, message);
   if (writeError) co_return readFault(writeError, step);
   answer.resize(2);
   auto [readError, got] = co_await asio::async_read(socket, asio::buffer(answer), kNoThrow);
@@ -70,7 +75,7 @@ asio::awaitable<std::string> negotiateMethod(tcp::socket& socket, const std::str
 asio::awaitable<std::string> requestConnect(tcp::socket& socket, const HostPort& target, std::string& leftover) {
   const auto request = socks5ConnectRequest(target.host, target.port);
   if (!request) co_return "upstream connect failed: invalid target address";
-  auto [writeError, written] = co_await asio::async_write(socket, asio::buffer(*request), kNoThrow);
+  const auto writeError = co_await sendMessage(socket, *request);
   if (writeError) co_return readFault(writeError, "connect");
   std::string reply(kReplyLimit, '\0');
   std::size_t have = 0;
@@ -89,30 +94,21 @@ asio::awaitable<std::string> requestConnect(tcp::socket& socket, const HostPort&
   }
 }
 
-// Dial and login; empty on success, else the fault.
-asio::awaitable<std::string> logInOn(tcp::socket& socket, HostPort server, std::string user, std::string password) {
-  const auto dialError = co_await dialHostPort(socket, server);
-  if (dialError) co_return "upstream dial failed: " + dialError.message();
+// Dial, login and CONNECT on socket, which the dial holds on success. A step the deadline ended
+// fails with the error that ended it; the caller tells it apart by the deadline.
+asio::awaitable<Socks5Dial> handshake(tcp::socket& socket, const SocketDeadline& deadline, HostPort server,
+                                      HostPort target, std::string user, std::string password) {
+  const auto dialError = co_await dialHostPort(socket, server, &deadline);
+  if (dialError) co_return failure("upstream dial failed: " + dialError.message());
   boost::system::error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);
-  co_return co_await negotiateMethod(socket, user, password);
-}
-
-// CONNECT on a logged-in socket, which the dial holds on success.
-asio::awaitable<Socks5Dial> connectOn(tcp::socket& socket, HostPort target) {
+  const auto loginFault = co_await negotiateMethod(socket, user, password);
+  if (!loginFault.empty()) co_return failure(loginFault);
   Socks5Dial dial;
   const auto connectFault = co_await requestConnect(socket, target, dial.leftover);
   if (!connectFault.empty()) co_return failure(connectFault);
   dial.socket.emplace(std::move(socket));
   co_return dial;
-}
-
-asio::awaitable<Socks5Dial> handshake(HostPort server, HostPort target, std::string user, std::string password) {
-  const auto executor = co_await asio::this_coro::executor;
-  tcp::socket socket(executor);
-  const auto loginFault = co_await logInOn(socket, server, std::move(user), std::move(password));
-  if (!loginFault.empty()) co_return failure(loginFault);
-  co_return co_await connectOn(socket, target);
 }
 
 // What is wrong with the server's address or the credentials, before anything is dialled.
@@ -126,7 +122,8 @@ std::string loginArgumentFault(const std::string& server, const std::optional<Ho
 
 }  // namespace
 
-boost::asio::awaitable<boost::system::error_code> dialHostPort(boost::asio::ip::tcp::socket& socket, const HostPort& server) {
+boost::asio::awaitable<boost::system::error_code> dialHostPort(boost::asio::ip::tcp::socket& socket, const HostPort& server,
+                                                               const SocketDeadline* deadline) {
   boost::system::error_code ec;
   const auto literal = asio::ip::make_address(server.host, ec);
   if (!ec) {
@@ -134,8 +131,11 @@ boost::asio::awaitable<boost::system::error_code> dialHostPort(boost::asio::ip::
     co_return connectError;
   }
   tcp::resolver resolver(socket.get_executor());
+  if (deadline) deadline->watch(&resolver);
   auto [resolveError, endpoints] = co_await resolver.async_resolve(server.host, std::to_string(server.port), kNoThrow);
+  if (deadline) deadline->watch(nullptr);
   if (resolveError) co_return resolveError;
+  if (deadline && deadline->expired()) co_return asio::error::operation_aborted;
   auto [connectError, endpoint] = co_await asio::async_connect(socket, endpoints, kNoThrow);
   co_return connectError;
 }
@@ -159,7 +159,6 @@ std::optional<HostPort> splitHostPort(std::string_view address) {
 
 asio::awaitable<Socks5Dial> socks5Connect(std::string server, std::string user, std::string password,
                                           std::string target, std::chrono::steady_clock::duration deadline) {
-  using namespace asio::experimental::awaitable_operators;
   const auto serverAddress = splitHostPort(server);
   if (!serverAddress || serverAddress->host.empty()) co_return failure("upstream dial failed: invalid address " + server);
   const auto targetAddress = splitHostPort(target);
@@ -167,31 +166,12 @@ asio::awaitable<Socks5Dial> socks5Connect(std::string server, std::string user, 
   if (auto fault = loginArgumentFault(server, serverAddress, user, password); !fault.empty()) {
     co_return failure(std::move(fault));
   }
-  auto outcome = co_await (handshake(*serverAddress, *targetAddress, std::move(user), std::move(password)) ||
-                           expireAfter(deadline));
-  if (outcome.index() == 1) co_return failure("upstream timed out");
-  co_return std::move(std::get<0>(outcome));
-}
-
-asio::awaitable<std::string> socks5Login(tcp::socket& socket, std::string server, std::string user,
-                                         std::string password, std::chrono::steady_clock::duration deadline) {
-  using namespace asio::experimental::awaitable_operators;
-  const auto serverAddress = splitHostPort(server);
-  if (auto fault = loginArgumentFault(server, serverAddress, user, password); !fault.empty()) co_return fault;
-  auto outcome = co_await (logInOn(socket, *serverAddress, std::move(user), std::move(password)) ||
-                           expireAfter(deadline));
-  if (outcome.index() == 1) co_return "upstream timed out";
-  co_return std::move(std::get<0>(outcome));
-}
-
-asio::awaitable<Socks5Dial> socks5Request(tcp::socket socket, std::string target,
-                                          std::chrono::steady_clock::duration deadline) {
-  using namespace asio::experimental::awaitable_operators;
-  const auto targetAddress = splitHostPort(target);
-  if (!targetAddress) co_return failure("upstream connect failed: invalid target address " + target);
-  auto outcome = co_await (connectOn(socket, *targetAddress) || expireAfter(deadline));
-  if (outcome.index() == 1) co_return failure("upstream timed out");
-  co_return std::move(std::get<0>(outcome));
+  tcp::socket socket(co_await asio::this_coro::executor);
+  // Closed when the deadline passes: whichever step comes next fails too.
+  const SocketDeadline guard(socket, deadline, SocketDeadline::OnExpiry::Close);
+  auto dial = co_await handshake(socket, guard, *serverAddress, *targetAddress, std::move(user), std::move(password));
+  if (guard.expired()) co_return failure("upstream timed out");
+  co_return dial;
 }
 
 }  // namespace engine::sps

@@ -1,6 +1,7 @@
 #pragma once
 // Client of an upstream SOCKS5 server with user-name login: dial, greet, log in, CONNECT.
-// Every step runs under one deadline; errors come back as readable text for the refusal.
+// Every step runs under one deadline; errors come back as readable text for the refusal. The
+// messages go out as the socket takes them, without a queued write each.
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
@@ -24,15 +25,6 @@ boost::asio::awaitable<Socks5Dial> socks5Connect(std::string server, std::string
                                                  std::string target,
                                                  std::chrono::steady_clock::duration deadline = kUpstreamDeadline);
 
-// The two halves of socks5Connect, for a login made before the target is known: dial and log in
-// on socket (which may be closed meanwhile to abandon it), empty on success, else the fault;
-// then CONNECT through it.
-boost::asio::awaitable<std::string> socks5Login(boost::asio::ip::tcp::socket& socket, std::string server,
-                                                std::string user, std::string password,
-                                                std::chrono::steady_clock::duration deadline = kUpstreamDeadline);
-boost::asio::awaitable<Socks5Dial> socks5Request(boost::asio::ip::tcp::socket socket, std::string target,
-                                                 std::chrono::steady_clock::duration deadline = kUpstreamDeadline);
-
 // Splits "host:port" / "[v6]:port"; nullopt when the port is missing or not 1..65535.
 struct HostPort {
   std::string host;
@@ -40,9 +32,13 @@ struct HostPort {
 };
 std::optional<HostPort> splitHostPort(std::string_view address);
 
+class SocketDeadline;
+
 // Connects the socket to host:port. An IP literal is dialled as it is: the resolver runs on a
-// thread of its own, and the hand-over costs every connection a round of latency.
+// thread of its own, and the hand-over costs every connection a round of latency. A name's
+// lookup ends with the deadline, when one is given.
 boost::asio::awaitable<boost::system::error_code> dialHostPort(boost::asio::ip::tcp::socket& socket,
-                                                               const HostPort& server);
+                                                               const HostPort& server,
+                                                               const SocketDeadline* deadline = nullptr);
 
 }  // namespace engine::sps

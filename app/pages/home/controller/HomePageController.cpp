@@ -112,6 +112,13 @@ void HomePageController::onInit() {
   settingViewModel.adsApiDomainController.set(stores_.config().getAdsApiDomain());
   settingViewModel.adsApiKeyController.set(stores_.config().getAdsApiKey());
   const auto engineAccess = registry().find<EngineApiAccess>();
+  // Without LAN sharing the link names loopback: the device's address would not answer.
+  searchViewModel.setDeviceAddress([this]() -> std::optional<std::string> {
+    const auto access = registry().find<EngineApiAccess>();
+    const auto found = getDeviceIP().address;
+    if (!access || !access->lanSharing() || !found || found->isEmpty()) return std::nullopt;
+    return found->toStdString();
+  });
   searchViewModel.setEngineApiPort([this] {
     const auto access = registry().find<EngineApiAccess>();
     return access ? access->apiPort() : 0;

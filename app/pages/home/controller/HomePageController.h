@@ -299,6 +299,9 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   std::string boundPortAddresses() const;
   // The address the local ports are reached at: deviceIp, or 127.0.0.1 when it is empty.
   std::string localProxyHost() const;
+  // The address the API page's links name: deviceIp while LAN sharing is on, else 127.0.0.1
+  // (the extraction endpoints then answer loopback callers only).
+  std::string apiLinkHost();
   void updatePortForwardListBindIp(const std::vector<TodayListModel>& loaded);
   // Restores the stored bindings once the used list (every used IP of the reply) arrived.
   void setLastPortsSession(const std::vector<UsedListModel>& usedList, std::function<void()> finished = {});

@@ -11,6 +11,7 @@
 #include "pages/home/controller/EngineReply.h"
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/controller/UnixTime.h"
+#include "plugin/EngineApiAccess.h"
 #include "plugin/S5ProxyPlugin.h"
 #include "utils/ClipboardUtil.h"
 #include "utils/Logger.h"
@@ -238,6 +239,11 @@ void HomePageController::freeAllPort() {
 // Without a LAN address ":30000" would reach nothing; the loopback address reaches the port
 // from this machine.
 std::string HomePageController::localProxyHost() const { return deviceIp().empty() ? "127.0.0.1" : deviceIp(); }
+
+std::string HomePageController::apiLinkHost() {
+  const auto access = registry().find<EngineApiAccess>();
+  return access && access->lanSharing() ? localProxyHost() : "127.0.0.1";
+}
 
 std::string HomePageController::boundPortAddresses() const {
   std::string text;

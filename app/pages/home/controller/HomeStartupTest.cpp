@@ -2,6 +2,7 @@
 
 #include "pages/home/controller/HomeControllerFixture.h"
 #include "pages/home/controller/RefreshTimer.h"
+#include "utils/Macro.h"
 
 namespace app {
 namespace {
@@ -52,6 +53,25 @@ TEST_F(HomeStartupTest, AnEmptyStoreStartsWithTheDefaultsAndTheLoginDialog) {
   }
   // The loop waits for the engine's first records.
   EXPECT_TRUE(waitFor([&] { return channel_.count("ApiRecord") == 1; }));
+}
+
+// The extraction endpoints answer the device's own address only with LAN sharing on: until
+// then the API page's links name loopback, and a link copied from it works.
+TEST_F(HomeStartupTest, TheApiLinksNameTheDeviceOnlyWithLanSharing) {
+  controller().onInit();
+  auto& c = controller();
+  const std::string api = ":" + std::to_string(engine_.apiPort()) + "/v1/ips?";
+  EXPECT_EQ(c.apiLinkHost(), "127.0.0.1");
+  EXPECT_TRUE(c.searchViewModel.apiUrlController().starts_with("http://127.0.0.1" + api))
+      << c.searchViewModel.apiUrlController();
+  engine_.setLanSharing(true);
+  c.deviceIp.set("192.168.7.20");
+  c.searchViewModel.updateApiURL();
+  EXPECT_EQ(c.apiLinkHost(), "192.168.7.20");
+  const auto device = getDeviceIP().address;
+  const std::string named = device && !device->isEmpty() ? device->toStdString() : "127.0.0.1";
+  EXPECT_TRUE(c.searchViewModel.apiUrlController().starts_with("http://" + named + api))
+      << c.searchViewModel.apiUrlController();
 }
 
 TEST_F(HomeStartupTest, AStoredSignInStartsTheEngineOnceAndSignsInAgain) {

@@ -33,6 +33,8 @@ class FakeEngineApi : public EngineApiAccess {
   FakeEngineApi();
   QString apiToken() const override { return QStringLiteral("test-token-1234"); }
   int apiPort() const override { return server_.serverPort(); }
+  bool lanSharing() const override { return lanSharing_; }
+  void setLanSharing(bool on) { lanSharing_ = on; }
 
   void script(const std::string& path, Script script) { scripts_[path] = std::move(script); }
   // Calls of the path are recorded and never answered, as by an engine still checking a line.
@@ -48,6 +50,7 @@ class FakeEngineApi : public EngineApiAccess {
   std::map<std::string, Script> scripts_;
   std::set<std::string> heldBack_;
   std::vector<EngineCall> calls_;
+  bool lanSharing_ = false;
 };
 
 // Records the dialogs the controller opens; the insufficient-balance alert keeps its Extract

@@ -2,6 +2,9 @@
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/read.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
 
 #include <array>
@@ -27,6 +30,48 @@ struct EchoSession : std::enable_shared_from_this<EchoSession> {
   }
   tcp::socket socket;
   std::array<char, 4096> buffer{};
+};
+
+constexpr std::size_t kSlowPageBytes = 64 * 1024 * 1024;
+constexpr std::size_t kSlowPiece = 16 * 1024;
+
+struct SlowPageSession : std::enable_shared_from_this<SlowPageSession> {
+  SlowPageSession(tcp::socket s, std::atomic<std::size_t>& closed)
+      : socket(std::move(s)), timer(socket.get_executor()), closedEarly(closed) {}
+
+  void readRequest() {
+    asio::async_read_until(socket, request, "\r\n\r\n", [self = shared_from_this()](boost::system::error_code ec, std::size_t) {
+      if (ec) return;
+      self->head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(kSlowPageBytes) +
+                   "\r\n\r\n";
+      asio::async_write(self->socket, asio::buffer(self->head), [self](boost::system::error_code writeError, std::size_t) {
+        if (!writeError) self->sendPiece();
+      });
+    });
+  }
+  void sendPiece() {
+    if (sent == kSlowPageBytes) return;
+    timer.expires_after(std::chrono::milliseconds(100));
+    timer.async_wait([self = shared_from_this()](boost::system::error_code ec) {
+      if (ec) return;
+      asio::async_write(self->socket, asio::buffer(self->piece), [self](boost::system::error_code writeError, std::size_t n) {
+        self->sent += n;
+        if (writeError) {
+          ++self->closedEarly;
+          return;
+        }
+        self->sendPiece();
+      });
+    });
+  }
+
+  tcp::socket socket;
+  asio::steady_timer timer;
+  std::atomic<std::size_t>& closedEarly;
+  asio::streambuf request;
+  std::string head;
+  std::string piece = std::string(kSlowPiece, 'x');
+  std::size_t sent = 0;
 };
 
 }  // namespace
@@ -71,6 +116,14 @@ void EchoServer::onAccepted(tcp::socket socket) { std::make_shared<EchoSession>(
 SilentServer::SilentServer(const std::string& address, std::uint16_t port) : LoopbackPeer(address, port) { start(); }
 
 void SilentServer::onAccepted(tcp::socket socket) { held_.push_back(std::move(socket)); }
+
+SlowPageServer::SlowPageServer(const std::string& address, std::uint16_t port) : LoopbackPeer(address, port) {
+  start();
+}
+
+void SlowPageServer::onAccepted(tcp::socket socket) {
+  std::make_shared<SlowPageSession>(std::move(socket), closedEarly_)->readRequest();
+}
 
 void SilentServer::release() {
   std::promise<void> done;

@@ -61,4 +61,17 @@ class SilentServer : public LoopbackPeer {
   std::list<boost::asio::ip::tcp::socket> held_;
 };
 
+// Answers every request 200 with a page of 64 MiB that it sends 16 KiB at a time, 100 ms
+// apart, until the client closes; counts the connections the client closed before the end.
+class SlowPageServer : public LoopbackPeer {
+ public:
+  explicit SlowPageServer(const std::string& address = "127.0.0.1", std::uint16_t port = 0);
+  ~SlowPageServer() override { stop(); }
+  std::size_t closedEarly() const { return closedEarly_.load(); }
+
+ private:
+  void onAccepted(boost::asio::ip::tcp::socket socket) override;
+  std::atomic<std::size_t> closedEarly_{0};
+};
+
 }  // namespace engine::testing

@@ -38,7 +38,17 @@ std::string extractionUserName(const sandbox::SandboxLine& line) {
          "-21600-" + line.ip + "-1";
 }
 
-ExtractionHarness::ExtractionHarness(ExtractionOptions options) {
+namespace {
+
+EngineSettings engineSettingsFor(const ExtractionOptions& options) {
+  EngineSettings settings;
+  settings.lanSharing = options.lanSharing;
+  return settings;
+}
+
+}  // namespace
+
+ExtractionHarness::ExtractionHarness(ExtractionOptions options) : engine_(engineSettingsFor(options)) {
   // The probe host is an address of this process only, so parallel tests never share it.
   probeHost_ = processLoopbackAddress(1);
   const std::string& probeHost = probeHost_;
@@ -92,10 +102,11 @@ ExtractionHarness::~ExtractionHarness() { engine_.shutdown(); }
 
 int ExtractionHarness::rangeSize() { return kPortRange; }
 
-RawReply ExtractionHarness::get(const std::string& target, const std::string& extraHeaders) {
+RawReply ExtractionHarness::get(const std::string& target, const std::string& extraHeaders,
+                               const std::string& address) {
   const bool namesHost = extraHeaders.find("Host:") != std::string::npos;
-  const std::string host = namesHost ? std::string() : "Host: 127.0.0.1:" + std::to_string(apiPort_) + "\r\n";
-  return rawExchange("127.0.0.1", apiPort_,
+  const std::string host = namesHost ? std::string() : "Host: " + address + ":" + std::to_string(apiPort_) + "\r\n";
+  return rawExchange(address, apiPort_,
                      "GET " + target + " HTTP/1.1\r\n" + host + extraHeaders + "Connection: close\r\n\r\n");
 }
 

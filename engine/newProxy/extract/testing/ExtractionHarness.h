@@ -27,6 +27,7 @@ struct ExtractionOptions {
   bool startEngine = true;
   // Another listener holds the range's last port when the engine starts.
   bool holdLastPort = false;
+  bool lanSharing = false;
 };
 
 class ExtractionHarness {
@@ -51,8 +52,9 @@ class ExtractionHarness {
   // The environment an engine of another process needs to check lines like this one.
   std::string probeHost() const { return probeHost_; }
 
-  // A GET of the API port with Host 127.0.0.1:API unless headers name another Host.
-  RawReply get(const std::string& target, const std::string& extraHeaders = {});
+  // A GET of the API port at address with Host address:API unless headers name another Host.
+  RawReply get(const std::string& target, const std::string& extraHeaders = {},
+               const std::string& address = "127.0.0.1");
   std::string apiUrl(const std::string& target) const;
 
   std::vector<sandbox::SandboxRecord> records(const std::string& path) const;
@@ -74,7 +76,7 @@ class ExtractionHarness {
   std::unique_ptr<sandbox::ExitServer> exit_;
   std::unique_ptr<sandbox::SandboxApi> service_;
   LoopbackHttpTarget target_;
-  Engine engine_{EngineSettings{}};
+  Engine engine_;
   std::uint16_t apiPort_ = 0;
   int firstPort_ = 0;
 };

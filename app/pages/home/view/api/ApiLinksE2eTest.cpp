@@ -56,9 +56,6 @@ class ApiLinksE2eTest : public testing::HomeEngineFixture {
     // The restore of stored bindings frees ports once the static used list has arrived: let it
     // pass before the links bind any.
     EXPECT_TRUE(waitFor([&] { return !records("/api/static_used").empty() && !home.isStaticUsedListLoading(); }, 30000));
-    // The links name the machine's address; loopback stands in for it here.
-    home.searchViewModel.setDeviceAddress([] { return std::optional<std::string>("127.0.0.1"); });
-    home.deviceIp.set("127.0.0.1");
     return home;
   }
 
@@ -153,7 +150,7 @@ class TodayListLinksE2eTest : public ApiLinksE2eTest {
     ASSERT_EQ(today_.size(), 3u);
   }
   std::string link(HomePageController& home, const TodayListApiFilterValues& values) {
-    return todayListApiLink({home.deviceIp(), home.searchViewModel.apiPort()}, values,
+    return todayListApiLink({home.apiLinkHost(), home.searchViewModel.apiPort()}, values,
                             home.settingViewModel.beginPortController());
   }
 

@@ -79,10 +79,8 @@ class HomeApiPageTest : public HomeWindowFixture, public ::testing::WithParamInt
     QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {}, row.center());
     EXPECT_FALSE(list->isVisible());
   }
-  std::string origin() {
-    const std::string device = home().deviceIp().empty() ? "127.0.0.1" : home().deviceIp();
-    return "http://" + device + ":" + std::to_string(apiPort_);
-  }
+  // LAN sharing is off: the links name loopback, whatever the device's own address.
+  std::string origin() { return "http://127.0.0.1:" + std::to_string(apiPort_); }
 
   std::size_t today_ = 0;
 };
@@ -143,8 +141,7 @@ TEST_P(HomeApiPageTest, TheRandomProxyLinkFollowsTheSharedFilterAndCopiesWhatWas
   const std::string link = home().searchViewModel.apiUrlController();
   EXPECT_NE(link.find("city=Rancho%20Santa%20Margarita%20%26%20Dove%20Canyon&"), std::string::npos) << link;
   EXPECT_NE(link.find("&isp=AT%26T&"), std::string::npos) << link;
-  EXPECT_TRUE(link.starts_with("http://")) << link;
-  EXPECT_NE(link.find(":" + std::to_string(apiPort_) + "/v1/ips?"), std::string::npos) << "the engine's real API port";
+  EXPECT_TRUE(link.starts_with(origin() + "/v1/ips?")) << link << ": loopback and the engine's real API port";
   EXPECT_EQ(view->urlText()->text().toStdString(), link);
   tap(view->switchButton(1));
   tap(view->switchButton(6));

@@ -128,8 +128,7 @@ QWidget* HomeRightApiView::exampleBox() {
 
 void HomeRightApiView::showExample() {
   if (!example_) return;
-  const std::string& device = context_.home.deviceIp();
-  const ApiLinkBase base{device.empty() ? std::string("127.0.0.1") : device, context_.home.searchViewModel.apiPort()};
+  const ApiLinkBase base{context_.home.apiLinkHost(), context_.home.searchViewModel.apiPort()};
   std::vector<bool> on;
   for (const auto& flag : switches_) on.push_back(flag());
   QString html = segmentsHtml(randomApiExampleSegments(base, context_.home.searchViewModel.lastApiValues,

@@ -93,9 +93,7 @@ void HomeTodayListApiLinkView::watchValues(std::function<void()> changed) {
 }
 
 ApiLinkBase HomeTodayListApiLinkView::linkBase() const {
-  // Without an address of its own the machine still reaches its engine on loopback.
-  const std::string& device = context_.home.deviceIp();
-  return {device.empty() ? std::string("127.0.0.1") : device, context_.home.searchViewModel.apiPort()};
+  return {context_.home.apiLinkHost(), context_.home.searchViewModel.apiPort()};
 }
 
 std::string HomeTodayListApiLinkView::link() const { return todayListApiLink(linkBase(), values_, urlFallbackPort_); }

@@ -1,5 +1,6 @@
-// The port's upstream is dialled and greeted as soon as a client connection is accepted, and
-// closed at once when the client goes away before using it.
+// The port's upstream is dialled only once the client's request has named a target: a
+// connection that carries nothing (a port probe, a refused protocol, a browser's pre-connection,
+// a client that closes at once) costs the upstream no connection and no login.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -33,6 +34,11 @@ class WatchedUpstream {
   }
   int port() const { return port_; }
 
+  // True when no connection waits to be accepted.
+  bool nothingDialled() {
+    pollfd waiting{listener_, POLLIN, 0};
+    return ::poll(&waiting, 1, 0) == 0;
+  }
   // The first bytes of the next connection, within the timeout; empty when none came.
   std::string firstBytes(int timeoutMs = 5000) {
     pollfd waiting{listener_, POLLIN, 0};
@@ -44,12 +50,6 @@ class WatchedUpstream {
     const ssize_t got = ::recv(peer_, bytes, sizeof bytes, 0);
     return got > 0 ? std::string(bytes, static_cast<std::size_t>(got)) : std::string();
   }
-  // True when the engine closes that connection within the timeout.
-  bool closedByEngine(int timeoutMs = 5000) {
-    pollfd readable{peer_, POLLIN, 0};
-    char byte = 0;
-    return ::poll(&readable, 1, timeoutMs) > 0 && ::recv(peer_, &byte, 1, 0) <= 0;
-  }
 
  private:
   int listener_;
@@ -57,7 +57,7 @@ class WatchedUpstream {
   int peer_ = -1;
 };
 
-class EarlyUpstreamDial : public ::testing::Test {
+class UpstreamDial : public ::testing::Test {
  protected:
   void SetUp() override {
     range = freePortRange(1);
@@ -73,24 +73,29 @@ class EarlyUpstreamDial : public ::testing::Test {
   int range = 0;
 };
 
-TEST_F(EarlyUpstreamDial, IsGreetedBeforeTheClientSaysAWordAndClosedWhenTheClientLeaves) {
+TEST_F(UpstreamDial, NothingIsDialledForAClientThatLeavesBeforeItsRequest) {
   struct Case {
     const char* name;
-    std::string clientSends;  // then the client closes
+    std::string clientSends;  // then the client closes its side
   };
   const Case cases[] = {
       {"silent client", ""},
       {"broken greeting", fromHex("04010050")},
       {"greeting only", fromHex("050100")},
+      {"greeting and half a request", fromHex("050100") + fromHex("05010001")},
+      {"HTTP head cut short", "CONNECT 127.0.0.1:443 HTTP/1.1\r\n"},
   };
   for (const Case& c : cases) {
-    auto client = std::make_unique<RawClient>(range);
-    // The greeting offers the login only: the upstream is never asked to take no credentials.
-    EXPECT_EQ(hexBytes(upstream.firstBytes()), "050102") << c.name;
-    if (!c.clientSends.empty()) client->send(c.clientSends);
-    client.reset();
-    EXPECT_TRUE(upstream.closedByEngine()) << c.name;
+    RawClient client(range);
+    if (!c.clientSends.empty()) client.send(c.clientSends);
+    client.shutdownWrite();
+    client.receiveAll();  // the engine is done with the connection once it closes its side
+    EXPECT_TRUE(upstream.nothingDialled()) << c.name;
   }
+  // A request that names its target dials the upstream, with the login offered.
+  RawClient client(range);
+  client.send(fromHex("050100") + socks5ConnectRequestBytes(80));
+  EXPECT_EQ(hexBytes(upstream.firstBytes()), "050102");
 }
 
 }  // namespace

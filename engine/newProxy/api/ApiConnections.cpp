@@ -1,0 +1,113 @@
+#include "ApiConnections.h"
+
+#include <boost/asio/post.hpp>
+
+#include <utility>
+
+namespace engine::api {
+
+// What the connection's executor alone touches: the eviction is posted there, so it never
+// closes a connection that has left, nor one that has moved on to serving a request.
+struct ApiConnections::Closer {
+  std::function<void()> close;  // emptied when the connection leaves
+  bool waiting = false;
+  bool evicted = false;
+};
+
+ApiConnections::Member::Member(ApiConnections& owner, std::uint64_t id, std::shared_ptr<Closer> closer)
+    : owner_(owner), id_(id), closer_(std::move(closer)) {}
+
+ApiConnections::Member::~Member() {
+  closer_->close = nullptr;
+  owner_.leave(id_);
+}
+
+void ApiConnections::Member::waiting() {
+  closer_->waiting = true;
+  owner_.setWaiting(id_, true);
+}
+
+void ApiConnections::Member::serving() {
+  closer_->waiting = false;
+  owner_.setWaiting(id_, false);
+}
+
+bool ApiConnections::Member::trust() { return owner_.trust(id_); }
+
+bool ApiConnections::Member::evicted() const { return closer_->evicted; }
+
+ApiConnections::ApiConnections(std::size_t trustedPlaces) : trustedPlaces_(trustedPlaces) {}
+
+std::unique_ptr<ApiConnections::Member> ApiConnections::join(boost::asio::any_io_executor executor,
+                                                             std::function<void()> close,
+                                                             std::optional<CallerAdmission::Ticket> ticket) {
+  auto closer = std::make_shared<Closer>();
+  closer->close = std::move(close);
+  std::lock_guard lock(mu_);
+  const std::uint64_t id = nextId_++;
+  entries_.emplace(id, Entry{std::move(executor), closer, std::move(ticket), std::nullopt, false, false});
+  return std::make_unique<Member>(*this, id, std::move(closer));
+}
+
+bool ApiConnections::evictLongestWaiting() {
+  std::optional<CallerAdmission::Ticket> freed;
+  boost::asio::any_io_executor executor;
+  std::shared_ptr<Closer> closer;
+  {
+    std::lock_guard lock(mu_);
+    Entry* longest = nullptr;
+    for (auto& [id, entry] : entries_) {
+      if (entry.trusted || entry.evicted || !entry.waitingSince) continue;
+      if (longest == nullptr || *entry.waitingSince < *longest->waitingSince) longest = &entry;
+    }
+    if (longest == nullptr) return false;
+    longest->evicted = true;
+    freed = std::move(longest->ticket);
+    longest->ticket.reset();
+    executor = longest->executor;
+    closer = longest->closer;
+  }
+  // The place is free from here on; the connection itself closes on its own thread.
+  freed.reset();
+  boost::asio::post(executor, [closer] {
+    closer->evicted = true;
+    if (closer->waiting && closer->close) closer->close();
+  });
+  return true;
+}
+
+void ApiConnections::setWaiting(std::uint64_t id, bool waiting) {
+  std::lock_guard lock(mu_);
+  const auto it = entries_.find(id);
+  if (it == entries_.end()) return;
+  if (waiting) it->second.waitingSince = std::chrono::steady_clock::now();
+  else it->second.waitingSince.reset();
+}
+
+bool ApiConnections::trust(std::uint64_t id) {
+  std::optional<CallerAdmission::Ticket> freed;
+  std::lock_guard lock(mu_);
+  const auto it = entries_.find(id);
+  if (it == entries_.end() || it->second.evicted) return false;
+  Entry& entry = it->second;
+  if (entry.trusted) return true;
+  if (trusted_ >= trustedPlaces_) return false;
+  entry.trusted = true;
+  ++trusted_;
+  // Declared before the lock: released after it, outside the register's lock.
+  freed = std::move(entry.ticket);
+  entry.ticket.reset();
+  return true;
+}
+
+void ApiConnections::leave(std::uint64_t id) {
+  std::optional<CallerAdmission::Ticket> freed;
+  std::lock_guard lock(mu_);
+  const auto it = entries_.find(id);
+  if (it == entries_.end()) return;
+  if (it->second.trusted) --trusted_;
+  freed = std::move(it->second.ticket);
+  entries_.erase(it);
+}
+
+}  // namespace engine::api
