@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 
 #include "newProxy/ApiToken.h"
 #include "newProxy/ConnectionSummary.h"
@@ -105,6 +106,7 @@ std::optional<EngineError> Engine::startLocked(const StartParams& params) {
     listeners_ = std::make_unique<ProxyListeners>(*context_);
     InitSocks(*listeners_, state_, startPort, portNum);
   }
+  state_.setPortRange({startPort, static_cast<int>(std::min<long long>(static_cast<long long>(startPort) + portNum - 1, 65535))});
   running_ = true;
   return std::nullopt;
 }
@@ -160,15 +162,34 @@ PortRangeChange Engine::changePortRange(int startPort, int portNum) {
   }
   const int last = static_cast<int>(std::min<long long>(static_cast<long long>(startPort) + portNum - 1, 65535));
   PrintInfo(state_, {"---ChangePortRange ", std::to_string(startPort), std::to_string(last)});
-  // Bindings first, so a leaving port relays nothing new while its listener closes.
-  state_.removeSessionsOutside(startPort, last);
+  // The new range listens whole before anything of the old one goes: a range with a port
+  // that cannot listen is refused and leaves every listener and binding as it was.
+  const std::set<int> listening = state_.listeningPorts.snapshot();
+  std::set<int> withoutEntry;
+  for (int port = startPort; port <= last; ++port) {
+    if (!state_.lookupSession(port)) withoutEntry.insert(port);
+  }
   // listeners_ changes only under lifecycleMu_, which this holds; listenersMu_ is left free
   // while the I/O threads close the listeners, since they may wait for it themselves.
-  change.closed = listeners_->closeOutside(startPort, last);
   {
     std::lock_guard listenersLock(listenersMu_);
     change.unusable = InitSocks(*listeners_, state_, startPort, portNum);
   }
+  if (!change.unusable.empty()) {
+    std::set<int> opened;
+    for (int port = startPort; port <= last; ++port) {
+      if (listening.count(port) == 0 && state_.listeningPorts.contains(port)) opened.insert(port);
+    }
+    listeners_->close(opened);
+    for (const int port : withoutEntry) state_.removeSession(port);
+    logLine("port range " + std::to_string(startPort) + "-" + std::to_string(last) +
+            " refused: not every port can listen");
+    return change;
+  }
+  // Bindings first, so a leaving port relays nothing new while its listener closes.
+  state_.removeSessionsOutside(startPort, last);
+  change.closed = listeners_->closeOutside(startPort, last);
+  state_.setPortRange({startPort, last});
   change.applied = true;
   return change;
 }
@@ -221,7 +242,7 @@ std::string Engine::setPortSession(int port, Session session) {
   return {};
 }
 
-void Engine::freePort(int port) { state_.storeSession(port, Session{}); }
+void Engine::freePort(int port) { state_.freeSession(port); }
 
 std::string Engine::apiToken() const {
   std::lock_guard lock(lifecycleMu_);

@@ -38,11 +38,12 @@ struct EngineError {
 
 // What moving the proxy listeners to a new port range did.
 struct PortRangeChange {
-  // False when the engine is not running (nothing changed; a start brings its own range) or
-  // the range holds no port.
+  // False when nothing changed: the engine is not running (a start brings its own range), the
+  // range holds no port, or a port of it cannot listen.
   bool applied = false;
-  std::vector<int> closed;    // ports outside the range whose listener was closed
-  std::vector<int> unusable;  // ports of the range that cannot listen (another program holds them)
+  std::vector<int> closed;  // ports outside the range whose listener was closed
+  // Ports of the range that cannot listen (another program holds them): the range was refused.
+  std::vector<int> unusable;
 };
 
 class Engine {
@@ -66,7 +67,8 @@ class Engine {
   void stop();
   // Moves the proxy listeners to startPort .. startPort + portNum - 1: every port outside it
   // stops listening and loses its binding (connections already relayed go on), every port of
-  // it listens, and bindings inside it stay. Waits for the I/O threads: never call it on one.
+  // it listens, and bindings inside it stay. A range with a port that cannot listen is
+  // refused and changes nothing. Waits for the I/O threads: never call it on one.
   PortRangeChange changePortRange(int startPort, int portNum);
   // Waits for extraction records, looking once a second; nullopt once cancelled.
   std::optional<std::string> apiRecord();

@@ -64,7 +64,7 @@ extern "C" int ChangePortRange(const char* startPort, size_t startPortLen, const
   if (first < 1 || first > 65535 || count < 1) return QUENBY_RANGE_PARAMS_ERROR;
   engine::Engine& instance = engine::processEngine();
   const engine::PortRangeChange change = instance.changePortRange(first, count);
-  if (!change.applied) return QUENBY_RANGE_NOT_RUNNING;
+  if (!change.applied && change.unusable.empty()) return QUENBY_RANGE_NOT_RUNNING;
   return static_cast<int>(change.unusable.size());
 }
 

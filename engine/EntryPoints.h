@@ -27,14 +27,16 @@ void Restart(const char* user, size_t userLen, const char* password, size_t pass
              size_t sessionLen);
 void Stop(void);
 
-// Results of ChangePortRange below 0; 0 and above count the ports of the range that cannot listen.
+// Results of ChangePortRange below 0; 0 and above count the ports of the range that cannot
+// listen (above 0 the range was refused and nothing changed).
 enum QuenbyPortRangeResult {
   QUENBY_RANGE_PARAMS_ERROR = -1,  // startPort or portNum is not a positive integer, or startPort is above 65535
   QUENBY_RANGE_NOT_RUNNING = -2,   // nothing changed: the engine has not started
 };
 
 // startPort, portNum. Moves the proxy listeners to the new range: ports outside it stop
-// listening and lose their bindings, bindings inside it stay, every port of it listens.
+// listening and lose their bindings, bindings inside it stay, every port of it listens. A
+// range with a port that cannot listen is refused whole.
 int ChangePortRange(const char* startPort, size_t startPortLen, const char* portNum, size_t portNumLen);
 // A newly allocated NUL-terminated JSON text of the extraction records; blocks until there
 // are some. The caller releases it with free(). NULL only once the engine is shutting down.

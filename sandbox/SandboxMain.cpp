@@ -7,8 +7,11 @@
 //                                        and the stand-ins of BitBrowser's and AdsPower's local
 //                                        APIs, on their own ports when free.
 // In both forms the exit answers the engine's probe host itself (QUENBY_ENGINE_PROBE_HOST, else
-// the engine's default), so line checks pass on a machine without internet.
+// the engine's default), over HTTP and HTTPS, so line checks pass on a machine without
+// internet; the full form prints where the host answers direct requests too, for the engine's
+// detection requests that go without a line.
 #include <algorithm>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -39,6 +42,8 @@ constexpr const char* kUsage =
     "  --records-out PATH                 append every API request as a JSON line\n"
     "  --exit-listen HOST:PORT            where the exit listens (default 127.0.0.1:0)\n"
     "  --exit-record FILE                 append every exit login as a JSON line\n"
+    "  --probe-ca-out PATH                where the PEM of the authority behind the probe host's\n"
+    "                                     HTTPS certificate goes (for QUENBY_ENGINE_SERVICE_CA_FILE)\n"
     "  HOST must be a loopback address. The demo account's password is QUENBY_SANDBOX_PASSWORD\n"
     "  (default demo-pass-26); the exit accepts it as the proxy password.\n"
     "\n"
@@ -58,7 +63,7 @@ const std::map<std::string, std::string>& serveFlagValues() {
       {"--resource-listen", "[HOST:]PORT"}, {"--pc-listen", "[HOST:]PORT"},
       {"--resource-tls-listen", "[HOST:]PORT"}, {"--pc-tls-listen", "[HOST:]PORT"},
       {"--tls-cert-out", "PATH"}, {"--records-out", "PATH"},
-      {"--exit-listen", "HOST:PORT"}, {"--exit-record", "FILE"}};
+      {"--exit-listen", "HOST:PORT"}, {"--exit-record", "FILE"}, {"--probe-ca-out", "PATH"}};
   return values;
 }
 
@@ -69,6 +74,7 @@ bool asksForHelp(const std::vector<std::string>& args) {
 struct ServeFlags {
   sandbox::SandboxApiOptions api;
   sandbox::ExitOptions exit;
+  std::string probeAuthorityOut;
   std::string error;
 };
 
@@ -92,9 +98,19 @@ ServeFlags parseServeFlags(const std::vector<std::string>& args) {
       flags.exit.recordFile = args[i + 1];
       continue;
     }
+    if (args[i] == "--probe-ca-out") {
+      flags.probeAuthorityOut = args[i + 1];
+      continue;
+    }
     sandbox::applySandboxApiFlag(flags.api, args[i], args[i + 1], flags.error);
   }
   return flags;
+}
+
+bool writeText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out.flush());
 }
 
 // The exit accepts each sandbox account with its proxy password.
@@ -124,6 +140,10 @@ int serve(const std::vector<std::string>& args) {
     std::cerr << "sandbox: " << exit.error << '\n';
     return 1;
   }
+  if (!flags.probeAuthorityOut.empty() && !writeText(flags.probeAuthorityOut, exit.server->probeAuthorityPem())) {
+    std::cerr << "sandbox: cannot write " << flags.probeAuthorityOut << '\n';
+    return 1;
+  }
   flags.api.exitAddress = exit.server->address();
   auto api = sandbox::SandboxApi::start(std::move(flags.api));
   if (!api.api) {
@@ -137,6 +157,7 @@ int serve(const std::vector<std::string>& args) {
   }
   sandbox::printSandboxApiAddresses(std::cout, *api.api);
   std::cout << "probe host stand-in: " << probeHost << '\n';
+  std::cout << "probe host direct: " << exit.server->directAddress() << '\n';
   std::cout << "bitbrowser api: " << browsers.bitBrowser->baseUrl() << '\n'
             << "adspower api: " << browsers.adsPower->baseUrl() << '\n';
   std::cout << "exit listening on " << exit.server->address() << std::endl;

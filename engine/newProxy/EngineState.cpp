@@ -40,6 +40,7 @@ void EngineState::restart(const std::string& user, const std::string& password, 
 void EngineState::stop(const std::string& placeholderPassword) {
   std::lock_guard sessionsLock(portSessionsMu);
   for (auto& entry : portSessions) entry.second = Session{};
+  ++allPortFrees_;
   std::lock_guard accountLock(accountMu);
   engineAccount.username.clear();
   engineAccount.session.clear();
@@ -63,6 +64,29 @@ void EngineState::storeSession(int port, Session session) {
   portSessions[port] = std::move(session);
 }
 
+void EngineState::freeSession(int port) {
+  std::lock_guard lock(portSessionsMu);
+  portSessions[port] = Session{};
+  ++portFrees_[port];
+}
+
+std::uint64_t EngineState::freesLocked(int port) const {
+  const auto it = portFrees_.find(port);
+  return allPortFrees_ + (it == portFrees_.end() ? 0 : it->second);
+}
+
+std::uint64_t EngineState::freesOf(int port) const {
+  std::lock_guard lock(portSessionsMu);
+  return freesLocked(port);
+}
+
+bool EngineState::storeSessionUnlessFreed(int port, Session session, std::uint64_t frees) {
+  std::lock_guard lock(portSessionsMu);
+  if (freesLocked(port) != frees) return false;
+  portSessions[port] = std::move(session);
+  return true;
+}
+
 void EngineState::addEmptySessionIfMissing(int port) {
   std::lock_guard lock(portSessionsMu);
   portSessions.try_emplace(port);
@@ -76,11 +100,23 @@ void EngineState::removeSession(int port) {
 void EngineState::removeSessionsOutside(int first, int last) {
   std::lock_guard lock(portSessionsMu);
   std::erase_if(portSessions, [&](const auto& entry) { return entry.first < first || entry.first > last; });
+  ++allPortFrees_;
 }
 
 void EngineState::emptyAllSessions() {
   std::lock_guard lock(portSessionsMu);
   for (auto& entry : portSessions) entry.second = Session{};
+  ++allPortFrees_;
+}
+
+void EngineState::setPortRange(PortRange range) {
+  std::lock_guard lock(portRangeMu_);
+  portRange_ = range;
+}
+
+std::optional<EngineState::PortRange> EngineState::portRange() const {
+  std::lock_guard lock(portRangeMu_);
+  return portRange_;
 }
 
 void EngineState::appendForwardRecord(ForwardData record, std::size_t limit) {

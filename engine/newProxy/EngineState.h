@@ -48,6 +48,13 @@ class EngineState {
 
   std::optional<Session> lookupSession(int port) const;
   void storeSession(int port, Session session);
+  // The port's binding ends (its entry stays, unbound).
+  void freeSession(int port);
+  // Counts the frees of the port (those of every port at once included): a binding whose line
+  // is being checked stores its session only while its port has not been freed since.
+  std::uint64_t freesOf(int port) const;
+  // Stores the session unless the port was freed since freesOf answered frees; false then.
+  bool storeSessionUnlessFreed(int port, Session session, std::uint64_t frees);
   // Creates the port's empty entry unless it already has one (a binding made earlier stays).
   void addEmptySessionIfMissing(int port);
   void removeSession(int port);
@@ -55,13 +62,29 @@ class EngineState {
   void removeSessionsOutside(int first, int last);
   void emptyAllSessions();
 
+  // The configured range of proxy ports, both ends included; nullopt before the first start.
+  struct PortRange {
+    int first = 0;
+    int last = 0;
+    bool contains(int port) const { return port >= first && port <= last; }
+  };
+  void setPortRange(PortRange range);
+  std::optional<PortRange> portRange() const;
+
   // Appends; beyond limit the oldest record is dropped (and logged).
   void appendForwardRecord(ForwardData record, std::size_t limit);
   // Takes every record in the order appended, leaving none.
   std::vector<ForwardData> takeForwardRecords();
 
  private:
+  std::uint64_t freesLocked(int port) const;
+
   std::atomic<bool> debug_{false};
+  // Under portSessionsMu.
+  std::map<int, std::uint64_t> portFrees_;
+  std::uint64_t allPortFrees_ = 0;
+  mutable std::mutex portRangeMu_;
+  std::optional<PortRange> portRange_;
 };
 
 std::string trimWhiteSpace(const std::string& text);

@@ -131,11 +131,22 @@ std::string ProxyListeners::ensureListening(int port) {
 }
 
 std::vector<int> ProxyListeners::closeOutside(int first, int last) {
+  const auto ports = closeWhere([first, last](int port) { return port < first || port > last; });
+  if (!ports.empty()) logLine("listeners closed: " + std::to_string(ports.size()) + " ports outside :" +
+                              std::to_string(first) + "-" + std::to_string(last));
+  return ports;
+}
+
+void ProxyListeners::close(const std::set<int>& ports) {
+  closeWhere([&ports](int port) { return ports.count(port) != 0; });
+}
+
+std::vector<int> ProxyListeners::closeWhere(const std::function<bool(int)>& leaves) {
   std::vector<std::pair<int, std::shared_ptr<Listener>>> leaving;
   {
     std::lock_guard lock(mu_);
     for (auto it = claimed_.begin(); it != claimed_.end();) {
-      if (it->first >= first && it->first <= last) {
+      if (!leaves(it->first)) {
         ++it;
         continue;
       }
@@ -161,8 +172,6 @@ std::vector<int> ProxyListeners::closeOutside(int first, int last) {
     ports.push_back(port);
   }
   for (const auto& each : closed) each.wait();
-  if (!ports.empty()) logLine("listeners closed: " + std::to_string(ports.size()) + " ports outside :" +
-                              std::to_string(first) + "-" + std::to_string(last));
   return ports;
 }
 

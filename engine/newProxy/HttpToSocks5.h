@@ -1,9 +1,11 @@
 #pragma once
 // The listeners of the local proxy ports. One registry decides which ports have a listener,
 // so start-up and later bindings never open a second listener for one port.
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,10 +25,13 @@ class ProxyListeners {
   // of them is closed. Connections already accepted go on. Waits for the I/O threads, so it
   // must not run on one of them.
   std::vector<int> closeOutside(int first, int last);
+  // Closes the listeners of these ports, the same way.
+  void close(const std::set<int>& ports);
 
  private:
   struct Listener;
   std::string HttpToSocks5(int port);
+  std::vector<int> closeWhere(const std::function<bool(int)>& leaves);
 
   ProxyContext& context_;
   std::mutex mu_;

@@ -2,6 +2,12 @@
 // sockets as clients.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <set>
 
 #include "EngineFixture.h"
@@ -11,6 +17,27 @@ namespace engine::testing {
 namespace {
 
 bool accepts(int port) { return RawClient(port).connected(); }
+
+// A listener on 127.0.0.1:port that accepts nothing, as another program's would.
+class HeldPort {
+ public:
+  explicit HeldPort(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    listening_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                 ::listen(fd_, 1) == 0;
+  }
+  ~HeldPort() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool listening() const { return listening_; }
+
+ private:
+  int fd_;
+  bool listening_ = false;
+};
 
 class EnginePortRange : public ::testing::Test {
  protected:
@@ -79,12 +106,28 @@ TEST_F(EnginePortRange, AConnectionAcceptedBeforeTheChangeGoesOn) {
   EXPECT_NE(client.receiveAll().find("hello from target"), std::string::npos);
 }
 
-TEST_F(EnginePortRange, PortsAnotherProgramHoldsAreReported) {
-  LoopbackServer other([](int) {});
-  const PortRangeChange change = proxyEngine.changePortRange(other.port(), 1);
-  EXPECT_TRUE(change.applied);
-  EXPECT_EQ(change.unusable, std::vector<int>{other.port()});
-  EXPECT_FALSE(proxyEngine.session(other.port()).has_value());
+TEST_F(EnginePortRange, ARangeWithAPortAnotherProgramHoldsIsRefusedAndChangesNothing) {
+  const Session bound = ispSession(upstream.port);
+  ASSERT_EQ(proxyEngine.setPortSession(base, bound), "");
+  const std::set<int> listening = proxyEngine.state().listeningPorts.snapshot();
+  // The new range: the old range's last two ports, two free ones, and one another program holds.
+  const int held = base + kOldSize + 2;
+  HeldPort other(held);
+  ASSERT_TRUE(other.listening());
+
+  const PortRangeChange change = proxyEngine.changePortRange(base + 2, 5);
+
+  EXPECT_FALSE(change.applied);
+  EXPECT_EQ(change.unusable, std::vector<int>{held});
+  EXPECT_TRUE(change.closed.empty());
+  EXPECT_EQ(proxyEngine.state().listeningPorts.snapshot(), listening);
+  for (int port = base; port < base + kOldSize; ++port) EXPECT_TRUE(accepts(port)) << port;
+  for (int port : {base + kOldSize, base + kOldSize + 1}) {
+    EXPECT_FALSE(accepts(port)) << port << " listens for a refused range";
+    EXPECT_FALSE(proxyEngine.session(port).has_value()) << port;
+  }
+  EXPECT_EQ(proxyEngine.session(base), bound);
+  EXPECT_EQ(fetchThrough(base), "hello from target");
 }
 
 TEST(EnginePortRangeEntryPoint, RefusesARangeThatHoldsNoPortAndChangesNothingBeforeStart) {

@@ -13,7 +13,7 @@
 #include "CipherSettings.h"
 #include "LoopbackListener.h"
 #include "RequestRecorder.h"
-#include "SelfSignedCertificate.h"
+#include "StandInCertificates.h"
 
 namespace sandbox {
 namespace {

@@ -1,6 +1,7 @@
 #include "ExitServer.h"
 
 #include "ExitSession.h"
+#include "ProbeStandIn.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -12,6 +13,7 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace sandbox {
@@ -27,10 +29,13 @@ struct ExitServer::Impl {
   const std::vector<std::string> probeHosts;
   ExitScript script;
   const bool fast;
+  std::optional<ProbeTls> probeTls;
   // One io_context per thread: each relay stays on one thread, connections are dealt round-robin.
   std::vector<std::unique_ptr<asio::io_context>> contexts;
   std::vector<WorkGuard> guards;
   std::optional<tcp::acceptor> acceptor;
+  // The probe hosts as reached without a line.
+  std::optional<tcp::acceptor> directAcceptor;
   std::vector<std::thread> threads;
   std::size_t nextContext = 0;
 
@@ -49,22 +54,33 @@ struct ExitServer::Impl {
     return context;
   }
 
-  asio::awaitable<void> acceptLoop() {
+  using Serve = std::function<asio::awaitable<void>(tcp::socket)>;
+
+  asio::awaitable<void> acceptLoop(tcp::acceptor& listener, Serve serve) {
     for (;;) {
       auto& context = takeNextContext();
-      auto [ec, client] = co_await acceptor->async_accept(context, asio::as_tuple(asio::use_awaitable));
+      auto [ec, client] = co_await listener.async_accept(context, asio::as_tuple(asio::use_awaitable));
       if (ec == asio::error::operation_aborted) co_return;
       if (ec) {
         // Out of descriptors and the like: pause rather than spin, then accept again.
-        asio::steady_timer pause(acceptor->get_executor(), std::chrono::milliseconds(50));
+        asio::steady_timer pause(listener.get_executor(), std::chrono::milliseconds(50));
         co_await pause.async_wait(asio::as_tuple(asio::use_awaitable));
         continue;
       }
       client.set_option(tcp::no_delay(true), ec);
-      asio::co_spawn(context, serveExitClient(std::move(client), accounts, log, probeHosts, script, fast),
-                     asio::detached);
+      asio::co_spawn(context, serve(std::move(client)), asio::detached);
     }
   }
+
+  asio::awaitable<void> serveLine(tcp::socket client) {
+    co_await serveExitClient(std::move(client), accounts, log, probeHosts, probeServer(), script, fast);
+  }
+
+  asio::awaitable<void> serveDirect(tcp::socket client) {
+    co_await serveAsProbeHost(std::move(client), {}, {}, std::nullopt, probeServer());
+  }
+
+  std::shared_ptr<asio::ssl::context> probeServer() const { return probeTls ? probeTls->server : nullptr; }
 
   void stop() {
     guards.clear();
@@ -90,22 +106,41 @@ std::string checkOptions(const ExitOptions& options, asio::ip::address& host) {
   return {};
 }
 
+// A loopback listener on endpoint; the error text when it cannot listen.
+std::string listenOn(tcp::acceptor& acceptor, const tcp::endpoint& endpoint) {
+  boost::system::error_code ec;
+  acceptor.open(endpoint.protocol(), ec);
+  if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (!ec) return {};
+  return "exit cannot listen on " + endpoint.address().to_string() + ":" + std::to_string(endpoint.port()) + ": " +
+         ec.message();
+}
+
 }  // namespace
 
 ExitServer::StartResult ExitServer::start(ExitOptions options) {
   asio::ip::address host;
   if (auto error = checkOptions(options, host); !error.empty()) return {nullptr, error};
   auto impl = std::make_unique<Impl>(options);
-  boost::system::error_code ec;
+  if (!options.probeHosts.empty() && !options.fast) {
+    std::string error;
+    impl->probeTls = makeProbeTls(options.probeHosts, error);
+    if (!impl->probeTls) return {nullptr, "exit: " + error};
+  }
   impl->acceptor.emplace(*impl->contexts.front());
-  const tcp::endpoint endpoint(host, options.port);
-  impl->acceptor->open(endpoint.protocol(), ec);
-  if (!ec) impl->acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
-  if (!ec) impl->acceptor->bind(endpoint, ec);
-  if (!ec) impl->acceptor->listen(asio::socket_base::max_listen_connections, ec);
-  if (ec) return {nullptr, "exit cannot listen on " + endpoint.address().to_string() + ":" +
-                               std::to_string(options.port) + ": " + ec.message()};
-  asio::co_spawn(*impl->contexts.front(), impl->acceptLoop(), asio::detached);
+  if (auto error = listenOn(*impl->acceptor, tcp::endpoint(host, options.port)); !error.empty()) return {nullptr, error};
+  impl->directAcceptor.emplace(*impl->contexts.front());
+  if (auto error = listenOn(*impl->directAcceptor, tcp::endpoint(host, 0)); !error.empty()) return {nullptr, error};
+  Impl& server = *impl;
+  asio::co_spawn(*impl->contexts.front(),
+                 impl->acceptLoop(*impl->acceptor, [&server](tcp::socket client) { return server.serveLine(std::move(client)); }),
+                 asio::detached);
+  asio::co_spawn(*impl->contexts.front(),
+                 impl->acceptLoop(*impl->directAcceptor,
+                                  [&server](tcp::socket client) { return server.serveDirect(std::move(client)); }),
+                 asio::detached);
   for (auto& context : impl->contexts) impl->threads.emplace_back([&context] { context->run(); });
   return {std::unique_ptr<ExitServer>(new ExitServer(std::move(impl))), {}};
 }
@@ -119,6 +154,13 @@ std::uint16_t ExitServer::port() const { return impl_->acceptor->local_endpoint(
 std::string ExitServer::address() const {
   return impl_->acceptor->local_endpoint().address().to_string() + ":" + std::to_string(port());
 }
+
+std::string ExitServer::directAddress() const {
+  const auto endpoint = impl_->directAcceptor->local_endpoint();
+  return endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
+}
+
+std::string ExitServer::probeAuthorityPem() const { return impl_->probeTls ? impl_->probeTls->authorityPem : ""; }
 
 LoginLog& ExitServer::log() { return impl_->log; }
 

@@ -1,7 +1,11 @@
 #pragma once
 // The stand-in for the service's upstream SOCKS5 servers: a loopback SOCKS5 server with
 // RFC 1929 login that accepts the accounts' user-name forms and the direct-connection
-// credentials of taken static IPs, records each login and relays to the real target. It owns its threads (one io_context each); the destructor stops it.
+// credentials of taken static IPs, records each login and relays to the real target. The
+// probe hosts it answers itself (over HTTP, and over TLS with a certificate of its own
+// authority) it also answers on a second loopback port without a line, as the machine's
+// direct requests to them would be. It owns its threads (one io_context each); the destructor
+// stops it.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -47,6 +51,11 @@ class ExitServer {
 
   std::uint16_t port() const;
   std::string address() const;  // "127.0.0.1:PORT"
+  // "127.0.0.1:PORT" where the probe hosts answer direct connections.
+  std::string directAddress() const;
+  // The authority that signed the probe hosts' certificate, as PEM ("" for a fast exit or one
+  // without probe hosts).
+  std::string probeAuthorityPem() const;
   LoginLog& log();
   // Every later accepted login is answered this much later, as by a slow upstream (tests).
   void delayLogins(std::chrono::milliseconds delay);

@@ -1,6 +1,8 @@
 #include "ExitServer.h"
 #include "ProbeStandIn.h"
 
+#include "newProxy/client/Dialer.h"
+#include "newProxy/client/HttpClient.h"
 #include "testing/Loopback.h"
 #include "testing/RunAsync.h"
 #include "utils/Socks5Client.h"
@@ -230,18 +232,34 @@ TEST_F(ExitServerTest, AnswersTheProbeHostItself) {
     EXPECT_EQ(result.response, page + std::to_string(c.body.size()) + "\r\nConnection: close\r\n\r\n" + c.body);
   }
 
-  // A rapid check connects, then closes; a TLS hello is read and left unanswered.
+  // A rapid check connects, then closes.
   auto check = runAsync(io, engine::sps::socks5Connect(exit->address(), kIspUser, "pw-a", "probe.example:443"));
   ASSERT_TRUE(check.socket) << check.error;
   check.socket->close();
-  auto tls = runAsync(io, engine::sps::socks5Connect(exit->address(), kIspUser, "pw-a", "probe.example:443"));
-  ASSERT_TRUE(tls.socket) << tls.error;
-  asio::write(*tls.socket, asio::buffer(std::string("\x16\x03\x01\x00\x05hello", 10)));
-  tls.socket->shutdown(tcp::socket::shutdown_send);
-  EXPECT_EQ(runAsync(io, engine::sps::testing::readToEnd(*tls.socket)), "");
+
+  // Over https the page comes with a certificate of the exit's own authority, which a client
+  // trusts only when told to.
+  const std::string line = "reached through line a1b2 (Texas, US), exit IP 203.0.113.5.\n";
+  engine::client::HttpClientOptions trusting;
+  trusting.extraCaPem = {exit->probeAuthorityPem()};
+  const engine::client::HttpClient throughLine(trusting, engine::client::socks5Dialer(exit->address(), kIspUser, "pw-a"));
+  auto secure = runAsync(io, throughLine.get("https://probe.example/"));
+  ASSERT_TRUE(secure.response) << secure.error;
+  EXPECT_EQ(secure.response->status, 200u);
+  EXPECT_EQ(secure.response->body, "The sandbox exit answered for probe.example: " + line);
+  const engine::client::HttpClient untrusting({}, engine::client::socks5Dialer(exit->address(), kIspUser, "pw-a"));
+  EXPECT_FALSE(runAsync(io, untrusting.get("https://probe.example/")).response);
+
+  // Without a line, on the exit's direct port: the machine's own requests to the probe host.
+  const engine::client::HttpClient direct(trusting, engine::client::standInDialer("probe.example", exit->directAddress()));
+  for (const char* url : {"https://probe.example/", "http://PROBE.example/"}) {
+    auto answered = runAsync(io, direct.get(url));
+    ASSERT_TRUE(answered.response) << url << ": " << answered.error;
+    EXPECT_NE(answered.response->body.find("reached through this machine directly"), std::string::npos) << url;
+  }
 
   const auto logins = exit->log().logins();
-  ASSERT_EQ(logins.size(), std::size(cases) + 2);
+  ASSERT_EQ(logins.size(), std::size(cases) + 3);
   EXPECT_EQ(logins[std::size(cases)].target, "probe.example:443");
   EXPECT_TRUE(logins[std::size(cases)].accepted);
 }

@@ -220,7 +220,8 @@ bool ExitScript::refuses(const ExitUserName& name) const {
 }
 
 asio::awaitable<void> serveExitClient(tcp::socket client, const ExitAccounts& accounts, LoginLog& log,
-                                      const std::vector<std::string>& probeHosts, const ExitScript& script,
+                                      const std::vector<std::string>& probeHosts,
+                                      std::shared_ptr<asio::ssl::context> probeTls, const ExitScript& script,
                                       bool fast) {
   using namespace asio::experimental::awaitable_operators;
   // A client that stalls in the handshake (or a target that never answers) is dropped.
@@ -234,7 +235,7 @@ asio::awaitable<void> serveExitClient(tcp::socket client, const ExitAccounts& ac
     co_return;
   }
   if (!opened->target) {
-    co_await serveAsProbeHost(std::move(client), std::move(opened->pending), opened->host, opened->login);
+    co_await serveAsProbeHost(std::move(client), std::move(opened->pending), opened->host, opened->login, probeTls);
     co_return;
   }
   co_await sps::relay(client, *opened->target, opened->pending);

@@ -1,13 +1,15 @@
 #pragma once
 // One client connection of the exit: SOCKS5 greeting, RFC 1929 login checked against the
 // accounts and their user-name forms, CONNECT, then the relay to the real target, or, for a
-// CONNECT to one of the probe host names, the exit's own stand-in for that host. fast: every
-// CONNECT is answered by the exit itself (ExitOptions::fast).
+// CONNECT to one of the probe host names, the exit's own stand-in for that host (over TLS with
+// probeTls). fast: every CONNECT is answered by the exit itself (ExitOptions::fast).
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -37,6 +39,7 @@ class ExitScript {
 
 boost::asio::awaitable<void> serveExitClient(boost::asio::ip::tcp::socket client, const ExitAccounts& accounts,
                                              LoginLog& log, const std::vector<std::string>& probeHosts,
+                                             std::shared_ptr<boost::asio::ssl::context> probeTls,
                                              const ExitScript& script, bool fast = false);
 
 }  // namespace sandbox

@@ -5,6 +5,8 @@
 #include "testing/MicrosocksProcess.h"
 #include "testing/TestHttpServer.h"
 
+#include "CheckedBinding.h"
+
 #include "BdCipher.h"
 #include "struct/UpstreamUserName.h"
 
@@ -90,8 +92,8 @@ TEST(SyncIspBinding, BindsWithTheExactCheckNameAndRefusesAnother) {
   EXPECT_EQ(refused.at("code").as_int64(), -1);
   const std::string msg(refused.at("msg").as_string());
   EXPECT_TRUE(msg.starts_with("RefreshUserSn failed: ") && msg.size() > 22) << msg;
-  // A failed check leaves the line bound.
-  EXPECT_EQ(harness.engine().session(port)->ForwardPort, wrong.port());
+  // A line that fails its check replaces nothing: the port keeps the line that passed.
+  EXPECT_EQ(harness.engine().session(port)->ForwardPort, right.port());
 }
 
 TEST(SyncStaticBinding, ChecksWithTheStaticCheckName) {
@@ -114,6 +116,7 @@ TEST(SyncStaticBinding, ChecksWithTheStaticCheckName) {
   auto failed = harness.brindleJson(harness.post("/api/set_static_port", form(wrong.port())));
   EXPECT_EQ(failed.at("code").as_int64(), -1);
   EXPECT_EQ(failed.at("msg").as_string(), "newProxy failed");
+  EXPECT_EQ(harness.engine().session(harness.proxyPort())->ForwardPort, right.port()) << "the IP that passed stays";
 }
 
 TEST(AccurateIspBinding, JudgesTheFinalReplyThroughTheLine) {
@@ -217,6 +220,28 @@ TEST(SyncIspBinding, AHangingCheckDelaysNoOtherPort) {
   ASSERT_EQ(pending.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   auto first = harness.brindleJson(pending.get());
   EXPECT_EQ(first.at("code").as_int64(), -1);
+}
+
+TEST(SyncIspBinding, FreeingThePortEndsTheCheckUnderWayAndBindsNothing) {
+  EngineHarness harness;
+  SilentServer hanging;
+  const int port = harness.proxyPort();
+  auto pending = std::async(std::launch::async, [&] {
+    return harness.post("/api/set_port_session", ispForm(harness, port, hanging.port()));
+  });
+  for (int i = 0; i < 1000 && hanging.accepted() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(hanging.accepted(), 1u) << "the check never reached its upstream";
+
+  auto freed = EngineHarness::plainJson(harness.post("/api/del_port_session", {{"port", std::to_string(port)}}));
+  EXPECT_EQ(freed.at("code").as_int64(), 0);
+  // The upstream would hold the check until its connect deadline (10 s).
+  ASSERT_EQ(pending.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the check went on after the free";
+  auto refused = harness.brindleJson(pending.get());
+  EXPECT_EQ(refused.at("code").as_int64(), -1);
+  EXPECT_EQ(refused.at("msg").as_string(), kFreedDuringCheck);
+  const auto session = harness.engine().session(port);
+  EXPECT_FALSE(session && session->isBound());
+  hanging.release();
 }
 
 }  // namespace

@@ -11,8 +11,9 @@ namespace http = boost::beast::http;
 ApiReply DelPortSession(const ApiCall& call, const BindingContext& context) {
   const auto port = localPort(call.postForm().get("port", "0"));
   if (!port) return JsonReturn(-1, "Port ERROR");
-  // The listener stays open; the port now refuses new connections as unbound.
-  context.state.storeSession(*port, Session{});
+  // The listener stays open; the port now refuses new connections as unbound, and a binding
+  // of it whose line is still being checked ends without storing.
+  context.state.freeSession(*port);
   return JsonReturn(0, "OK");
 }
 

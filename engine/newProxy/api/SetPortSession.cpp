@@ -1,5 +1,6 @@
 #include "BindingForm.h"
 #include "BindingRoutes.h"
+#include "CheckedBinding.h"
 
 #include "BdCipher.h"
 #include "newProxy/EngineState.h"
@@ -84,9 +85,10 @@ ApiReply bound(const IspBinding& binding, const BindingContext& context) {
   return JsonReturnBd(0, "OK", data, context.cipherKey);
 }
 
-// The reply of a binding checked before the answer.
-asio::awaitable<ApiReply> checkNow(const IspBinding& binding, const Auth& auth, const EngineAccount& account,
-                                   const BindingContext& context) {
+// The check of a binding answered before the reply; empty when the line passed, else the
+// refusal.
+asio::awaitable<std::optional<ApiReply>> checkNow(const IspBinding& binding, const Auth& auth,
+                                                  const EngineAccount& account, const BindingContext& context) {
   CheckError error;
   if (binding.checkType == "1") {
     auto direct = co_await HttpDetection(binding.protocol, binding.domain, context.checks, context.state);
@@ -98,7 +100,7 @@ asio::awaitable<ApiReply> checkNow(const IspBinding& binding, const Auth& auth, 
                                    binding.session, context.checks, context.state);
   }
   if (!error.empty()) co_return refuse(context, -1, "RefreshUserSn failed: " + error);
-  co_return bound(binding, context);
+  co_return std::nullopt;
 }
 
 // Outlives the request: holds copies of everything but the engine state.
@@ -120,15 +122,19 @@ asio::awaitable<ApiReply> SetPortSession(const ApiCall& call, const BindingConte
   if (!context.ensureListening(binding.port).empty()) {
     co_return refuse(context, -1, binding.portText + " Error");
   }
-  context.state.storeSession(binding.port, binding.session);
 
-  // The check runs without the port-session lock, so other ports bind and relay meanwhile.
   Auth auth;
   auth.SetProxyServer(binding.session.ForwardIp, binding.session.ForwardPort);
   const EngineAccount account = context.state.account();
-  if (binding.sync == "1") co_return co_await checkNow(binding, auth, account, context);
-  spawnLogged(co_await asio::this_coro::executor,
-              checkInBackground(binding, auth, account, context.checks, context.state), "RefreshUserSn");
+  if (binding.sync != "1") {
+    context.state.storeSession(binding.port, binding.session);
+    spawnLogged(co_await asio::this_coro::executor,
+                checkInBackground(binding, auth, account, context.checks, context.state), "RefreshUserSn");
+    co_return bound(binding, context);
+  }
+  // The check runs without the port-session lock, so other ports bind and relay meanwhile.
+  auto refusal = co_await storeAfterCheck(context, binding.port, binding.session, checkNow(binding, auth, account, context));
+  if (refusal) co_return std::move(*refusal);
   co_return bound(binding, context);
 }
 

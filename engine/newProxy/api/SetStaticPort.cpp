@@ -1,5 +1,6 @@
 #include "BindingForm.h"
 #include "BindingRoutes.h"
+#include "CheckedBinding.h"
 
 #include "BdCipher.h"
 #include "newProxy/EngineState.h"
@@ -58,6 +59,15 @@ asio::awaitable<void> checkInBackground(Auth auth, EngineAccount account, Sessio
   co_await RefreshStaticUserSn(auth, account.username, account.password, session, settings, state);
 }
 
+asio::awaitable<std::optional<ApiReply>> checkNow(Auth auth, EngineAccount account, Session session,
+                                                  const BindingContext& context) {
+  auto error = co_await RefreshStaticUserSn(auth, account.username, account.password, session, context.checks,
+                                            context.state);
+  if (error.empty()) co_return std::nullopt;
+  logLine("err =  " + error);
+  co_return reply(context, -1, "newProxy failed");
+}
+
 }  // namespace
 
 asio::awaitable<ApiReply> SetStaticPort(const ApiCall& call, const BindingContext& context) {
@@ -69,24 +79,22 @@ asio::awaitable<ApiReply> SetStaticPort(const ApiCall& call, const BindingContex
     logLine("proxy.HttpToSocks5: " + std::to_string(binding.port));
   }
   if (!context.ensureListening(binding.port).empty()) co_return reply(context, -1, binding.portText + " Error");
-  context.state.storeSession(binding.port, binding.session);
-  logLine("SetStaticPort ");
 
   Auth auth;
   auth.SetProxyServer(binding.session.ForwardIp, binding.session.ForwardPort);
   const EngineAccount account = context.state.account();
   if (binding.sync != "1") {
+    context.state.storeSession(binding.port, binding.session);
+    logLine("SetStaticPort ");
     spawnLogged(co_await asio::this_coro::executor,
                 checkInBackground(auth, account, binding.session, context.checks, context.state),
                 "RefreshStaticUserSn");
     co_return reply(context, 0, "OK");
   }
-  auto error = co_await RefreshStaticUserSn(auth, account.username, account.password, binding.session, context.checks,
-                                            context.state);
-  if (!error.empty()) {
-    logLine("err =  " + error);
-    co_return reply(context, -1, "newProxy failed");
-  }
+  auto refusal =
+      co_await storeAfterCheck(context, binding.port, binding.session, checkNow(auth, account, binding.session, context));
+  if (refusal) co_return std::move(*refusal);
+  logLine("SetStaticPort ");
   co_return reply(context, 0, "OK");
 }
 

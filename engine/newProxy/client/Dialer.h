@@ -22,6 +22,8 @@ struct DialResult {
 using Dialer = std::function<boost::asio::awaitable<DialResult>(std::string host, std::uint16_t port, Deadline)>;
 
 Dialer directDialer();
+// Dials address ("host:port") for requests to host (any letter case), any other host directly.
+Dialer standInDialer(const std::string& host, const std::string& address);
 // server: "host:port" of the upstream; the target host is passed on by name, unresolved.
 Dialer socks5Dialer(std::string server, std::string user, std::string password);
 

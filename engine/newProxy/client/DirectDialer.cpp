@@ -8,6 +8,9 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include <algorithm>
+#include <cctype>
+
 namespace engine::client {
 
 namespace asio = boost::asio;
@@ -16,6 +19,11 @@ using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
+
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
 
 asio::awaitable<DialResult> dialDirect(std::string host, std::uint16_t port, Deadline deadline) {
   auto executor = co_await asio::this_coro::executor;
@@ -38,5 +46,16 @@ asio::awaitable<DialResult> dialDirect(std::string host, std::uint16_t port, Dea
 }  // namespace
 
 Dialer directDialer() { return dialDirect; }
+
+Dialer standInDialer(const std::string& host, const std::string& address) {
+  const auto colon = address.rfind(':');
+  std::string standIn = address.substr(0, colon);
+  const auto standInPort = static_cast<std::uint16_t>(std::stoi(address.substr(colon + 1)));
+  return [host = lowerCase(host), standIn = std::move(standIn), standInPort](std::string target, std::uint16_t port,
+                                                                            Deadline deadline) {
+    if (lowerCase(target) == host) return dialDirect(standIn, standInPort, deadline);
+    return dialDirect(std::move(target), port, deadline);
+  };
+}
 
 }  // namespace engine::client

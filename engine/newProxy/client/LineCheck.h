@@ -9,6 +9,7 @@
 #include <boost/asio/awaitable.hpp>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,22 @@ struct LineCheckSettings {
   std::chrono::steady_clock::duration connectDeadline = std::chrono::seconds(10);
   std::chrono::steady_clock::duration httpTimeout = std::chrono::seconds(15);
   int maxRedirects = 10;
+  // Certificate authorities trusted besides the system's (a stand-in service's own).
+  std::vector<std::string> extraCaPem;
+  // "host:port" that the direct detection requests to the probe host dial instead of it (a
+  // stand-in service answers them; TLS still verifies the probe host's name); empty: the host
+  // itself.
+  std::string directDetectionAddress;
 
-  // Defaults overridden by QUENBY_ENGINE_PROBE_HOST (a host name or address, without port).
+  // Defaults overridden by QUENBY_ENGINE_PROBE_HOST (a host name or address, without port),
+  // QUENBY_ENGINE_SERVICE_CA_FILE (a PEM file to trust) and
+  // QUENBY_ENGINE_DIRECT_DETECTION_ADDRESS ("host:port").
   static LineCheckSettings fromEnvironment();
 };
+
+// The PEM text of QUENBY_ENGINE_SERVICE_CA_FILE; nullopt when it is not set (an unreadable
+// file is reported on stderr and counts as not set).
+std::optional<std::string> caFileFromEnvironment();
 
 // Empty on success, else the failure's text.
 using CheckError = std::string;

@@ -13,10 +13,16 @@ client::HttpClientOptions checkClientOptions(const LineCheckSettings& settings) 
   client::HttpClientOptions options;
   options.timeout = settings.httpTimeout;
   options.maxRedirects = settings.maxRedirects;
+  options.extraCaPem = settings.extraCaPem;
   // The status decides: a target that answers 200 with a large or slowly streamed page is
   // reachable as soon as its head is in.
   options.readBody = false;
   return options;
+}
+
+client::Dialer directDetectionDialer(const LineCheckSettings& settings) {
+  if (settings.directDetectionAddress.empty()) return client::directDialer();
+  return client::standInDialer(settings.probeHost, settings.directDetectionAddress);
 }
 
 CheckError judgeReply(const client::HttpResult& result, const char* name, const EngineState& state) {
@@ -36,7 +42,7 @@ CheckError judgeReply(const client::HttpResult& result, const char* name, const 
 
 asio::awaitable<CheckError> HttpDetection(std::string protocol, std::string domain, LineCheckSettings settings,
                                           const EngineState& state) {
-  const client::HttpClient client(checkClientOptions(settings));
+  const client::HttpClient client(checkClientOptions(settings), directDetectionDialer(settings));
   auto result = co_await client.get(protocol + domain);
   co_return judgeReply(result, "HttpDetection", state);
 }

@@ -252,6 +252,44 @@ TEST(ExtractionIps, PortAndNumOutsideTheirRangeSpendNothing) {
   EXPECT_EQ(harness.get("/v1/ips?port=" + std::to_string(harness.firstPort()) + "&num=0&t=free").body, "success");
 }
 
+TEST(ExtractionIps, APortOutsideTheRangeIsRefusedWithItsReasonAndSpendsNothing) {
+  ExtractionHarness harness;
+  SKIP_WITHOUT_PROBE(harness);
+  const std::string outside = std::to_string(harness.lastPort() + 1);
+  const std::string reason = "Port " + outside + " is outside the port range " + std::to_string(harness.firstPort()) +
+                             "-" + std::to_string(harness.lastPort()) + ", please change the port";
+  for (const std::string& path : {"/v1/ips?port=" + outside, "/v1/today_random_ip?port=" + outside,
+                                 "/v1/today_custom_ip?sn=x&port=" + outside}) {
+    EXPECT_EQ(harness.get(path).body, reason) << path;
+    EXPECT_EQ(harness.get(path + "&t=json").body, "{\"code\":-1,\"data\":{},\"msg\":\"" + reason + "\"}") << path;
+  }
+  EXPECT_TRUE(harness.service().records().empty());
+  EXPECT_FALSE(harness.engine().state().listeningPorts.contains(harness.lastPort() + 1));
+}
+
+TEST(ExtractionIps, APortThatCannotListenIsRefusedWithItsOwnReason) {
+  ExtractionOptions options;
+  options.holdLastPort = true;
+  ExtractionHarness harness(options);
+  SKIP_WITHOUT_PROBE(harness);
+  const std::string port = std::to_string(harness.lastPort());
+  const std::string body = harness.get("/v1/ips?port=" + port).body;
+  EXPECT_TRUE(body.starts_with("Port " + port + " cannot listen (")) << body;
+  EXPECT_TRUE(body.ends_with("), please change the port")) << body;
+  EXPECT_EQ(body.find("Please change the parameters"), std::string::npos) << body;
+  EXPECT_TRUE(harness.service().records().empty());
+}
+
+// Lines the service gives beyond the end of the range are not bound past it.
+TEST(ExtractionIps, BindingStopsAtTheEndOfTheRange) {
+  ExtractionHarness harness;
+  SKIP_WITHOUT_PROBE(harness);
+  harness.offerLines(harness.exitSafeLines(3));
+  const std::string last = std::to_string(harness.lastPort());
+  EXPECT_EQ(harness.get("/v1/ips?num=3&port=" + last).body, "127.0.0.1:" + last + "\r\n");
+  EXPECT_FALSE(harness.engine().state().listeningPorts.contains(harness.lastPort() + 1));
+}
+
 TEST(ExtractionIps, ZeroBalanceHoldsForFiveSecondsWithoutAskingTheService) {
   ExtractionHarness harness;
   SKIP_WITHOUT_PROBE(harness);

@@ -6,6 +6,7 @@
 #include "newProxy/EngineState.h"
 #include "newProxy/extract/BalanceGate.h"
 #include "newProxy/extract/ExtractAnswer.h"
+#include "newProxy/extract/ExtractPorts.h"
 #include "newProxy/extract/ExtractQuery.h"
 #include "newProxy/extract/ExtractionRoutes.h"
 #include "newProxy/service/PortAutoIp.h"
@@ -20,8 +21,7 @@ using namespace engine::service;
 namespace {
 
 void freePorts(EngineState& state, const PortRange& range) {
-  std::lock_guard lock(state.portSessionsMu);
-  for (int port = range.port; port < range.port + range.num; ++port) state.portSessions[port] = Session{};
+  for (int port = range.port; port < range.port + range.num; ++port) state.freeSession(port);
 }
 
 LineListQuery lineListQuery(const ExtractQuery& query, std::int64_t asked) {
@@ -49,14 +49,14 @@ asio::awaitable<std::optional<std::vector<IpInfo>>> fetchLineList(const ServiceC
 // Binds every line the service gave on consecutive ports; a line that cannot be bound leaves
 // its port to the next one.
 asio::awaitable<std::vector<IpOutList>> bindLines(std::shared_ptr<const ServiceContext> context,
-                                                  const std::vector<IpInfo>& lines, int firstPort,
+                                                  const std::vector<IpInfo>& lines, int firstPort, int lastPort,
                                                   const std::string& server) {
   const auto executor = co_await asio::this_coro::executor;
   const std::string& key = context->cipherKey;
   std::vector<IpOutList> rows;
   int port = firstPort;
   for (const IpInfo& line : lines) {
-    if (port > 65535) break;
+    if (port > lastPort) break;
     const std::string exitIp = brindle::BdDecode(line.ip, key);
     AutoIpLine autoIp{port, brindle::BdDecode(line.sn, key), brindle::BdDecode(line.server, key),
                       withoutBlanks(line.country), withoutBlanks(line.city), line.forward, kIspIpTime, exitIp,
@@ -83,19 +83,22 @@ asio::awaitable<ApiReply> GetIpList(const api::ApiCall& call, std::shared_ptr<co
   if (account.session.empty()) co_return shortTextAnswer(kPleaseLoginAgain);
   const ExtractQuery query(call.request.target());
   const std::string t = query.get("t", "txt");
-  const auto range = portRange(query.get("port", "30000"), query.get("num", "1"));
+  const auto range = portRange(query.get("port", defaultFirstPort(context->state)), query.get("num", "1"));
   if (!range) co_return failureAnswer(t, kChangeParameters);
   if (t == "free") {
     freePorts(context->state, *range);
     co_return shortTextAnswer("success");
   }
 
+  if (const auto refusal = portRefusal(*context, range->port)) co_return failureAnswer(t, *refusal);
+
   const auto gate = co_await balanceGate(*context, account, DrawCount::byFlavour);
   if (!gate.count) co_return failureAnswer(t, gate.failure);
   const std::int64_t asked = std::min<std::int64_t>(*gate.count, range->num);
   const auto lines = co_await fetchLineList(*context, account, lineListQuery(query, asked));
   if (!lines) co_return failureAnswer(t, kChangeParameters);
-  const auto rows = co_await bindLines(context, *lines, range->port, account.server);
+  const auto rows =
+      co_await bindLines(context, *lines, range->port, lastBindablePort(context->state), account.server);
   if (rows.empty()) co_return failureAnswer(t, kChangeParameters);
 
   if (t == "json") co_return rowsAnswer(1, "ok", rows);

@@ -4,6 +4,7 @@
 #include "newProxy/EngineState.h"
 #include "newProxy/extract/BalanceGate.h"
 #include "newProxy/extract/ExtractAnswer.h"
+#include "newProxy/extract/ExtractPorts.h"
 #include "newProxy/extract/ExtractionRoutes.h"
 #include "newProxy/extract/TodayList.h"
 #include "newProxy/service/ServiceCalls.h"
@@ -18,11 +19,11 @@ namespace {
 // Every IP of the list with that serial number, online or not, on consecutive ports.
 asio::awaitable<std::vector<IpOutList>> bindMatching(std::shared_ptr<const ServiceContext> context,
                                                      const std::vector<IpInfo>& lines, const std::string& sn,
-                                                     int firstPort, const EngineAccount& account) {
+                                                     int firstPort, int lastPort, const EngineAccount& account) {
   std::vector<IpOutList> rows;
   int port = firstPort;
   for (const IpInfo& line : lines) {
-    if (port > 65535) break;
+    if (port > lastPort) break;
     std::string lineSn = brindle::BdDecode(line.sn, context->cipherKey);
     if (lineSn != sn) continue;
     auto row = co_await bindTodayLine(context, line, std::move(lineSn), port, "4", account);
@@ -40,14 +41,16 @@ asio::awaitable<ApiReply> GetTodayCustomIp(const api::ApiCall& call, std::shared
   if (account.username.empty() || account.session.empty()) co_return shortTextAnswer(kPleaseLoginAgain);
   const ExtractQuery query(call.request.target());
   const std::string t = query.get("t", "txt");
-  const auto range = portRange(query.get("port", "30000"), "1");
+  const auto range = portRange(query.get("port", defaultFirstPort(context->state)), "1");
   if (!range) co_return failureAnswer(t, kChangeParameters);
+  if (const auto refusal = portRefusal(*context, range->port)) co_return failureAnswer(t, *refusal);
 
   const auto gate = co_await balanceGate(*context, account, DrawCount::ipNum);
   if (!gate.count) co_return failureAnswer(t, gate.failure);
   const auto lines = co_await fetchTodayList(*context, account);
   if (!lines) co_return failureAnswer(t, kChangeParameters);
-  const auto rows = co_await bindMatching(context, *lines, query.get("sn"), range->port, account);
+  const auto rows =
+      co_await bindMatching(context, *lines, query.get("sn"), range->port, lastBindablePort(context->state), account);
 
   const auto executor = co_await asio::this_coro::executor;
 

@@ -7,6 +7,7 @@
 #include "newProxy/JsonReturn.h"
 #include "newProxy/extract/BalanceGate.h"
 #include "newProxy/extract/ExtractAnswer.h"
+#include "newProxy/extract/ExtractPorts.h"
 #include "newProxy/extract/ExtractionRoutes.h"
 #include "newProxy/extract/TodayList.h"
 #include "newProxy/service/ServiceCalls.h"
@@ -21,12 +22,13 @@ namespace {
 // Online IPs that pass the filters, at most limit of them, on consecutive ports.
 asio::awaitable<std::vector<IpOutList>> bindOnline(std::shared_ptr<const ServiceContext> context,
                                                    const std::vector<IpInfo>& lines, const TodayFilters& filters,
-                                                   std::size_t limit, int firstPort, const EngineAccount& account) {
+                                                   std::size_t limit, int firstPort, int lastPort,
+                                                   const EngineAccount& account) {
   std::vector<IpOutList> rows;
   int port = firstPort;
   for (const IpInfo& line : lines) {
     if (line.isOffline()) continue;
-    if (rows.size() >= limit || port > 65535) break;
+    if (rows.size() >= limit || port > lastPort) break;
     if (!filters.matches(line)) continue;
     auto row = co_await bindTodayLine(context, line, brindle::BdDecode(line.sn, context->cipherKey), port, "2",
                                       account);
@@ -44,16 +46,18 @@ asio::awaitable<ApiReply> GetTodayRandomIp(const api::ApiCall& call, std::shared
   if (account.username.empty() || account.session.empty()) co_return shortTextAnswer(kPleaseLoginAgain);
   const ExtractQuery query(call.request.target());
   const std::string t = query.get("t", "txt");
-  const auto range = portRange(query.get("port", "30000"), query.get("num", "1"));
+  const auto range = portRange(query.get("port", defaultFirstPort(context->state)), query.get("num", "1"));
   if (!range) co_return failureAnswer(t, kChangeParameters);
   const TodayFilters filters = TodayFilters::of(query);
+  if (const auto refusal = portRefusal(*context, range->port)) co_return failureAnswer(t, *refusal);
 
   const auto gate = co_await balanceGate(*context, account, DrawCount::ipNum);
   if (!gate.count) co_return failureAnswer(t, gate.failure);
   const auto lines = co_await fetchTodayList(*context, account);
   if (!lines) co_return failureAnswer(t, kChangeParameters);
   const auto limit = static_cast<std::size_t>(std::min<std::int64_t>(*gate.count, range->num));
-  const auto rows = co_await bindOnline(context, *lines, filters, limit, range->port, account);
+  const auto rows =
+      co_await bindOnline(context, *lines, filters, limit, range->port, lastBindablePort(context->state), account);
 
   const auto executor = co_await asio::this_coro::executor;
 

@@ -1,10 +1,10 @@
 #include "newProxy/service/ServiceOptions.h"
 
+#include "newProxy/client/LineCheck.h"
+
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string_view>
 
 namespace engine::service {
@@ -14,15 +14,6 @@ namespace {
 const char* env(const char* name) {
   const char* value = std::getenv(name);
   return (value != nullptr && *value != '\0') ? value : nullptr;
-}
-
-bool readFile(const char* path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  out = text.str();
-  return !out.empty();
 }
 
 }  // namespace
@@ -39,11 +30,7 @@ ServiceOptions ServiceOptions::fromEnvironment() {
       std::cerr << "engine settings: QUENBY_ENGINE_SERVICE_TIMEOUT_MS is malformed; the default is used\n";
     }
   }
-  if (const char* path = env("QUENBY_ENGINE_SERVICE_CA_FILE")) {
-    std::string pem;
-    if (readFile(path, pem)) options.extraCaPem.push_back(std::move(pem));
-    else std::cerr << "engine settings: QUENBY_ENGINE_SERVICE_CA_FILE cannot be read; it is ignored\n";
-  }
+  if (auto pem = caFileFromEnvironment()) options.extraCaPem.push_back(std::move(*pem));
   return options;
 }
 

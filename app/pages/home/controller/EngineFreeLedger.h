@@ -1,8 +1,9 @@
 #pragma once
 // What the home controller keeps between its frees of local ports in the engine: the frees
 // under way (never sent twice), the bindings under way (a free must not cut one short), the
-// clean-up frees whose failure the user was shown (their retries stay quiet), and the ports
-// whose session the engine may still hold although the list shows them free.
+// clean-up frees whose failure the user was shown (their retries stay quiet), the bindings the
+// user stopped, and the ports whose session the engine may still hold although the list shows
+// them free.
 #include <functional>
 #include <set>
 #include <string>
@@ -16,11 +17,17 @@ class EngineFreeLedger {
   // A bound port's session is the list's again: nothing is owed for it any more.
   void bindingEnded(const std::string& port, bool bound);
   bool bindingUnderWay(const std::string& port) const { return bindings_.count(port) > 0; }
+  // The user stopped the binding under way on the port: its answer is to record nothing.
+  void cancelBinding(const std::string& port);
+  // True once for a port whose binding was stopped.
+  bool takeCancelledBinding(const std::string& port) { return cancelled_.erase(port) > 0; }
 
   // False when a free of the port is already under way.
   bool freeStarted(const std::string& port);
   void freeEnded(const std::string& port, bool freed);
   bool freeUnderWay(const std::string& port) const { return frees_.count(port) > 0; }
+  // No binding and no free under way on any port.
+  bool idle() const { return bindings_.empty() && frees_.empty(); }
 
   // True the first time a failure of the port's clean-up free is to be shown, until a free
   // or a binding of the port succeeds.
@@ -36,7 +43,7 @@ class EngineFreeLedger {
 
  private:
   std::multiset<std::string> bindings_;
-  std::set<std::string> frees_, shownFailures_, owed_;
+  std::set<std::string> frees_, shownFailures_, owed_, cancelled_;
 };
 
 }  // namespace app

@@ -58,6 +58,13 @@ void HomePageController::getIpsNumber(bool isLoading, bool isShowSuccessLoading,
       });
 }
 
+void HomePageController::refreshBalances() {
+  if (!stores_.config().getIsLogin()) return;
+  getIpsNumber();
+  longProxyViewModel.reloadPackages();
+  getGlobalBalance();
+}
+
 int HomePageController::portCount() const {
   const auto begin = parseSeconds(stores_.config().getBeginPort()).value_or(0);
   const auto end = parseSeconds(stores_.config().getEndPort()).value_or(0);
@@ -115,18 +122,40 @@ void HomePageController::startForwardAllPort() {
 void HomePageController::forwardAllPortRequest(int count, int startPort) {
   if (count < 1) return;
   const auto shown = lineList();
-  if (shown.size() >= static_cast<std::size_t>(count)) {
-    return goForwardAllPort(startPort, LineRows(shown.begin(), shown.begin() + count));
+  const LineRows usable = linesForRun(shown, count, startPort);
+  if (usable.size() >= static_cast<std::size_t>(count)) return goForwardAllPort(startPort, usable);
+  const int missing = count - static_cast<int>(usable.size());
+  getLineListRequest(true, missing, {},
+                     [this, shown, count, startPort](const std::optional<LineRows>& fetched) {
+                       // The request layer has shown why the fetch failed; no dialog opens.
+                       if (!fetched) return;
+                       LineRows lines = *fetched;
+                       lines.insert(lines.end(), shown.begin(), shown.end());
+                       goForwardAllPort(startPort, linesForRun(lines, count, startPort));
+                     });
+}
+
+// A fetch may bring lines the shown list holds already, and a line may be bound elsewhere: a
+// run binds each line once, and never to a second port while another one carries it.
+HomePageController::LineRows HomePageController::linesForRun(const LineRows& candidates, int count,
+                                                             int startPort) const {
+  const auto ofTheRun = [&](const std::string& port) {
+    const auto number = parseSeconds(port);
+    return number && *number >= startPort && *number < startPort + count;
+  };
+  std::vector<std::string> taken;
+  for (const auto& entry : portForwards_.list()) {
+    if (isBound(entry) && !ofTheRun(entry.port)) taken.push_back(*entry.bindIP);
   }
-  const int missing = count - static_cast<int>(shown.size());
-  getLineListRequest(true, missing, {}, [this, shown, count, startPort](const std::optional<LineRows>& fetched) {
-    // The request layer has shown why the fetch failed; no dialog opens.
-    if (!fetched) return;
-    LineRows lines = *fetched;
-    lines.insert(lines.end(), shown.begin(), shown.end());
-    if (lines.size() > static_cast<std::size_t>(count)) lines.resize(static_cast<std::size_t>(count));
-    goForwardAllPort(startPort, std::move(lines));
-  });
+  LineRows lines;
+  for (const auto& line : candidates) {
+    if (lines.size() >= static_cast<std::size_t>(count)) break;
+    const std::string ip = decipheredOrEmpty(line.ip);
+    if (ip.empty() || std::find(taken.begin(), taken.end(), ip) != taken.end()) continue;
+    taken.push_back(ip);
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 void HomePageController::goForwardAllPort(int startPort, const LineRows& lines) {
@@ -180,6 +209,24 @@ void HomePageController::stopDetection() {
   if (!stopEnabled() || !isDetecting()) return;
   isCancelDetection = true;
   stopEnabled.set(false);
+  if (!rowUnderTest_) return;
+  // The row under test shows at once that it stops; freeing its port ends its line check in
+  // the engine, and its answer then records nothing.
+  const std::size_t index = *rowUnderTest_;
+  pendingLines.update([&](std::vector<LastIspLineModel>& rows) { rows[index].isStopping = true; });
+  detectRowChanged.set(index);
+  const std::string port = pendingLines()[index].port;
+  frees_.cancelBinding(port);
+  freeUntilTheBindingAnswers(port);
+}
+
+// A free that reaches the engine before the binding it stops has started there stops nothing:
+// it goes again until the binding has answered.
+void HomePageController::freeUntilTheBindingAnswers(const std::string& port) {
+  freeInEngine(port, FreeStyle::quiet, [](bool) {});
+  QTimer::singleShot(kStopFreeRepeatMs, this, [this, port] {
+    if (frees_.bindingUnderWay(port)) freeUntilTheBindingAnswers(port);
+  });
 }
 
 bool HomePageController::canExtractAgain() const {
@@ -244,19 +291,43 @@ void HomePageController::continuePass(std::shared_ptr<DetectionPass> pass) {
   }
   setRowState(index, 1, std::nullopt, std::nullopt);
   const std::string port = pendingLines()[index].port;
-  setPortSession(port, SetPortType::formProxyList, {line, {}, {}}, false,
-                 [this, pass, index, port, line = *line](bool bound) {
-                   if (pass->retest) {
-                     onRetested(*pass, index, port, line, bound);
-                   } else {
-                     onTested(*pass, index, port, line, bound);
-                   }
-                   continuePass(pass);
-                 });
+  rowUnderTest_ = index;
+  bindPort(port, SetPortType::formProxyList, {line, {}, {}}, false,
+           [this, pass, index, port, line = *line](const BindingOutcome& outcome) {
+             rowUnderTest_.reset();
+             if (outcome.code == BindingOutcome::kStopped) {
+               onStopped(*pass, index, port, line);
+             } else if (pass->retest) {
+               onRetested(*pass, index, port, line, outcome);
+             } else {
+               onTested(*pass, index, port, line, outcome);
+             }
+             continuePass(pass);
+           });
+}
+
+void HomePageController::onStopped(DetectionPass& pass, std::size_t index, const std::string& port,
+                                   const LineModel& line) {
+  // Its line was drawn but never bound: it goes back to the balance like a failed one.
+  setRowState(index, 3, std::nullopt, std::nullopt);
+  const std::string ip = decipheredOrEmpty(line.ip);
+  failedIps.push_back(ip);
+  pass.failed.push_back({ip, port});
+}
+
+void HomePageController::noteFailure(std::size_t index, const BindingOutcome& outcome) {
+  const auto entry = portForwards_.entry(pendingLines()[index].port);
+  pendingLines.update([&](std::vector<LastIspLineModel>& rows) {
+    rows[index].failureCode = outcome.code;
+    rows[index].failure = outcome.reason;
+    rows[index].keptIp = entry && isBound(*entry) ? *entry->bindIP : std::string();
+  });
 }
 
 void HomePageController::onTested(DetectionPass& pass, std::size_t index, const std::string& port,
-                                  const LineModel& line, bool bound) {
+                                  const LineModel& line, const BindingOutcome& outcome) {
+  const bool bound = outcome.bound;
+  if (!bound) noteFailure(index, outcome);
   if (bound) {
     setRowState(index, 2, 1, std::nullopt);
     availableCount.set(availableCount() + 1);
@@ -272,8 +343,9 @@ void HomePageController::onTested(DetectionPass& pass, std::size_t index, const 
 }
 
 void HomePageController::onRetested(DetectionPass& pass, std::size_t index, const std::string& port,
-                                    const LineModel& line, bool bound) {
-  if (!bound) {
+                                    const LineModel& line, const BindingOutcome& outcome) {
+  if (!outcome.bound) {
+    noteFailure(index, outcome);
     // The row keeps its old line; the new one is returned.
     setRowState(index, 2, 0, std::nullopt);
     const std::string ip = decipheredOrEmpty(line.ip);
@@ -393,6 +465,8 @@ void HomePageController::sendOwedRefunds() {
   checkReturnRequest(
       joined(ips),
       [this, sending, ips] {
+        // The balance went up by what was returned.
+        getIpsNumber();
         for (const auto& refund : sending) {
           owedRefunds_.erase(std::remove(owedRefunds_.begin(), owedRefunds_.end(), refund), owedRefunds_.end());
         }

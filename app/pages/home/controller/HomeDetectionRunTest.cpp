@@ -144,21 +144,28 @@ TEST_F(DetectionRunTest, TheExtractionLogInvertsTheModeAndNamesTheDefaultHosts) 
   }
 }
 
-TEST_F(DetectionRunTest, StopDuringTheThirdRowStopsTheRestAndFinishesOnce) {
+TEST_F(DetectionRunTest, StopDuringTheThirdRowStopsItAndTheRestAndFinishesOnce) {
   refusedPorts = {"30001"};
   onBinding = [this](const std::string& port) {
     if (port == "30002") controller().stopDetection();
   };
   ASSERT_TRUE(controller().armDetection(rows(10)));
   runToTheEnd();
-  EXPECT_EQ(states(), (std::vector<std::int64_t>{21, 20, 21, 30, 30, 30, 30, 30, 30, 30}));
+  // The row under test is stopped too: its port is freed, which ends its check in the engine,
+  // and whatever the engine answered for it is not recorded.
+  EXPECT_EQ(states(), (std::vector<std::int64_t>{21, 20, 30, 30, 30, 30, 30, 30, 30, 30}));
   EXPECT_EQ(bindingPorts().size(), 3u);
+  // This engine bound the line all the same: the port is freed once more after that answer.
+  ASSERT_TRUE(waitFor([&] { return controller().engineFrees().idle() && engine_.callsTo("/api/del_port_session").size() >= 2; }));
+  for (const auto& call : engine_.callsTo("/api/del_port_session")) EXPECT_EQ(call.formValue("port"), "30002");
+  EXPECT_FALSE(controller().portForwards().entry("30002")->bindIP.has_value());
   EXPECT_FALSE(controller().stopEnabled());
-  ASSERT_TRUE(waitFor([&] { return !returned().empty(); }));
+  // The stopped row's line was never bound: it goes back too, once its port's free is done.
+  ASSERT_TRUE(waitFor([&] { return returned().size() == 2; }));
   waitFor([] { return false; }, 300);
-  EXPECT_EQ(returned(), (Texts{ipOf(1)}));
+  EXPECT_EQ(returned(), (Texts{ipOf(1), ipOf(2)}));
   EXPECT_EQ(controller().testRecordLines().size(), 10u);
-  EXPECT_EQ(controller().testRecordAvailableCount(), 2);
+  EXPECT_EQ(controller().testRecordAvailableCount(), 1);
 }
 
 TEST_F(DetectionRunTest, OneRowRunsOnceCannotBeStoppedAndAnUnusableHostStartsNothing) {
@@ -206,13 +213,14 @@ TEST_F(DetectionRunTest, AFailedReturnIsKeptAndSentAgainAtTheNextStart) {
   ASSERT_TRUE(waitFor([&] { return hasToast("return refused"); }));
   EXPECT_EQ(controller().failedIps, (Texts{ipOf(0)}));
 
+  // Other lines: a line that fails on the port that already carries it stays in use there.
   refusedPorts = {"30001"};
-  ASSERT_TRUE(controller().armDetection(rows(2)));
+  ASSERT_TRUE(controller().armDetection({LastIspLineModel("30000", line(ipOf(4))), LastIspLineModel("30001", line(ipOf(5)))}));
   EXPECT_TRUE(controller().failedIps.empty());
   runToTheEnd();
   ASSERT_TRUE(waitFor([&] { return returned().size() >= 3; }));
   waitFor([] { return false; }, 300);
-  EXPECT_EQ(returned(), (Texts{ipOf(0), ipOf(0), ipOf(1)}));
+  EXPECT_EQ(returned(), (Texts{ipOf(0), ipOf(0), ipOf(5)}));
 }
 
 TEST_F(DetectionRunTest, AnIpWhosePortMayStillRelayIsNotReturned) {
@@ -271,7 +279,8 @@ TEST_F(DetectionRunTest, StoppingAReTestStopsOnlyTheRowsItHasNotReached) {
   };
   controller().extractFailedAgain();
   ASSERT_TRUE(waitFor([&] { return controller().detectPhase == 2 && !controller().isDetecting(); }));
-  EXPECT_EQ(states(), (std::vector<std::int64_t>{20, 20, 30}));
+  // The row under test when Stop came stops with the rows not reached.
+  EXPECT_EQ(states(), (std::vector<std::int64_t>{20, 30, 30}));
   EXPECT_TRUE(controller().canExtractAgain());
 
   controller().lineList.set({});
@@ -300,6 +309,34 @@ TEST_F(DetectionRunTest, ForwardAllFetchesWhatTheShownListLacksAheadOfIt) {
     EXPECT_EQ(decipheredOrEmpty(rowsArmed[i].line.ip), expected) << i;
   }
   EXPECT_EQ(alerts_.events, (Texts{"detection"}));
+}
+
+TEST_F(DetectionRunTest, ForwardAllArmsEachLineOnceAndNoneThatAPortOutsideTheRunCarries) {
+  controller().ipsNumber.set(1000);
+  controller().portForwards().load();
+  // A port outside the run's ports carries the fourth line.
+  const std::string carried = "198.51.100.4";
+  controller().portForwards().bind({1, "30100", carried, "1700000000", "Austin", line(carried), {}, {}, {}});
+  std::vector<LineModel> shown;
+  for (int i = 0; i < 7; ++i) shown.push_back(line("198.51.100." + std::to_string(i + 1)));
+  controller().lineList.set(shown);
+  // The fetch of the missing lines brings the same seven again, as a short list does.
+  boost::json::array again;
+  for (const auto& l : shown) {
+    boost::json::object json = l.toJson();
+    again.push_back(json);
+  }
+  sandbox::ScriptedReply fetched;
+  fetched.code = 0, fetched.data = again, fetched.times = 1;
+  sandbox_.api().script("/api/v2/get_line_list", fetched);
+
+  controller().forwardAllPortRequest(10, 30000);
+  ASSERT_TRUE(waitFor([&] { return !controller().pendingLines().empty(); }));
+  std::vector<std::string> armed;
+  for (const auto& row : controller().pendingLines()) armed.push_back(decipheredOrEmpty(row.line.ip));
+  EXPECT_EQ(armed, (Texts{"198.51.100.1", "198.51.100.2", "198.51.100.3", "198.51.100.5", "198.51.100.6",
+                          "198.51.100.7"}));
+  EXPECT_EQ(controller().pendingLines().back().port, "30005");
 }
 
 TEST_F(DetectionRunTest, ABalanceBelowThePortsOffersTheSmallerRun) {

@@ -107,6 +107,7 @@ void HomePageController::getLineListRequest(bool isExtract, int num, LinesGiven 
                                         stored && stored->info ? stored->info->pwd : "", num);
   const auto id = isExtract ? lineListRequestId_ : ++lineListRequestId_;
   if (!isExtract) {
+    shownLinesFilter_ = lineFilterTexts();
     lineListArrived_ = false;
     // A next batch on its way belongs to the list this one replaces.
     finishLoadMore({});
@@ -130,6 +131,18 @@ void HomePageController::getLineListRequest(bool isExtract, int num, LinesGiven 
         if (!result) return done(std::nullopt);
         done(*result);
       });
+}
+
+HomePageController::LineFilterTexts HomePageController::lineFilterTexts() const {
+  const auto& f = searchViewModel;
+  return {f.countryController(), f.stateController(), f.cityController(), f.ispController(),
+          f.zipController(),     f.startIpController(), f.endIpController()};
+}
+
+void HomePageController::reloadLineListIfFilterChanged() {
+  // The filter model is shared with the API pages: a choice made there must not leave the
+  // proxy list under fields that contradict its rows.
+  if (lineFilterTexts() != shownLinesFilter_) getLineListRequest();
 }
 
 void HomePageController::loadMoreLineListRequest(LinesGiven callback) {

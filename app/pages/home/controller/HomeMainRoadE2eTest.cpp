@@ -142,7 +142,8 @@ TEST_F(HomeMainRoadTest, UsedMovesTheRunningEngineToTheNewRangeAndABindingInside
     std::optional<std::vector<PortForwardModel>> list;
     home.settingViewModel.beginPortController.set(std::to_string(first));
     home.settingViewModel.endPortController.set(std::to_string(last));
-    home.settingViewModel.portUpdateUsed([&](const auto& rebuilt) { list = rebuilt; });
+    // The user has agreed that bound ports outside the new range are freed.
+    home.settingViewModel.portUpdateUsed([&](const auto& rebuilt) { list = rebuilt; }, true);
     EXPECT_TRUE(waitFor([&] { return list.has_value(); }, 30000));
     return list.value_or(std::vector<PortForwardModel>{});
   };

@@ -123,6 +123,10 @@ void HomePageController::onInit() {
     const auto access = registry().find<EngineApiAccess>();
     return access ? access->apiPort() : 0;
   });
+  searchViewModel.setFirstRangePort([this] {
+    const auto first = parseSeconds(stores_.config().getBeginPort());
+    return first ? static_cast<int>(*first) : 0;
+  });
   searchViewModel.apiPortController.set(
       std::to_string(engineAccess ? engineAccess->apiPort() : HomeSearchViewModel::kLocalApiPort));
   searchViewModel.updateApiURL();
@@ -333,6 +337,8 @@ void HomePageController::exchangeCdk() {
     const auto dialogs = alerts();
     if (dialogs) dialogs->closeCdkView();
     toast(ToastKind::success, "Exchange successfully");
+    // The code added to the balances.
+    refreshBalances();
     // The first redemption reminds of the two-step sign-in, unless the user asked never to be.
     const auto* first = data.if_contains("first_cdk");
     const bool firstRedemption = first && first->is_int64() && first->as_int64() == 1;
@@ -409,6 +415,7 @@ void HomePageController::clickLeftButton(int type) {
   leftNavigationViewModel.leftNavigationClick(type);
   if (type == 2 || type == 3 || type == 4) closeAllPopupView();
   showPersonalCenter.set(false);
+  if (type == 1) reloadLineListIfFilterChanged();
 }
 
 void HomePageController::clickLongLeftButton(int type) {

@@ -6,6 +6,7 @@
 
 #include <boost/json/value.hpp>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,6 +57,16 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
  public:
   using PortList = std::vector<PortForwardModel>;
   using BoolDone = std::function<void(bool)>;
+  // What a binding came to: bound, or why not (the engine's code and message, or the failure
+  // of the request with code kNoReply).
+  struct BindingOutcome {
+    static constexpr int kNoReply = -1000;
+    static constexpr int kStopped = -1001;  // the user stopped it while its line was checked
+    bool bound = false;
+    int code = 0;
+    std::string reason;
+  };
+  using BindingDone = std::function<void(const BindingOutcome&)>;
 
   // The two well-known hosts offered as detection targets; the first is the default one.
   static constexpr const char* kFirstDefaultHost = "www.google.com";
@@ -68,6 +79,12 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   // How long a restore waits for the engine to serve: 60 looks, half a second apart.
   static constexpr int kEngineWaitAttempts = 60;
   static constexpr int kEngineWaitStepMs = 500;
+  // How long the balance waits for extracted IPs to reach the today list: 20 looks, half a
+  // second apart.
+  static constexpr int kChargeLooks = 20;
+  static constexpr int kChargeLookStepMs = 500;
+  // How often Stop frees the port of the row under test until its binding answers.
+  static constexpr int kStopFreeRepeatMs = 400;
 
   HomePageController(ObjectRegistry& registry, AppStores& stores, KeyValueFile& fileStore, QObject* parent = nullptr);
   ~HomePageController() override;
@@ -115,6 +132,9 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   // why). Signed out: the login dialog and 0.
   void getIpsNumber(bool isLoading = false, bool isShowSuccessLoading = true,
                     std::function<void(std::optional<int>)> done = {});
+  // Every balance card from the service again: after actions whose effect only the service
+  // knows (a redeem code, a transfer made on the web site). Signed out nothing is asked.
+  void refreshBalances();
   // extractableIpsNumber := the smaller of the balance and the number of ports.
   void getExtractedIpsNumber();
   // EndPort - BeginPort + 1 of the stored range (an absent text counts as 0).
@@ -136,6 +156,9 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   // with none when the batch failed, a reload or a newer next batch made it stale, or a first
   // batch is still on its way (that one brings the rows).
   void loadMoreLineListRequest(LinesGiven callback = {});
+  // Back on the proxy list: reloads it when the filter fields no longer say what its rows
+  // were loaded with (the API pages share the fields).
+  void reloadLineListIfFilterChanged();
   bool searchIsEmpty() const;
 
   void getTodayListRequest(std::function<void(const std::vector<TodayListModel>&)> success = {});
@@ -260,6 +283,12 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   // Port binding through the engine.
   void setPortSession(const std::string& port, SetPortType origin, const BindingSource& source, bool isLoading,
                       BoolDone done = {});
+  // The same, telling why a binding failed.
+  void bindPort(const std::string& port, SetPortType origin, const BindingSource& source, bool isLoading,
+                BindingDone done);
+  // Records a binding the engine made in the port-forward list. A port that held the same IP
+  // is freed there and in the engine, so the two agree.
+  void recordBound(const PortBinding& binding);
   void reportTodayListRequest(const PortBindingForm& binding, const std::string& port, const std::string& bindTime,
                               std::function<void()> success = {});
   void freePort(const std::string& port);
@@ -414,6 +443,9 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void storeDetectUrls();
   void runApiRecordLoop();
   void finishLoadMore(const LineRows& rows);
+  // Country, state, city, ISP, zip, first and last IP of the filter fields.
+  using LineFilterTexts = std::array<std::string, 7>;
+  LineFilterTexts lineFilterTexts() const;
   void startTimers(const ConfigModel& config);
   void startStaticUsedTimer();
   void openOnly(Observable<bool>* flag);
@@ -427,8 +459,17 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void reopenRunningDetection();
   void beginPass();
   void continuePass(std::shared_ptr<DetectionPass> pass);
-  void onTested(DetectionPass& pass, std::size_t index, const std::string& port, const LineModel& line, bool bound);
-  void onRetested(DetectionPass& pass, std::size_t index, const std::string& port, const LineModel& line, bool bound);
+  void onTested(DetectionPass& pass, std::size_t index, const std::string& port, const LineModel& line,
+                const BindingOutcome& outcome);
+  void onRetested(DetectionPass& pass, std::size_t index, const std::string& port, const LineModel& line,
+                  const BindingOutcome& outcome);
+  void onStopped(DetectionPass& pass, std::size_t index, const std::string& port, const LineModel& line);
+  void freeUntilTheBindingAnswers(const std::string& port);
+  void freeAfterTheFreesUnderWay(const std::string& port);
+  // The row shows why its line failed and what its port still carries.
+  void noteFailure(std::size_t index, const BindingOutcome& outcome);
+  // Up to count of the candidates, each line once and none bound on a port outside the run.
+  LineRows linesForRun(const LineRows& candidates, int count, int startPort) const;
   void stopUntested(const DetectionPass& pass);
   std::optional<LineModel> freshLine() const;
   void finishPass(std::shared_ptr<DetectionPass> pass);
@@ -439,9 +480,9 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void sendOwedRefunds();
 
   // Binding steps.
-  // True for code 0; every other outcome is toasted and logged as its origin asks.
-  bool onBindingReply(const std::string& port, SetPortType origin, const PortBindingForm& binding, bool isLoading,
-                      const std::optional<std::string>& body, const NetError& error);
+  // Bound for code 0; every other outcome is toasted and logged as its origin asks.
+  BindingOutcome onBindingReply(SetPortType origin, const PortBindingForm& binding, bool isLoading,
+                                const std::optional<std::string>& body, const NetError& error);
   void recordBinding(const std::string& port, SetPortType origin, const BindingSource& source,
                      const PortBindingForm& binding, bool isLoading);
   void recordProxyListBinding(const std::string& port, const BindingSource& source, const PortBindingForm& binding,
@@ -461,6 +502,9 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void restoreStatic(const std::vector<PortForwardModel>& entries, const std::vector<UsedListModel>& usedList,
                      RestorePass& pass);
   void storeApiRecords(const std::string& text);
+  // The service charges an extracted IP once it is on the today list: the balance is asked
+  // for when every one of ips is there (or after attemptsLeft looks).
+  void refreshBalanceOnceListed(std::vector<std::string> ips, int attemptsLeft);
 
   // The signed-in account's user name as brindle text, "" when signed out.
   std::string brindleUserName() const;
@@ -491,6 +535,7 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   std::uint64_t lineListRequestId_ = 0;
   std::uint64_t loadMoreRequestId_ = 0;
   bool lineListArrived_ = false;  // the newest first batch has answered
+  LineFilterTexts shownLinesFilter_;  // what the newest first batch asked for
   LinesGiven loadMoreDone_;       // the caller of the next batch on its way, until told
   bool todayListIsAll_ = false;
   bool favoriteListIsAll_ = false;
@@ -505,6 +550,8 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   std::vector<std::string> heldLineIps_;
   // The caller of the armed rows, told when their run ends.
   BoolDone armedRowsFinished_;
+  // The index in pendingLines of the row whose binding is under way.
+  std::optional<std::size_t> rowUnderTest_;
 };
 
 }  // namespace app

@@ -20,11 +20,6 @@
 namespace app {
 namespace {
 
-// A refusal that came after the engine had stored the port's session: the line check failed.
-bool refusedAfterStoring(const EngineReply& reply) {
-  return reply.code == 101 || reply.msg.rfind("RefreshUserSn failed", 0) == 0;
-}
-
 std::optional<std::string> textMember(const boost::json::object& object, const char* key) {
   const auto* value = object.if_contains(key);
   if (!value || !value->is_string()) return std::nullopt;
@@ -53,6 +48,13 @@ std::optional<std::int64_t> staticExpiry(const PortForwardModel& entry, const st
 
 void HomePageController::setPortSession(const std::string& port, SetPortType origin, const BindingSource& source,
                                         bool isLoading, BoolDone done) {
+  bindPort(port, origin, source, isLoading, [done = std::move(done)](const BindingOutcome& outcome) {
+    if (done) done(outcome.bound);
+  });
+}
+
+void HomePageController::bindPort(const std::string& port, SetPortType origin, const BindingSource& source,
+                                  bool isLoading, BindingDone done) {
   auto binding = PortBindingForm::build(port, source, userName(), deviceIdentifier(), detectionForBinding());
   const bool overlay = isLoading && origin != SetPortType::formProxyList;
   if (overlay) {
@@ -65,39 +67,50 @@ void HomePageController::setPortSession(const std::string& port, SetPortType ori
         if (isLoading && origin != SetPortType::formProxyList) {
           if (const auto t = toaster()) t->dismissLoading();
         }
-        const bool bound = onBindingReply(port, origin, binding, isLoading, body, error);
-        frees_.bindingEnded(port, bound);
-        if (bound) recordBinding(port, origin, source, binding, isLoading);
+        BindingOutcome outcome = onBindingReply(origin, binding, isLoading, body, error);
+        // A binding the user stopped is not recorded, whatever the engine answered; one the
+        // engine bound all the same (its check had passed before the stop's free) is freed.
+        const bool stopped = frees_.takeCancelledBinding(port);
+        const bool boundAfterStop = stopped && outcome.bound;
+        if (stopped) outcome = {false, BindingOutcome::kStopped, {}};
+        frees_.bindingEnded(port, outcome.bound);
+        if (outcome.bound) recordBinding(port, origin, source, binding, isLoading);
         if (!body) releaseInEngine(port);
-        if (done) done(bound);
+        // A free on its way now may have reached the engine before it stored the line.
+        if (boundAfterStop) freeAfterTheFreesUnderWay(port);
+        if (done) done(outcome);
       },
       HttpRequest::settings().engineBindingTimeoutMs);
 }
 
-bool HomePageController::onBindingReply(const std::string& port, SetPortType origin, const PortBindingForm& binding,
-                                        bool isLoading, const std::optional<std::string>& body,
-                                        const NetError& error) {
+HomePageController::BindingOutcome HomePageController::onBindingReply(SetPortType origin, const PortBindingForm& binding,
+                                                                      bool isLoading,
+                                                                      const std::optional<std::string>& body,
+                                                                      const NetError& error) {
   const bool userStarted = origin != SetPortType::formProxyList;
   const std::optional<EngineReply> reply = body ? EngineReply::read(*body) : std::nullopt;
   if (!reply) {
     const NetError failure = body ? NetError::badResponse() : error;
     logError(failure.message, binding.form);
     if (userStarted) toast(ToastKind::error, failure.message);
-    return false;
+    return {false, BindingOutcome::kNoReply, failure.message};
   }
-  if (reply->code == EngineReply::kBound) return true;
+  if (reply->code == EngineReply::kBound) return {true, reply->code, {}};
   if (isLoading && userStarted) toastInfo(reply->msg);
   logError(reply->msg, binding.form);
-  // The engine kept the session of a line that failed its check: without this free the port
-  // would relay through a line the user was told does not work.
-  if (refusedAfterStoring(*reply)) releaseInEngine(port);
-  return false;
+  // The engine checks a line before it replaces anything: the port keeps what it relayed.
+  return {false, reply->code, reply->msg};
 }
 
 // Also after a binding that got no answer (the engine may still be checking the line and bind
 // it after all): no port may relay a line the list does not show.
 void HomePageController::releaseInEngine(const std::string& port) {
   freeInEngine(port, FreeStyle::quiet, [](bool) {});
+}
+
+void HomePageController::freeAfterTheFreesUnderWay(const std::string& port) {
+  if (!frees_.freeUnderWay(port)) return releaseInEngine(port);
+  QTimer::singleShot(kStopFreeRepeatMs, this, [this, port] { freeAfterTheFreesUnderWay(port); });
 }
 
 void HomePageController::recordBinding(const std::string& port, SetPortType origin, const BindingSource& source,
@@ -125,12 +138,12 @@ void HomePageController::recordBinding(const std::string& port, SetPortType orig
         }
       });
       record.type = 2;
-      return portForwards_.bind(record);
+      return recordBound(record);
     case SetPortType::fromFavoriteList:
       announce();
       reportTodayListRequest(binding, port, bindTime, reload);
       record.type = 3;
-      portForwards_.bind(record);
+      recordBound(record);
       return favoriteList.set(favoriteList());
     case SetPortType::other:
       return;
@@ -155,7 +168,11 @@ void HomePageController::recordProxyListBinding(const std::string& port, const B
     }
     todayList.update([&](std::vector<TodayListModel>& list) { list.insert(list.begin(), row); });
   }
-  portForwards_.bind({1, port, binding.ip, bindTime, binding.city, source.line, source.today, source.favorite, {}});
+  recordBound({1, port, binding.ip, bindTime, binding.city, source.line, source.today, source.favorite, {}});
+}
+
+void HomePageController::recordBound(const PortBinding& binding) {
+  for (const auto& moved : portForwards_.bind(binding)) freeInEngine(moved, FreeStyle::quiet, [](bool) {});
 }
 
 void HomePageController::reportTodayListRequest(const PortBindingForm& binding, const std::string& port,
@@ -165,7 +182,9 @@ void HomePageController::reportTodayListRequest(const PortBindingForm& binding, 
   request->putTodayListRequest(
       {user, binding.sn, binding.server, port, bindTime, binding.ip, binding.code, binding.state, binding.city,
        binding.reportArea},
-      [success = std::move(success)](const boost::json::value&) {
+      [this, success = std::move(success)](const boost::json::value&) {
+        // The service charges a new IP when it hears of its binding.
+        getIpsNumber();
         if (success) success();
       });
 }
@@ -412,6 +431,7 @@ void HomePageController::storeApiRecords(const std::string& text) {
     Logger::write(QStringLiteral("ApiRecord answer is not a list of records"), false);
     return;
   }
+  std::vector<std::string> extracted;
   for (const auto& item : parsed.as_array()) {
     const auto* object = item.if_object();
     const auto port = object ? textMember(*object, "port") : std::nullopt;
@@ -424,7 +444,24 @@ void HomePageController::storeApiRecords(const std::string& text) {
     row.isp = textMember(*object, "Isp").value_or("");
     row.online = "1", row.cate = "api", row.usable = true;
     portForwards_.recordEngineBinding({2, *port, *ip, std::nullopt, row.city, std::nullopt, row, std::nullopt, std::nullopt});
+    extracted.push_back(*ip);
   }
+  if (!extracted.empty()) refreshBalanceOnceListed(std::move(extracted), kChargeLooks);
+}
+
+void HomePageController::refreshBalanceOnceListed(std::vector<std::string> ips, int attemptsLeft) {
+  if (!request || !stores_.config().getIsLogin()) return;
+  // Straight from the service: a load of the shown today list would also clean up the ports.
+  request->getTodayListRequest(
+      brindleUserName(), [](int, const std::string&) {},
+      [this, ips, attemptsLeft](const std::vector<TodayListModel>& rows) {
+        const bool listed = std::all_of(ips.begin(), ips.end(), [&](const std::string& ip) {
+          return std::any_of(rows.begin(), rows.end(), [&](const TodayListModel& row) { return decipheredOrEmpty(row.ip) == ip; });
+        });
+        if (listed || attemptsLeft <= 1) return getIpsNumber();
+        QTimer::singleShot(kChargeLookStepMs, this,
+                           [this, ips, attemptsLeft] { refreshBalanceOnceListed(ips, attemptsLeft - 1); });
+      });
 }
 
 }  // namespace app

@@ -188,17 +188,45 @@ INSTANTIATE_TEST_SUITE_P(
                   "success:Extract Ip Success", false},
         ReplyCase{"ForwardEmptyShown", SetPortType::fromTodayList, true, std::pair{100, "Forward Empty"}, false,
                   std::nullopt, "info:Forward Empty", false},
-        ReplyCase{"LocalDetectionFailedFreed", SetPortType::fromFavoriteList, true,
+        // A line that fails its check replaces nothing in the engine: the port is left alone.
+        ReplyCase{"LocalDetectionFailedKeepsThePort", SetPortType::fromFavoriteList, true,
                   std::pair{101, "Local domain name detection failed"}, false, std::nullopt,
-                  "info:Local domain name detection failed", true},
-        ReplyCase{"CheckFailedOfARunFreedQuietly", SetPortType::formProxyList, false, kRefreshFailed, false,
-                  std::nullopt, "", true},
+                  "info:Local domain name detection failed", false},
+        ReplyCase{"CheckFailedOfARunKeepsThePortQuietly", SetPortType::formProxyList, false, kRefreshFailed, false,
+                  std::nullopt, "", false},
         ReplyCase{"SnEmptyKeepsThePort", SetPortType::fromTodayList, false, std::pair{-1, "Sn Empty"}, false,
                   std::nullopt, "", false},
         // Without an answer the engine may hold the port's session all the same.
         ReplyCase{"TransportFailureToastedAndFreed", SetPortType::fromTodayList, true, std::nullopt, false,
                   std::nullopt, "error:Unknown exception", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PortBindingTest, ALineThatFailsItsCheckLeavesThePortWithItsBinding) {
+  controller().portForwards().load();
+  scriptBinding(std::pair{0, "OK"});
+  ASSERT_TRUE(bind("30002", SetPortType::formProxyList, {line("203.0.113.9"), {}, {}}, false));
+  scriptBinding(kRefreshFailed);
+  EXPECT_FALSE(bind("30002", SetPortType::formProxyList, {line("203.0.113.10"), {}, {}}, false));
+  EXPECT_EQ(entry("30002")->bindIP.value_or(""), "203.0.113.9");
+  EXPECT_EQ(entry("30002")->type.value_or(-1), 1);
+  EXPECT_EQ(frees(), 0u);
+}
+
+TEST_F(PortBindingTest, BindingAnIpThatAnotherPortHoldsFreesThatPortInTheEngineToo) {
+  controller().portForwards().load();
+  scriptBinding(std::pair{0, "OK"});
+  ASSERT_TRUE(bind("30001", SetPortType::formProxyList, {line("203.0.113.9"), {}, {}}, false));
+  ASSERT_TRUE(bind("30004", SetPortType::formProxyList, {line("203.0.113.9"), {}, {}}, false));
+  EXPECT_EQ(entry("30004")->bindIP.value_or(""), "203.0.113.9");
+  // The list moved the IP; the engine must stop relaying it on the old port as well.
+  ASSERT_TRUE(waitFor([&] { return frees() == 1u; }));
+  EXPECT_EQ(engine_.callsTo("/api/del_port_session").front().formValue("port"), "30001");
+  EXPECT_EQ(entry("30001")->type.value_or(-1), 0);
+  // Binding it again where it already is moves nothing.
+  ASSERT_TRUE(bind("30004", SetPortType::formProxyList, {line("203.0.113.9"), {}, {}}, false));
+  ASSERT_TRUE(waitFor([&] { return controller().engineFrees().idle(); }));
+  EXPECT_EQ(frees(), 1u);
+}
 
 TEST_F(PortBindingTest, ABindingTheEngineDoesNotAnswerInTimeIsFreedInTheEngine) {
   // The engine may still be checking the line and bind it after all; the list will not show it.
@@ -313,8 +341,9 @@ TEST_F(PortBindingTest, FreesTheUserDidNotAskForNeverToastAndAreRetriedUntilTheE
     if (!engineFrees) ++freesWhileRefusing[call.formValue("port")];
     return FakeEngineApi::reply(engineFrees ? 0 : -1, "Port busy", false);
   });
-  // A line refused after the engine stored it, and a static binding whose IP expired.
-  scriptBinding(kRefreshFailed);
+  // A binding whose answer never came (the engine may bind it all the same), and a static
+  // binding whose IP expired.
+  scriptBinding(std::nullopt);
   EXPECT_FALSE(bind("30030", SetPortType::formProxyList, {line("203.0.113.30"), {}, {}}, false));
   UsedListModel used;
   used.ip = "198.51.100.31", used.expired = nowSeconds() - 1;
@@ -340,7 +369,7 @@ TEST_F(PortBindingTest, FreesTheUserDidNotAskForNeverToastAndAreRetriedUntilTheE
 TEST_F(PortBindingTest, AnOwedFreeIsDroppedOnceThePortIsBoundAgain) {
   controller().portForwards().load();
   engine_.script("/api/del_port_session", [](const auto&) { return FakeEngineApi::reply(-1, "Port busy", false); });
-  scriptBinding(kRefreshFailed);
+  scriptBinding(std::nullopt);
   EXPECT_FALSE(bind("30032", SetPortType::formProxyList, {line("203.0.113.32"), {}, {}}, false));
   ASSERT_TRUE(waitFor([&] { return engine_.callsTo("/api/del_port_session").size() == 1; }));
   waitFor([] { return false; }, 50);

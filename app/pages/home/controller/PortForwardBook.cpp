@@ -46,17 +46,21 @@ bool PortForwardBook::holds(const PortForwardModel& entry) const {
   return current && current->toJson() == entry.toJson();
 }
 
-void PortForwardBook::bind(const PortBinding& binding) { put(binding, true); }
+std::vector<std::string> PortForwardBook::bind(const PortBinding& binding) { return put(binding, true); }
 
-void PortForwardBook::recordEngineBinding(const PortBinding& binding) { put(binding, false); }
+void PortForwardBook::recordEngineBinding(const PortBinding& binding) { (void)put(binding, false); }
 
-void PortForwardBook::put(const PortBinding& binding, bool freeSameIp) {
+std::vector<std::string> PortForwardBook::put(const PortBinding& binding, bool freeSameIp) {
   PortList next = list();
   const bool movesAnIp = freeSameIp && binding.bindIP && !binding.bindIP->empty();
+  std::vector<std::string> moved;
   bool found = false;
   for (auto& entry : next) {
     // Freeing first means rebinding an IP to the port that already holds it keeps it bound.
-    if (movesAnIp && entry.bindIP == binding.bindIP) makeFree(entry);
+    if (movesAnIp && entry.bindIP == binding.bindIP) {
+      makeFree(entry);
+      if (entry.port != binding.port) moved.push_back(entry.port);
+    }
     if (entry.port == binding.port) {
       bindEntry(entry, binding);
       found = true;
@@ -69,6 +73,7 @@ void PortForwardBook::put(const PortBinding& binding, bool freeSameIp) {
     next.insert(next.begin(), std::move(added));
   }
   commit(std::move(next));
+  return moved;
 }
 
 void PortForwardBook::free(const std::string& port) {

@@ -24,8 +24,9 @@ class PortForwardBook {
   std::optional<JsonError> load();
 
   // Binds the port; another port holding the same IP is freed first, so an IP sits on one
-  // port at most. A port not in the list is added at the front.
-  void bind(const PortBinding& binding);
+  // port at most. A port not in the list is added at the front. Returns the ports so freed,
+  // which the engine still relays until it is told.
+  std::vector<std::string> bind(const PortBinding& binding);
   // Records a binding the engine made on its own (an extraction endpoint). Other ports holding
   // the same IP stay bound: the engine keeps relaying them, and the list must not show such a
   // port free or drop it from the next run's restore.
@@ -55,7 +56,7 @@ class PortForwardBook {
   bool holds(const PortForwardModel& entry) const;
 
  private:
-  void put(const PortBinding& binding, bool freeSameIp);
+  std::vector<std::string> put(const PortBinding& binding, bool freeSameIp);
   void trimToRange(PortList& list) const;
   void commit(PortList list);
 

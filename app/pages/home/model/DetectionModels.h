@@ -19,6 +19,12 @@ struct LastIspLineModel {
   // Local, changed by the detection run.
   std::int64_t detectState = 0;   // 0 awaiting, 1 testing, 2 finished, 3 stopped
   std::int64_t detectResult = 0;  // 0 failed or not deducted, 1 successful or deducted
+  bool isStopping = false;        // Stop was pressed while this row was testing
+  // Why the row's line failed: the engine's code and message (or the request's failure), and
+  // the IP its port still carries from before ("" when none).
+  std::int64_t failureCode = 0;
+  std::string failure;
+  std::string keptIp;
 
   boost::json::object toJson() const;
 };

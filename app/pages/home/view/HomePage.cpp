@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/view/HomeLayerSlot.h"
 #include "pages/home/view/HomeMainlandTip.h"
@@ -138,6 +140,15 @@ void HomePage::restackLayers() {
 }
 
 QWidget* HomePage::layer(Layer which) const { return layers_[static_cast<std::size_t>(which)]->content(); }
+
+bool HomePage::event(QEvent* event) {
+  if (event->type() == QEvent::WindowDeactivate) {
+    leftForAnotherWindow_ = true;
+  } else if (event->type() == QEvent::WindowActivate && std::exchange(leftForAnotherWindow_, false)) {
+    context_.home.refreshBalances();
+  }
+  return QWidget::event(event);
+}
 
 void HomePage::mousePressEvent(QMouseEvent* event) {
   event->accept();

@@ -54,10 +54,14 @@ class HomePage : public QWidget {
   QWidget* mainlandTip() const { return mainlandTip_; }
 
  protected:
+  // Back from another program (the web site where a balance moves, for one), the balance
+  // cards ask the service again.
+  bool event(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  bool leftForAnotherWindow_ = false;
   void showMode(int homeType);
   void addLayers();
   void restackLayers();

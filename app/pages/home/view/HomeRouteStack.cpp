@@ -4,6 +4,7 @@
 #include <QPropertyAnimation>
 
 #include "common/WindowUtil.h"
+#include "pages/home/controller/HomePageController.h"
 
 namespace app {
 
@@ -51,6 +52,7 @@ void HomeRouteStack::popApiPage() {
   api_->deleteLater();
   api_ = nullptr;
   WindowUtil::setWindowButtonsVisible(*window(), true);
+  context_.home.reloadLineListIfFilterChanged();
 }
 
 }  // namespace app

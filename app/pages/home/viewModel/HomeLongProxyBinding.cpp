@@ -7,12 +7,6 @@
 #include "pages/home/viewModel/HomeLongProxyViewModel.h"
 
 namespace app {
-namespace {
-
-// The one refusal the engine gives after it stored the port's session: the IP's check failed.
-constexpr const char* kCheckFailed = "newProxy failed";
-
-}  // namespace
 
 void HomeLongProxyViewModel::putStaticRequest(int ispType, const std::string& ip, int useType, bool isLoading,
                                               TakeSuccess success) {
@@ -83,9 +77,9 @@ void HomeLongProxyViewModel::sendToEngine(const std::string& port, int source,
           logOperate("extract_ip_success");
           recordBinding(port, source, *binding, *options);
           if (source == kFromStaticList && reloadWhenBound) reloadAfterStaticTake();
-        } else if (!options->isAutoSetPort && (!body || (reply && reply->msg == kCheckFailed))) {
-          // The engine keeps the session of an IP that failed its check, and may still bind
-          // one whose answer never came: no port may relay while the list shows it free. A
+        } else if (!options->isAutoSetPort && !body) {
+          // The engine may still bind an IP whose answer never came: no port may relay while
+          // the list shows it free. (An IP that fails its check replaces nothing there.) A
           // restore keeps its record, and the session with it.
           home_.releaseInEngine(port);
         }
@@ -123,11 +117,10 @@ void HomeLongProxyViewModel::recordBinding(const std::string& port, int source, 
   if (source == kFromStaticList) {
     // Written only once the engine relays the IP, so a port never shows "(used)" while it
     // relays nothing.
-    home_.portForwards().bind(
-        {4, port, binding.ip, std::nullopt, binding.city, options.lineModel, {}, {}, options.usedListModel});
+    home_.recordBound({4, port, binding.ip, std::nullopt, binding.city, options.lineModel, {}, {}, options.usedListModel});
     return;
   }
-  home_.portForwards().bind({5, port, binding.ip, std::nullopt, binding.city, {}, {}, {}, options.usedListModel});
+  home_.recordBound({5, port, binding.ip, std::nullopt, binding.city, {}, {}, {}, options.usedListModel});
   republishUsedList();
 }
 

@@ -73,6 +73,8 @@ class HomeLongProxyViewModel : public StaticPagesHooks {
   void getStaticBalanceRequest();
   void getStaticIpInfoRequest(int ispType, AreaInfoBlock successBlock) override;
   void getStaticIpInfoRequest(int ispType, bool isLoading, AreaInfoBlock successBlock);
+  // The packages per country of the chosen type and the balances of every package.
+  void reloadPackages();
   void getChangeStaticListRequest(const std::string& country);
 
   // ---- packages and the used list ----
@@ -188,9 +190,6 @@ class HomeLongProxyViewModel : public StaticPagesHooks {
                      const PortSessionOptions& options);
   // The lists and balances a take from the static list changes at the service.
   void reloadAfterStaticTake();
-  // The packages per country of the chosen type and the balances of every package.
-  void reloadPackages();
-
   void toast(ToastKind kind, const std::string& key);
   std::string translated(const std::string& key) const;
   void showLoading(bool shown);

@@ -417,9 +417,9 @@ TEST_P(TakeAndEngineTest, ShowsRecordsAndLogsAsTheOutcomesCallFor) {
     settle();
     EXPECT_EQ(count("/log/error"), 0u);
   }
-  // The engine keeps the session of an IP that failed its check, and may still bind one whose
-  // answer never came: the port is freed there too.
-  if (c.take == Take::ok && c.engine != Engine::bound) {
+  // The engine may still bind an IP whose answer never came: the port is freed there too. An
+  // IP that failed its check replaced nothing there.
+  if (c.take == Take::ok && c.engine == Engine::unreachable) {
     EXPECT_TRUE(waitFor([&] { return engine_.callsTo("/api/del_port_session").size() == 1; }));
   } else {
     EXPECT_TRUE(engine_.callsTo("/api/del_port_session").empty());

@@ -139,59 +139,90 @@ void HomeSettingViewModel::markShownLanguage() {
 
 // ---- the port range ----
 
-void HomeSettingViewModel::portUpdateUsed(PortListDone done) {
+std::optional<HomeSettingViewModel::PortRangeEdit> HomeSettingViewModel::validPortRange() {
   const std::string beginText = beginPortController();
   const std::string endText = endPortController();
-  if (beginText.empty()) return toast(ToastKind::info, "Please enter begin port");
-  if (endText.empty()) return toast(ToastKind::info, "Please enter end port");
+  const auto refuse = [this](ToastKind kind, const char* key) {
+    toast(kind, key);
+    return std::nullopt;
+  };
+  if (beginText.empty()) return refuse(ToastKind::info, "Please enter begin port");
+  if (endText.empty()) return refuse(ToastKind::info, "Please enter end port");
   const auto begin = wholeNumber(beginText);
   const auto end = wholeNumber(endText);
   // The fields take digits only; a text that is no number at all is told the valid range.
-  if (!begin || !end) return toast(ToastKind::info, "[Ps: The range of port values is 1025-65535]");
-  if (*begin < kLowestBeginPort) return toast(ToastKind::info, "Start port not less than 1025!");
-  if (*end - *begin + 1 > kMostPorts) return toast(ToastKind::info, "The port range cannot exceed 500!");
+  if (!begin || !end) return refuse(ToastKind::info, "[Ps: The range of port values is 1025-65535]");
+  if (*begin < kLowestBeginPort) return refuse(ToastKind::info, "Start port not less than 1025!");
+  if (*end - *begin + 1 > kMostPorts) return refuse(ToastKind::info, "The port range cannot exceed 500!");
   if (*end < *begin) {
-    return toast(ToastKind::info,
-                 "The end port number should not be less than the start port number, please re-enter");
+    return refuse(ToastKind::info,
+                  "The end port number should not be less than the start port number, please re-enter");
   }
-  if (*end > kHighestPort) return toast(ToastKind::info, "[Ps: The range of port values is 1025-65535]");
-  stores_.preferences().setText(prefs::kBeginPort, beginText);
-  stores_.preferences().setText(prefs::kEndPort, endText);
-  applyPortRange(*begin, *end, std::move(done));
+  if (*end > kHighestPort) return refuse(ToastKind::info, "[Ps: The range of port values is 1025-65535]");
+  return PortRangeEdit{beginText, endText, *begin, *end};
 }
 
-void HomeSettingViewModel::applyPortRange(long long begin, long long end, PortListDone done) {
-  portForwards_.rebuildForRange(begin, end);
+int HomeSettingViewModel::boundPortsOutsideFields() const {
+  const auto begin = wholeNumber(beginPortController());
+  const auto end = wholeNumber(endPortController());
+  if (!begin || !end) return 0;
+  const auto& list = portForwards_.list();
+  return static_cast<int>(std::count_if(list.begin(), list.end(), [&](const PortForwardModel& entry) {
+    return isBound(entry) && !portInRange(entry.port, *begin, *end);
+  }));
+}
+
+HomeSettingViewModel::PortRangeSave HomeSettingViewModel::portUpdateUsed(PortListDone done, bool confirmedFrees) {
+  const auto range = validPortRange();
+  if (!range) return PortRangeSave::refused;
+  if (!confirmedFrees && boundPortsOutsideFields() > 0) return PortRangeSave::needsConfirmation;
+  applyPortRange(*range, std::move(done));
+  return PortRangeSave::applying;
+}
+
+void HomeSettingViewModel::applyPortRange(const PortRangeEdit& range, PortListDone done) {
   const auto plugin = registry_.find<S5ProxyPlugin>();
-  if (!plugin) return onPortRangeAnswer(begin, end, 0, done);
+  if (!plugin) return onPortRangeAnswer(range, 0, done);
   std::weak_ptr<int> alive = alive_;
-  plugin->setPortRange(QString::number(begin), QString::number(end - begin + 1),
-                       [this, alive, begin, end, done](const MethodReply& reply) {
+  plugin->setPortRange(QString::number(range.begin), QString::number(range.end - range.begin + 1),
+                       [this, alive, range, done](const MethodReply& reply) {
                          if (alive.expired()) return;
                          bool isCount = false;
                          const int unusable = reply.value ? reply.value->toInt(&isCount) : 0;
-                         onPortRangeAnswer(begin, end, isCount && !reply.error ? std::optional(unusable) : std::nullopt,
+                         onPortRangeAnswer(range, isCount && !reply.error ? std::optional(unusable) : std::nullopt,
                                            done);
                        });
 }
 
-void HomeSettingViewModel::onPortRangeAnswer(long long begin, long long end, const std::optional<int>& unusable,
+void HomeSettingViewModel::storePortRange(const PortRangeEdit& range) {
+  stores_.preferences().setText(prefs::kBeginPort, range.beginText);
+  stores_.preferences().setText(prefs::kEndPort, range.endText);
+  portForwards_.rebuildForRange(range.begin, range.end);
+  // The link of the API page binds from the first port of the range.
+  search_.updateApiURL();
+}
+
+void HomeSettingViewModel::onPortRangeAnswer(const PortRangeEdit& range, const std::optional<int>& unusable,
                                              const PortListDone& done) {
+  if (unusable && *unusable > 0) {
+    // The engine refused the range whole: it listens and relays as before, and so do the
+    // stored range and the list.
+    toast(ToastKind::plain, "The port you entered is occupied, please change another port to input!");
+    return;
+  }
+  storePortRange(range);
   if (!unusable) {
     // The engine still listens on the old range and relays what is bound there, so the list
     // keeps those bindings; the next start brings the new range.
-    Logger::write(QStringLiteral("the engine did not take the port range %1-%2 over").arg(begin).arg(end), true);
+    Logger::write(QStringLiteral("the engine did not take the port range %1-%2 over").arg(range.begin).arg(range.end),
+                  true);
     toast(ToastKind::plain, kRestartForPortRange);
     if (done) done(portForwards_.list());
     return;
   }
   // The engine has freed every port outside the range (or holds none before its start).
-  const PortList& list = portForwards_.dropOutsideRange(begin, end);
-  if (*unusable > 0) {
-    toast(ToastKind::plain, "The port you entered is occupied, please change another port to input!");
-  } else {
-    toast(ToastKind::success, "Port Set succeeded");
-  }
+  const PortList& list = portForwards_.dropOutsideRange(range.begin, range.end);
+  toast(ToastKind::success, "Port Set succeeded");
   if (done) done(list);
 }
 

@@ -47,6 +47,11 @@ class HomeSettingViewModel {
 
   // What a Save of an anti-detect browser's address came to.
   enum class ApiDomainSave { saved, refused, needsConfirmation };
+  // What "Used" of the port range came to: refused with a message, waiting for the user to
+  // agree that bound ports outside the range are freed, or on its way to the engine.
+  enum class PortRangeSave { refused, needsConfirmation, applying };
+  // Asked before a new range frees bound ports; the count follows it.
+  static constexpr const char* kRangeFreesPorts = "Bound ports outside the new range will be freed:";
 
   // Format 1, 2 or 3 as the settings and the direct-connection dialog show it; "" otherwise.
   static const char* staticFormatText(long long format);
@@ -68,9 +73,13 @@ class HomeSettingViewModel {
   // Marks the saved language in languageList; with none saved, the one the window speaks.
   void markShownLanguage();
 
-  // Validates and stores the range of the two port fields, rebuilds the port-forward list and
-  // moves the running engine to the range. done runs only when the range was stored.
-  void portUpdateUsed(PortListDone done = {});
+  // Validates the range of the two port fields and moves the running engine to it; once the
+  // engine took it (or does not run yet), stores it and rebuilds the port-forward list. A
+  // range the engine refuses changes nothing. Bound ports outside the range are freed, in the
+  // engine and the list, only with confirmedFrees. done runs only when the range was stored.
+  PortRangeSave portUpdateUsed(PortListDone done = {}, bool confirmedFrees = false);
+  // How many bound ports of the port-forward list lie outside the range of the two fields.
+  int boundPortsOutsideFields() const;
   // countries: every country of the loaded option lists.
   void limitCountryUsed(const std::vector<CountryModel>& countries);
   void setFreezeTime();
@@ -107,8 +116,15 @@ class HomeSettingViewModel {
   Observable<std::string> staticFormatController;
 
  private:
-  void applyPortRange(long long begin, long long end, PortListDone done);
-  void onPortRangeAnswer(long long begin, long long end, const std::optional<int>& unusable, const PortListDone& done);
+  struct PortRangeEdit {
+    std::string beginText, endText;
+    long long begin = 0, end = 0;
+  };
+  // The range of the two fields, or nullopt after its refusal was shown.
+  std::optional<PortRangeEdit> validPortRange();
+  void applyPortRange(const PortRangeEdit& range, PortListDone done);
+  void onPortRangeAnswer(const PortRangeEdit& range, const std::optional<int>& unusable, const PortListDone& done);
+  void storePortRange(const PortRangeEdit& range);
   ApiDomainSave saveApiDomain(const std::string& text, const std::string& defaultAddress, bool confirmedRemote,
                               void (HomeSettingViewModel::*store)(const std::string&));
   void storeAdsApiDomain(const std::string& text);

@@ -60,15 +60,18 @@ class HomeSettingViewModelTest : public testing::HomeControllerFixture {
   HomeSettingViewModel& settings() { return controller().settingViewModel; }
   PreferencesStore& preferences() { return sandbox_.stores_->preferences(); }
 
-  // "Used" with these texts; the list it hands back, when it does.
-  std::optional<std::vector<PortForwardModel>> used(const std::string& begin, const std::string& end) {
+  // "Used" with these texts (confirmed: the user agreed to free bound ports outside them); the
+  // list it hands back, when it does.
+  std::optional<std::vector<PortForwardModel>> used(const std::string& begin, const std::string& end,
+                                                    bool confirmed = false) {
     settings().beginPortController.set(begin);
     settings().endPortController.set(end);
     std::optional<std::vector<PortForwardModel>> result;
     const int asked = channel_.count("SetPortRange");
-    settings().portUpdateUsed([&](const auto& list) { result = list; });
-    // A refused range never reaches the engine, and answers nothing.
-    if (channel_.count("SetPortRange") > asked) waitFor([&] { return result.has_value(); });
+    const auto toasts = toaster_.events.size();
+    settings().portUpdateUsed([&](const auto& list) { result = list; }, confirmed);
+    // A range refused here never reaches the engine; the engine's answer always says how it went.
+    if (channel_.count("SetPortRange") > asked) waitFor([&] { return toaster_.events.size() > toasts; });
     return result;
   }
 
@@ -137,14 +140,23 @@ TEST_F(HomeSettingViewModelTest, UsedStoresTheRangeAsTypedAndMovesTheEngineToIt)
   EXPECT_EQ(portsOf(controller().portForwardList()), portRange(31000, 31001));
 }
 
-TEST_F(HomeSettingViewModelTest, ANewRangeKeepsBindingsInsideItAndFreesThoseOutside) {
+TEST_F(HomeSettingViewModelTest, ANewRangeKeepsBindingsInsideItAndFreesThoseOutsideOnceTheUserAgrees) {
   bindPort("30005", "203.0.113.5");
   auto list = used("30005", "30014");
   ASSERT_TRUE(list);
   EXPECT_EQ(portsOf(*list), portRange(30005, 30014));
   EXPECT_EQ(list->front().bindIP.value_or(""), "203.0.113.5");
 
-  list = used("31000", "31009");
+  // Moving away from 30005 asks first, naming how many bound ports it frees; nothing changes yet.
+  settings().beginPortController.set("31000");
+  settings().endPortController.set("31009");
+  EXPECT_EQ(settings().boundPortsOutsideFields(), 1);
+  EXPECT_EQ(settings().portUpdateUsed(), HomeSettingViewModel::PortRangeSave::needsConfirmation);
+  EXPECT_EQ(config().getBeginPort(), "30005");
+  EXPECT_EQ(channel_.count("SetPortRange"), 1);
+  EXPECT_TRUE(controller().portForwards().entry("30005"));
+
+  list = used("31000", "31009", true);
   ASSERT_TRUE(list);
   EXPECT_EQ(portsOf(*list), portRange(31000, 31009)) << "the engine freed 30005 with the old range";
   EXPECT_FALSE(controller().portForwards().entry("30005"));
@@ -153,7 +165,7 @@ TEST_F(HomeSettingViewModelTest, ANewRangeKeepsBindingsInsideItAndFreesThoseOuts
 TEST_F(HomeSettingViewModelTest, WhenTheEngineCannotTakeTheRangeTheScreenSaysARestartIsNeeded) {
   bindPort("30005", "203.0.113.5");
   channel_.answers[QStringLiteral("SetPortRange")] = QStringLiteral("error");
-  const auto list = used("31000", "31009");
+  const auto list = used("31000", "31009", true);
   ASSERT_TRUE(list);
   EXPECT_EQ(lastToast(), std::string("plain:") + HomeSettingViewModel::kRestartForPortRange);
   // The engine still relays 30005: the list keeps it until it is freed.
@@ -163,12 +175,18 @@ TEST_F(HomeSettingViewModelTest, WhenTheEngineCannotTakeTheRangeTheScreenSaysARe
   EXPECT_EQ(config().getBeginPort(), "31000");
 }
 
-TEST_F(HomeSettingViewModelTest, PortsOfTheRangeThatAnotherProgramHoldsAreReported) {
+TEST_F(HomeSettingViewModelTest, ARangeWithPortsAnotherProgramHoldsIsRefusedAndChangesNothing) {
+  bindPort("30005", "203.0.113.5");
+  const auto before = controller().portForwardList();
   channel_.answers[QStringLiteral("SetPortRange")] = QStringLiteral("2");
-  ASSERT_TRUE(used("31000", "31009"));
+  EXPECT_FALSE(used("30000", "30059"));
   EXPECT_EQ(lastToast(), "plain:The port you entered is occupied, please change another port to input!");
+  EXPECT_EQ(config().getBeginPort(), "30000");
+  EXPECT_EQ(config().getEndPort(), "30049");
+  EXPECT_EQ(portsOf(controller().portForwardList()), portsOf(before));
+  EXPECT_EQ(controller().portForwards().entry("30005")->bindIP.value_or(""), "203.0.113.5");
   channel_.answers[QStringLiteral("SetPortRange")] = QStringLiteral("-2");
-  ASSERT_TRUE(used("31000", "31009"));
+  ASSERT_TRUE(used("31000", "31009", true));
   EXPECT_EQ(lastToast(), "success:Port Set succeeded") << "before the engine's start the range waits for it";
 }
 

@@ -83,6 +83,7 @@ ExtractionHarness::ExtractionHarness(ExtractionOptions options) : engine_(engine
   if (!options.startEngine) return;
   apiPort_ = static_cast<std::uint16_t>(freePort());
   firstPort_ = freePortRange(kPortRange);
+  if (options.holdLastPort) heldPort_.emplace("127.0.0.1", static_cast<std::uint16_t>(lastPort()));
   StartParams params{options.flavourCode,
                      kUser,
                      sandboxPassword(),

@@ -25,6 +25,8 @@ struct ExtractionOptions {
   std::string flavourCode = "Quenby";
   // Off: only the service, its exit and the targets run (for an engine in another process).
   bool startEngine = true;
+  // Another listener holds the range's last port when the engine starts.
+  bool holdLastPort = false;
   bool lanSharing = false;
 };
 
@@ -45,6 +47,7 @@ class ExtractionHarness {
   sandbox::ExitServer& exit() { return *exit_; }
   std::uint16_t apiPort() const { return apiPort_; }
   int firstPort() const { return firstPort_; }
+  int lastPort() const { return firstPort_ + rangeSize() - 1; }
   int targetPort() const { return target_.port(); }
   // The environment an engine of another process needs to check lines like this one.
   std::string probeHost() const { return probeHost_; }
@@ -69,6 +72,7 @@ class ExtractionHarness {
   std::string skipReason_;
   std::string probeHost_;
   std::optional<EchoServer> probe_;
+  std::optional<SilentServer> heldPort_;
   std::unique_ptr<sandbox::ExitServer> exit_;
   std::unique_ptr<sandbox::SandboxApi> service_;
   LoopbackHttpTarget target_;

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <boost/json/parse.hpp>
@@ -73,13 +72,10 @@ class ApiLinksE2eTest : public testing::HomeEngineFixture {
 };
 
 TEST_F(ApiLinksE2eTest, TheRandomProxyLinkBindsThePortItNamesForEveryFilter) {
-  // 40000 lies in the ephemeral range: another program's outgoing connection may hold it for a
-  // moment, which no choice of this test can prevent. Once the first case has bound it, the
-  // engine keeps its listener.
-  if (!waitFor([] { return QTcpServer().listen(QHostAddress::Any, 40000); }, 10000)) {
-    GTEST_SKIP() << "port 40000, which the link names, stays taken";
-  }
   auto& home = signedIn();
+  // The link draws onto the first port of the range, which the engine listens on.
+  const int port = begin_;
+  const std::string named = ":" + std::to_string(port) + "\r\n";
   auto& filter = home.searchViewModel;
   const auto& lines = sandbox_->data().catalog().lines();
   const auto withState = std::find_if(lines.begin(), lines.end(), [](const auto& l) {
@@ -127,17 +123,18 @@ TEST_F(ApiLinksE2eTest, TheRandomProxyLinkBindsThePortItNamesForEveryFilter) {
     filter.updateApiURL();
     const std::string link = filter.apiUrlController();
     ASSERT_TRUE(link.starts_with("http://127.0.0.1:" + std::to_string(apiPort_) + "/v1/ips?")) << link;
-    engine::processEngine().freePort(40000);
+    EXPECT_NE(link.find("&port=" + std::to_string(port) + "&"), std::string::npos) << link;
+    engine::processEngine().freePort(port);
     const std::string answer = curl({QString::fromStdString(link)});
-    EXPECT_NE(answer.find(":40000\r\n"), std::string::npos) << c.name << ": " << link << " -> " << answer;
-    const auto session = engine::processEngine().session(40000);
+    EXPECT_NE(answer.find(named), std::string::npos) << c.name << ": " << link << " -> " << answer;
+    const auto session = engine::processEngine().session(port);
     ASSERT_TRUE(session.has_value()) << c.name;
     if (!c.expectedIp.empty()) {
       EXPECT_EQ(session->Ip, c.expectedIp) << c.name;
     }
-    EXPECT_EQ(throughPort(40000), "hello-e2e") << c.name;
+    EXPECT_EQ(throughPort(port), "hello-e2e") << c.name;
   }
-  engine::processEngine().freePort(40000);
+  engine::processEngine().freePort(port);
 }
 
 class TodayListLinksE2eTest : public ApiLinksE2eTest {

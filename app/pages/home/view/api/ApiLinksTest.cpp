@@ -115,13 +115,13 @@ TEST(RandomApiExample, SwitchesColourTheirSegmentsAndTheValuesAreEncoded) {
   values.city.set("New York");
   values.start.set("8.8.0.0");
   values.end.set("");
-  const auto segments = randomApiExampleSegments({"", 9049}, values);
+  const auto segments = randomApiExampleSegments({"", 9049}, values, 31000);
   ASSERT_EQ(segments.size(), 15u);
   EXPECT_EQ(joinedSegments(segments),
-            "http://:9049/v1/ips?num=1&country=US&state=all&city=New%20York&zip=all&t=txt&port=40000&isp=all"
+            "http://:9049/v1/ips?num=1&country=US&state=all&city=New%20York&zip=all&t=txt&port=31000&isp=all"
             "&start=8.8.0.0&end=");
   const std::vector<std::string> bySwitch{"num=1", "country=US", "state=all", "city=New%20York", "zip=all", "t=txt",
-                                          "port=40000"};
+                                          "port=31000"};
   ASSERT_EQ(randomApiExampleSwitches().size(), bySwitch.size());
   for (const auto& s : segments) {
     if (s.highlight == ApiLinkSegment::kNoHighlight) continue;

@@ -146,7 +146,11 @@ TEST_P(HomeApiPageTest, TheRandomProxyLinkFollowsTheSharedFilterAndCopiesWhatWas
   tap(view->switchButton(1));
   tap(view->switchButton(6));
   const QString html = view->exampleText()->text();
-  EXPECT_TRUE(html.contains(QStringLiteral("color:%1;\">port=40000").arg(QLatin1String(ApiStyle::kBlue)))) << html.toStdString();
+  // The draw binds from the first port of the range, which the engine takes.
+  const QString firstPort = QString::fromStdString(home().settingViewModel.beginPortController());
+  EXPECT_TRUE(html.contains(QStringLiteral("color:%1;\">port=%2").arg(QLatin1String(ApiStyle::kBlue), firstPort)))
+      << html.toStdString();
+  EXPECT_NE(link.find("&port=" + firstPort.toStdString() + "&"), std::string::npos) << link;
   EXPECT_TRUE(html.contains(QStringLiteral("color:%1;\">country=all").arg(QLatin1String(ApiStyle::kBlue))));
   EXPECT_TRUE(html.contains(QStringLiteral("color:%1;\">num=1").arg(QLatin1String(ApiStyle::kDark))));
   tap(view->reasons()->tab(1));
@@ -279,6 +283,29 @@ TEST_P(HomeApiPageTest, SamplesFollowTheValuesAndCopyInTheirLanguage) {
   EXPECT_EQ(two->reasons()->selected(), 0);
   two->selector()->setCurrentIndex(0);
   EXPECT_FALSE(two->exampleText()->text().contains(QLatin1String(ApiStyle::kBlue))) << "no highlight after a rebuild";
+}
+
+TEST_P(HomeApiPageTest, BackOnTheProxyListItsRowsMatchTheFilterChosenOnTheApiPage) {
+  startSignedIn();
+  ASSERT_TRUE(waitFor([&] { return !home().lineList().empty() && !home().isLineListLoading(); }));
+  openApiPage();
+  ASSERT_NE(randomView(), nullptr);
+  // Japan, chosen on the API page's own filter bar: the fields are the proxy list's too.
+  home().searchViewModel.selectCountry("JP");
+  const auto before = sent("/api/v2/get_line_list");
+  tap(apiPage()->returnButton());
+  ASSERT_EQ(apiPage(), nullptr);
+  ASSERT_TRUE(waitFor([&] { return sent("/api/v2/get_line_list") > before && !home().isLineListLoading(); }));
+  EXPECT_EQ(sandbox_.recordsOf("/api/v2/get_line_list").back().formValue("country"), "JP");
+  ASSERT_FALSE(home().lineList().empty());
+  for (const auto& line : home().lineList()) EXPECT_EQ(line.country, "JP");
+
+  // Back again with the fields unchanged: the list stays as it was loaded.
+  openApiPage();
+  const auto unchanged = sent("/api/v2/get_line_list");
+  tap(apiPage()->returnButton());
+  QApplication::processEvents();
+  EXPECT_EQ(sent("/api/v2/get_line_list"), unchanged);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, HomeApiPageTest, ::testing::Values("en", "zh-tw"));

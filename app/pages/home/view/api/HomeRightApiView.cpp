@@ -131,7 +131,9 @@ void HomeRightApiView::showExample() {
   const ApiLinkBase base{context_.home.apiLinkHost(), context_.home.searchViewModel.apiPort()};
   std::vector<bool> on;
   for (const auto& flag : switches_) on.push_back(flag());
-  QString html = segmentsHtml(randomApiExampleSegments(base, context_.home.searchViewModel.lastApiValues), on);
+  QString html = segmentsHtml(randomApiExampleSegments(base, context_.home.searchViewModel.lastApiValues,
+                                                         context_.home.searchViewModel.linkBindPort()),
+                               on);
   example_->setText(html.replace(QLatin1String("&amp;"), QLatin1String("&amp;&#8203;")));
 }
 

@@ -62,7 +62,8 @@ const std::vector<std::string>& randomApiExampleSwitches() {
   return labels;
 }
 
-std::vector<ApiLinkSegment> randomApiExampleSegments(const ApiLinkBase& base, const LastApiValues& values) {
+std::vector<ApiLinkSegment> randomApiExampleSegments(const ApiLinkBase& base, const LastApiValues& values,
+                                                     int bindPort) {
   constexpr int none = ApiLinkSegment::kNoHighlight;
   const auto value = [](const Observable<std::string>& text) { return percentEncoded(text()); };
   return {{base.origin() + "/v1/ips?", none},
@@ -78,7 +79,7 @@ std::vector<ApiLinkSegment> randomApiExampleSegments(const ApiLinkBase& base, co
           {"&", none},
           {"t=txt", 5},
           {"&", none},
-          {"port=40000", 6},
+          {"port=" + std::to_string(bindPort), 6},
           {"&isp=" + value(values.isp) + "&start=" + value(values.start) + "&end=" + value(values.end), none}};
 }
 

@@ -35,7 +35,9 @@ std::string joinedSegments(const std::vector<ApiLinkSegment>& segments);
 
 // The random-proxy example: fifteen pieces over the last link's values, tied to the switches
 // num, country, state, city, zip, t and port (indices 0 to 6).
-std::vector<ApiLinkSegment> randomApiExampleSegments(const ApiLinkBase& base, const LastApiValues& values);
+// bindPort: the first local port the link binds.
+std::vector<ApiLinkSegment> randomApiExampleSegments(const ApiLinkBase& base, const LastApiValues& values,
+                                                     int bindPort);
 // The switches' labels, shown as written.
 const std::vector<std::string>& randomApiExampleSwitches();
 

@@ -319,6 +319,11 @@ int HomeSearchViewModel::apiPort() const {
   return kLocalApiPort;
 }
 
+int HomeSearchViewModel::linkBindPort() const {
+  const int first = firstRangePort_ ? firstRangePort_() : 0;
+  return first > 0 ? first : kDefaultBindPort;
+}
+
 void HomeSearchViewModel::updateApiURL() {
   const std::string country = orAll(countryController()), state = orAll(stateController()),
                     city = orAll(cityController()), isp = orAll(ispController()), zip = orAll(zipController());
@@ -334,7 +339,8 @@ void HomeSearchViewModel::updateApiURL() {
   const std::string host = deviceAddress_().value_or("127.0.0.1");
   apiUrlController.set("http://" + host + ":" + std::to_string(apiPort()) + "/v1/ips?num=1&country=" +
                        percentEncoded(country) + "&state=" + percentEncoded(state) + "&city=" + percentEncoded(city) +
-                       "&zip=" + percentEncoded(zip) + "&t=txt&port=40000&isp=" + percentEncoded(isp) + "&start=" +
+                       "&zip=" + percentEncoded(zip) + "&t=txt&port=" + std::to_string(linkBindPort()) +
+                       "&isp=" + percentEncoded(isp) + "&start=" +
                        percentEncoded(start) + "&end=" + percentEncoded(end));
 }
 

@@ -48,6 +48,8 @@ class HomeSearchViewModel {
 
   // The port of the local API when the engine reports none.
   static constexpr int kLocalApiPort = 9049;
+  // The first port of the default range.
+  static constexpr int kDefaultBindPort = 30000;
   // Translation keys of the three static-IP types; the index + 1 is the service's isp_type.
   static const std::vector<std::string>& staticIpTypes();
 
@@ -126,6 +128,10 @@ class HomeSearchViewModel {
   void setDeviceAddress(DeviceAddress address) { deviceAddress_ = std::move(address); }
   // The port the running engine serves its API on, 0 while it is not running.
   void setEngineApiPort(std::function<int()> port) { engineApiPort_ = std::move(port); }
+  // The first port of the configured range, where the link's draw binds (the engine refuses
+  // ports outside the range); 0 or unset: kDefaultBindPort.
+  void setFirstRangePort(std::function<int()> port) { firstRangePort_ = std::move(port); }
+  int linkBindPort() const;
   void setAssetDirectory(QString directory) { assetDirectory_ = std::move(directory); }
 
   // Filter texts; the empty text means no filter.
@@ -217,6 +223,7 @@ class HomeSearchViewModel {
   StaticPages staticPages_;
   DeviceAddress deviceAddress_;
   std::function<int()> engineApiPort_;
+  std::function<int()> firstRangePort_;
   QString assetDirectory_ = QStringLiteral(":/json/");
 
   std::vector<CountryModel> allCountryModels_;

@@ -300,7 +300,8 @@ TEST_F(HomeSearchViewModelTest, TheLinkEncodesEachValueAndNamesTheEnginesPort) {
     std::optional<std::string> address;
     std::string link;
   };
-  const std::string fixed = "&t=txt&port=40000&isp=";
+  // Without a configured range the draw binds from the default range's first port.
+  const std::string fixed = "&t=txt&port=30000&isp=";
   const std::vector<Case> cases = {
       {"nothing chosen", [](auto&) {}, "192.168.1.20",
        "http://192.168.1.20:9049/v1/ips?num=1&country=all&state=all&city=all&zip=all" + fixed + "all&start=&end="},

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "pages/home/controller/HomePageController.h"
 #include "pages/home/controller/PortBindingForm.h"
 #include "pages/login/view/SignInWidgets.h"
 #include "resources/AppImages.h"
@@ -36,17 +37,41 @@ std::string shownDetectionIp(const std::string& ip, bool passedRow) {
   return ip.substr(0, second) + ".***.***";
 }
 
-DetectionStatus detectionStatus(std::int64_t state, std::int64_t result) {
+DetectionStatus detectionStatus(std::int64_t state, std::int64_t result, bool stopping) {
   using M = IspDetectionTableModel;
   switch (state) {
     case 0: return {"awaiting", "awaiting", true, M::kGrey, true};
-    case 1: return {"testing…", "testing…", false, M::kBlue, true};
+    case 1:
+      if (stopping) return {"stopping", "stopping", true, M::kBlue, true};
+      return {"testing…", "testing…", false, M::kBlue, true};
     case 2:
       if (result == 1) return {"successful", "Deducted", false, M::kGreen, false};
       return {"failed", "Not deducted", false, M::kRed, false};
     case 3: return {"stop", "stop", false, M::kText, false};
     default: return {};
   }
+}
+
+QString detectionFailureText(const LastIspLineModel& row, const std::function<QString(std::string_view)>& tr) {
+  // The engine's refusals are fixed English texts; a failed check carries the check's own
+  // error after them, which is shown as it is.
+  static constexpr std::string_view kCheckFailed = "RefreshUserSn failed: ";
+  const std::string& reason = row.failure;
+  QString text;
+  if (reason.rfind(kCheckFailed, 0) == 0) {
+    text = tr("The line failed its check") + QStringLiteral(": ") +
+           QString::fromStdString(reason.substr(kCheckFailed.size()));
+  } else {
+    text = tr(reason);
+  }
+  if (row.failureCode != HomePageController::BindingOutcome::kNoReply) {
+    text += QStringLiteral(" (") + tr("Code") + QStringLiteral(" %1)").arg(row.failureCode);
+  }
+  if (!row.keptIp.empty()) {
+    text += QStringLiteral("\n") + tr("The port keeps its previous IP:") + QStringLiteral(" ") +
+            QString::fromStdString(row.keptIp);
+  }
+  return text;
 }
 
 IspDetectionTableModel::IspDetectionTableModel(Observable<std::vector<LastIspLineModel>>& rows, Kind kind,
@@ -102,7 +127,7 @@ QString IspDetectionTableModel::cellText(const LastIspLineModel& row, int column
     default: break;
   }
   if (kind_ == Kind::record) return column == 6 ? tr_("successful") : QString();
-  const auto status = detectionStatus(row.detectState, row.detectResult);
+  const auto status = detectionStatus(row.detectState, row.detectResult, row.isStopping);
   const std::string& key = column == 5 ? status.testKey : status.deductionKey;
   if (key.empty()) return {};
   return tr_(key) + (status.ellipsis ? QStringLiteral("…") : QString());
@@ -115,18 +140,23 @@ QVariant IspDetectionTableModel::data(const QModelIndex& index, int role) const 
   const bool statusColumn = column >= 5;
   switch (role) {
     case Qt::DisplayRole: return cellText(row, column);
-    case Qt::ToolTipRole: return column == 3 || column == 4 ? cellText(row, column) : QVariant();
+    case Qt::ToolTipRole: {
+      if (column == 3 || column == 4) return cellText(row, column);
+      const bool failed = row.detectState == 2 && row.detectResult == 0 && !row.failure.empty();
+      if (statusColumn && kind_ == Kind::live && failed) return detectionFailureText(row, tr_);
+      return {};
+    }
     case Qt::ForegroundRole: {
       if (!statusColumn) return QColor(kText);
       if (kind_ == Kind::record) return QColor(kGreen);
-      return QColor(detectionStatus(row.detectState, row.detectResult).color);
+      return QColor(detectionStatus(row.detectState, row.detectResult, row.isStopping).color);
     }
     case Qt::DecorationRole: {
       if (!statusColumn) return {};
       if (kind_ == Kind::record) {
         return column == 5 ? QVariant(AppImages::pixmap(QStringLiteral("images/isp/detection_success.png"))) : QVariant();
       }
-      const auto status = detectionStatus(row.detectState, row.detectResult);
+      const auto status = detectionStatus(row.detectState, row.detectResult, row.isStopping);
       return status.dot ? QVariant(dot(status.color)) : QVariant();
     }
     default: return {};

@@ -30,7 +30,11 @@ struct DetectionStatus {
   const char* color = "";
   bool dot = false;
 };
-DetectionStatus detectionStatus(std::int64_t state, std::int64_t result);
+// stopping: Stop was pressed while the row was testing.
+DetectionStatus detectionStatus(std::int64_t state, std::int64_t result, bool stopping = false);
+// Why a failed row failed, as its tool tip tells it: the engine's reason (translated) with its
+// code, and the IP its port still carries.
+QString detectionFailureText(const LastIspLineModel& row, const std::function<QString(std::string_view)>& tr);
 
 class IspDetectionTableModel : public QAbstractTableModel {
  public:

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine.h"
+#include "EntryPoints.h"
 #include "pages/home/view/guide/GuideTestRecordStartTip.h"
 #include "pages/home/view/ispProxy/HomeIspProxyView.h"
 #include "pages/home/view/ispProxy/HomeRightProxyListView.h"
@@ -59,6 +61,8 @@ TEST(DetectionRowText, StatusColumnsFollowStateAndResult) {
     EXPECT_STREQ(status.color, c.color);
     EXPECT_EQ(status.dot, c.dot);
   }
+  EXPECT_EQ(detectionStatus(1, 0, true).testKey, "stopping");
+  EXPECT_TRUE(detectionStatus(1, 0, true).ellipsis);
   EXPECT_TRUE(detectionStatus(0, 0).ellipsis);
   EXPECT_FALSE(detectionStatus(1, 0).ellipsis) << "the key holds its ellipsis";
 }
@@ -141,6 +145,10 @@ TEST_P(DetectionDialogTest, RunsFromStartThroughGetProxyAgainToTheRecord) {
   EXPECT_EQ(cell(1, 0).toStdString(), shownDetectionIp(refused[0], false));
   EXPECT_EQ(cell(1, 5).toStdString(), trs("failed"));
   EXPECT_EQ(cell(1, 6).toStdString(), trs("Not deducted"));
+  // The engine's reason, in the row's tool tip.
+  const QString why = view->table()->model()->index(1, 5).data(Qt::ToolTipRole).toString();
+  EXPECT_TRUE(why.startsWith(QString::fromStdString(trs("The line failed its check") + ": "))) << why.toStdString();
+  EXPECT_TRUE(why.endsWith(QString::fromStdString(" (" + trs("Code") + " -1)"))) << why.toStdString();
   EXPECT_EQ(cell(3, 6).toStdString(), trs("Deducted"));
   EXPECT_EQ(view->availableCount()->text().toStdString(), trs("Available IP:") + " 4");
   EXPECT_EQ(view->unavailableCount()->text().toStdString(), trs("Unavailable IP") + ": 2");
@@ -263,7 +271,7 @@ TEST_F(DetectionStopTest, StopEndsTheRunAfterTheRowUnderTestAndAOneRowRunCannotS
   ASSERT_TRUE(waitFor([&] { return home().detectPhase == 2 && !home().isDetecting(); }, 30000));
   EXPECT_EQ(home().pendingLines()[0].detectState * 10 + home().pendingLines()[0].detectResult, 21);
 
-  // Five rows, Stop while the second is under test.
+  // Five rows, Stop while the second is under test: its check ends there, unbound.
   armRows(5);
   EXPECT_EQ(dialog(), view) << "the open dialog shows the new rows; none stacks over it";
   EXPECT_EQ(dialogs().count(), 1);
@@ -274,7 +282,7 @@ TEST_F(DetectionStopTest, StopEndsTheRunAfterTheRowUnderTestAndAOneRowRunCannotS
   ASSERT_TRUE(waitFor([&] { return home().detectPhase == 2 && !home().isDetecting(); }, 30000));
   std::vector<std::int64_t> found;
   for (const auto& row : home().pendingLines()) found.push_back(row.detectState * 10 + row.detectResult);
-  EXPECT_EQ(found, (std::vector<std::int64_t>{21, 21, 30, 30, 30}));
+  EXPECT_EQ(found, (std::vector<std::int64_t>{21, 30, 30, 30, 30}));
   auto* model = view->table()->model();
   EXPECT_EQ(model->data(model->index(4, 5)).toString().toStdString(), tr("stop"));
   EXPECT_EQ(model->data(model->index(4, 6)).toString().toStdString(), tr("stop"));
@@ -303,6 +311,41 @@ TEST_F(DetectionStopTest, StopEndsTheRunAfterTheRowUnderTestAndAOneRowRunCannotS
   EXPECT_EQ(fields->hostList()->width(), fields->hostField()->width());
   shot("detection-reopened-hostlist");
   ASSERT_TRUE(waitFor([&] { return home().detectPhase == 2 && !home().isDetecting(); }, 30000));
+}
+
+TEST_F(DetectionStopTest, StopShowsAtOnceAndCancelsTheCheckUnderWayLeavingItsPortFree) {
+  startSignedIn(3);
+  home().selectExtractType(0);
+  home().detectUrlController.set(kDetectHost);
+  armRows(2);
+  auto* view = dialog();
+  ASSERT_NE(view, nullptr);
+  // The upstream holds every login far longer than a stop may take.
+  exit_->delayLogins(std::chrono::seconds(20));
+  click(view->startButton());
+  ASSERT_TRUE(waitFor([&] { return home().pendingLines()[0].detectState == 1; }, 30000));
+  click(view->stopButton());
+  auto* model = view->table()->model();
+  EXPECT_EQ(model->data(model->index(0, 5)).toString().toStdString(), tr("stopping") + "…");
+  EXPECT_EQ(model->data(model->index(0, 6)).toString().toStdString(), tr("stopping") + "…");
+  home().showTestStartGuide.set(false);
+  shot("detection-stopping");
+  ASSERT_TRUE(waitFor([&] { return home().detectPhase == 2 && !home().isDetecting(); }, 8000))
+      << "the check under way went on after Stop";
+  std::vector<std::int64_t> found;
+  for (const auto& row : home().pendingLines()) found.push_back(row.detectState * 10 + row.detectResult);
+  EXPECT_EQ(found, (std::vector<std::int64_t>{30, 30}));
+  EXPECT_EQ(model->data(model->index(0, 5)).toString().toStdString(), tr("stop"));
+  const std::string port = home().pendingLines()[0].port;
+  ASSERT_TRUE(waitFor([&] { return home().engineFrees().idle(); }));
+  const auto entry = home().portForwards().entry(port);
+  EXPECT_FALSE(entry && entry->bindIP && !entry->bindIP->empty());
+  const auto session = ::engine::processEngine().session(std::stoi(port));
+  EXPECT_FALSE(session && session->isBound());
+  // The stopped line was never bound: it goes back to the balance.
+  ASSERT_TRUE(waitFor([&] { return sent("/check/return") == 1; }));
+  EXPECT_EQ(sandbox_.recordsOf("/check/return").front().formValue("ips"), plainIp(home().pendingLines()[0].line));
+  exit_->delayLogins(std::chrono::milliseconds(0));
 }
 
 // ---- the target fields and their pick lists ----

@@ -135,10 +135,7 @@ QWidget* HomeSettingRightView::generalSection() {
   used_ = settingsButton(tr("Use port range"));
   layout->addLayout(rowOf({settingsLabel(tr("Start Port:")), beginPort_, settingsLabel(tr("End Port:")), endPort_, used_}));
   layout->addWidget(settingsNote(tr("[Ps: The range of port values is 1025-65535]")));
-  connect(used_, &QPushButton::clicked, this, [this] {
-    auto& home = context_.home;
-    settings_.portUpdateUsed([&home](const HomeSettingViewModel::PortList& list) { home.portForwardList.set(list); });
-  });
+  connect(used_, &QPushButton::clicked, this, [this] { usePortRange(false); });
 
   layout->addWidget(settingsLabel(tr("代理列表中限制国家选择")));
   limitCountry_ = field(settings_.limitCountryController, tr("all"), 300);
@@ -216,39 +213,55 @@ QWidget* HomeSettingRightView::launchSection() {
   return section;
 }
 
-void HomeSettingRightView::saveApiDomain(bool ads) {
-  const auto outcome = ads ? settings_.saveAdsApiDomain() : settings_.saveBitApiDomain();
-  if (outcome == HomeSettingViewModel::ApiDomainSave::needsConfirmation) confirmRemoteApiDomain(ads);
+void HomeSettingRightView::usePortRange(bool confirmedFrees) {
+  auto& home = context_.home;
+  const auto outcome = settings_.portUpdateUsed(
+      [&home](const HomeSettingViewModel::PortList& list) { home.portForwardList.set(list); }, confirmedFrees);
+  if (outcome != HomeSettingViewModel::PortRangeSave::needsConfirmation) return;
+  const QString message = context_.tr(HomeSettingViewModel::kRangeFreesPorts) +
+                          QStringLiteral(" %1").arg(settings_.boundPortsOutsideFields());
+  confirm(message, [this] { usePortRange(true); });
 }
 
-void HomeSettingRightView::confirmRemoteApiDomain(bool ads) {
+void HomeSettingRightView::saveApiDomain(bool ads) {
+  const auto outcome = ads ? settings_.saveAdsApiDomain() : settings_.saveBitApiDomain();
+  if (outcome != HomeSettingViewModel::ApiDomainSave::needsConfirmation) return;
+  auto& settings = settings_;
+  confirm(context_.tr(HomeSettingViewModel::kRemoteApiDomainWarning),
+          [&settings, ads] { ads ? settings.saveAdsApiDomain(true) : settings.saveBitApiDomain(true); });
+}
+
+void HomeSettingRightView::confirm(const QString& text, std::function<void()> confirmed) {
   const auto& tr = context_.tr;
   auto* card = new QFrame;
+  card->setObjectName(QStringLiteral("settingsConfirmation"));
   styleAlertCard(card, 392);
   auto* layout = new QVBoxLayout(card);
   layout->setContentsMargins(28, 24, 28, 24);
   layout->setSpacing(16);
   layout->addWidget(textLabel(tr("Tips"), 14, HomeStyle::kText, true), 0, Qt::AlignHCenter);
-  auto* message = textLabel(tr(HomeSettingViewModel::kRemoteApiDomainWarning), 11, HomeStyle::kText);
+  auto* message = textLabel(text, 11, HomeStyle::kText);
+  message->setObjectName(QStringLiteral("confirmationText"));
   message->setWordWrap(true);
   layout->addWidget(message);
   auto* cancel = secondaryButton(tr("Cancel"), {120, 36});
-  auto* confirm = primaryButton(tr("Confirm"));
-  confirm->setFixedHeight(36);
-  fitToText(confirm, 120);
+  cancel->setObjectName(QStringLiteral("confirmationCancel"));
+  auto* agree = primaryButton(tr("Confirm"));
+  agree->setObjectName(QStringLiteral("confirmationConfirm"));
+  agree->setFixedHeight(36);
+  fitToText(agree, 120);
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(20);
   buttons->addStretch(1);
   buttons->addWidget(cancel);
-  buttons->addWidget(confirm);
+  buttons->addWidget(agree);
   buttons->addStretch(1);
   layout->addLayout(buttons);
   auto& host = context_.host;
-  auto& settings = settings_;
   connect(cancel, &QPushButton::clicked, card, [&host, card] { host.close(card); });
-  connect(confirm, &QPushButton::clicked, card, [&host, &settings, card, ads] {
+  connect(agree, &QPushButton::clicked, card, [&host, card, confirmed = std::move(confirmed)] {
     host.close(card);
-    ads ? settings.saveAdsApiDomain(true) : settings.saveBitApiDomain(true);
+    confirmed();
   });
   host.push(card, {});
 }

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include <functional>
+
 #include "common/Observable.h"
 #include "pages/home/view/HomeViewContext.h"
 
@@ -69,9 +71,12 @@ class HomeSettingRightView : public QScrollArea {
   QWidget* browserSection();
   QWidget* launchSection();
   QLineEdit* field(Observable<std::string>& text, const QString& hint, int width);
+  // Moves to the range of the port fields; freeing bound ports outside it waits for the user.
+  void usePortRange(bool confirmedFrees);
   // Saves an address; one on another machine is saved only after the user confirms.
   void saveApiDomain(bool ads);
-  void confirmRemoteApiDomain(bool ads);
+  // A dialog with the text, Cancel and Confirm; confirmed runs on Confirm.
+  void confirm(const QString& text, std::function<void()> confirmed);
 
   HomeViewContext context_;
   HomeSettingViewModel& settings_;

@@ -8,7 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "Engine.h"
+#include "EntryPoints.h"
 #include "HostTestSupport.h"
+#include "common/JsonFields.h"
+#include "common/JsonText.h"
 #include "pages/home/view/HomeWindowFixture.h"
 #include "pages/home/view/ispProxy/HomeSearchView.h"
 #include "pages/home/view/ispProxy/SearchDropDownField.h"
@@ -100,6 +109,104 @@ TEST_F(SettingsPaneTest, UsedStoresAValidRangeAndPublishesItsPortsWhileARefusedO
   EXPECT_EQ(appConfig().getEndPort(), std::to_string(begin + 9));
   ASSERT_EQ(home().portForwardList().size(), 10u);
   EXPECT_EQ(home().portForwardList().front().port, std::to_string(begin));
+}
+
+// What a refused edit must leave as it was: every stored value of the pane, the engine's
+// listeners and bindings, and the port-forward list.
+struct PaneState {
+  std::vector<std::string> stored;
+  std::set<int> listening;
+  std::vector<std::pair<int, bool>> bindings;
+  std::string list;
+  bool operator==(const PaneState&) const = default;
+};
+
+TEST_F(SettingsPaneTest, EveryRefusedEditLeavesTheStoredValuesTheEngineAndThePortListAsTheyWere) {
+  auto& pane = openGeneralPane();
+  // A port of the range bound in the engine and the list alike, and one outside the range.
+  const int first = std::stoi(appConfig().getBeginPort());
+  const int outside = host::testing::freeLowRange(1);
+  ASSERT_GT(outside, 0);
+  auto& engine = ::engine::processEngine();
+  const ::engine::Session line{"US00001", "us.s5.1", "US", "Texas", "sess", "21600", "127.0.0.1", 9, "1", "192.0.2.1"};
+  for (int port : {first, outside}) {
+    ASSERT_EQ(engine.setPortSession(port, line), "");
+    home().portForwards().bind({1, std::to_string(port), "192.0.2." + std::to_string(port % 200), "1700000000",
+                                "Austin", {}, {}, {}, {}});
+  }
+  const auto state = [&] {
+    PaneState now;
+    for (const char* key : {"BeginPort", "EndPort", "Limit Country", "AdsAPIDomain", "BitAPIDomain"}) {
+      now.stored.push_back(appConfig().preferences().textValue(key).value_or("(none)"));
+    }
+    now.listening = engine.state().listeningPorts.snapshot();
+    for (int port : now.listening) {
+      const auto session = engine.session(port);
+      now.bindings.emplace_back(port, session && session->isBound());
+    }
+    now.list = toJsonText(writeModelList(home().portForwardList()));
+    return now;
+  };
+  const auto range = [&](const QString& begin, const QString& end) {
+    return [&, begin, end] {
+      type(pane.beginPortField(), begin);
+      type(pane.endPortField(), end);
+      click(pane.usedButton());
+    };
+  };
+  const QString from = QString::number(first);
+  struct Case {
+    const char* what;
+    std::function<void()> edit;
+    const char* toast;  // nullptr: a question that the user cancels
+  };
+  const std::vector<Case> cases{
+      {"no start port", range({}, from), "Please enter begin port"},
+      {"no end port", range(from, {}), "Please enter end port"},
+      {"a start below 1025", range("1024", "1100"), "Start port not less than 1025!"},
+      {"501 ports", range("1025", "1525"), "The port range cannot exceed 500!"},
+      {"the end before the start", range("30049", "30000"),
+       "The end port number should not be less than the start port number, please re-enter"},
+      // The user agrees to free the bound ports; the engine then refuses the range whole.
+      {"a range holding the engine's API port",
+       [&] {
+         range(QString::number(apiPort_ - 2), QString::number(apiPort_ + 2))();
+         ASSERT_TRUE(waitFor([&] { return dialogButton("Confirm") != nullptr; }));
+         click(dialogButton("Confirm"));
+       },
+       "The port you entered is occupied, please change another port to input!"},
+      {"a range that would free a bound port, cancelled", range(from, from), nullptr},
+      {"a country code that names no country",
+       [&] {
+         type(pane.limitCountryField(), QStringLiteral("US,ZZ"));
+         click(pane.limitCountrySave());
+       },
+       "Save failed, please enter the country code correctly!"},
+      {"an anti-detect browser address that is no web address",
+       [&] {
+         type(pane.adsField(), QStringLiteral("ftp://127.0.0.1:50325"));
+         click(pane.adsSave());
+       },
+       "The domain name you entered is not in the correct format, please try again!"},
+      {"a browser address on another machine, cancelled",
+       [&] {
+         type(pane.bitField(), QStringLiteral("http://192.0.2.10:54345"));
+         click(pane.bitSave());
+       },
+       nullptr},
+  };
+  const PaneState before = state();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.edit();
+    if (c.toast) {
+      EXPECT_TRUE(toastShown(c.toast));
+    } else {
+      ASSERT_TRUE(waitFor([&] { return dialogButton("Cancel") != nullptr; }));
+      click(dialogButton("Cancel"));
+    }
+    EXPECT_EQ(state(), before);
+  }
 }
 
 TEST_F(SettingsPaneTest, TheFormatListOpensFromItsFieldAndAPickIsStoredAtOnce) {

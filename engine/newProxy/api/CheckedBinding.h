@@ -1,0 +1,25 @@
+#pragma once
+// A binding answered after its line check: the line replaces what the port relayed only once
+// the check has passed, so a line that fails leaves the port as it was. A free of the port
+// while its line is checked ends the check, and the line is not stored after it.
+#include "newProxy/ApiReply.h"
+
+#include "newProxy/Session.h"
+
+#include <boost/asio/awaitable.hpp>
+
+#include <optional>
+
+namespace engine::api {
+
+struct BindingContext;
+
+inline constexpr const char* kFreedDuringCheck = "Binding cancelled: the port was freed";
+
+// check: nullopt when the line passed, else the refusal to answer. Returns nullopt once the
+// session is stored, else the refusal (the check's, or code -1 kFreedDuringCheck).
+boost::asio::awaitable<std::optional<ApiReply>> storeAfterCheck(const BindingContext& context, int port,
+                                                                Session session,
+                                                                boost::asio::awaitable<std::optional<ApiReply>> check);
+
+}  // namespace engine::api
