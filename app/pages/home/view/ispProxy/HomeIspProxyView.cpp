@@ -4,9 +4,7 @@
 #include <QVBoxLayout>
 
 #include "pages/home/controller/HomePageController.h"
-#include "pages/home/view/HomeRightTopView.h"
 #include "pages/home/view/HomeWidgets.h"
-#include "pages/home/view/PlaceholderPanel.h"
 #include "pages/home/view/api/HomeRightApiView.h"
 #include "pages/home/view/ispProxy/HomeIspProxyLeftView.h"
 #include "pages/home/view/ispProxy/HomeRightFavoriteListView.h"
@@ -15,21 +13,6 @@
 #include "pages/login/view/SignInWidgets.h"
 
 namespace app {
-
-namespace {
-
-// A list whose screen comes later: the strip over a named empty panel.
-QWidget* laterPanel(const HomeViewContext& context, const char* name, QWidget* parent) {
-  auto* panel = new QWidget(parent);
-  auto* column = new QVBoxLayout(panel);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(new HomeRightTopView(context));
-  column->addWidget(new PlaceholderPanel(context.tr(name)), 1);
-  return panel;
-}
-
-}  // namespace
 
 HomeIspProxyView::HomeIspProxyView(const HomeViewContext& context, QWidget* parent)
     : QWidget(parent), context_(context), left_(new HomeIspProxyLeftView(context, this)), area_(new QWidget(this)) {
