@@ -49,12 +49,16 @@ int openDescriptors() {
   return count - 3;  // ".", ".." and the directory's own descriptor
 }
 
+// The look that saw the count back decides: the engine may hold a descriptor for a moment at
+// any time (a connection accepted and refused, a look at the machine's addresses), so a second
+// look could catch one more and fail a run whose descriptors did return.
 bool waitForDescriptors(int expected, std::chrono::seconds limit) {
   const auto until = std::chrono::steady_clock::now() + limit;
-  while (openDescriptors() > expected && std::chrono::steady_clock::now() < until) {
+  while (openDescriptors() > expected) {
+    if (std::chrono::steady_clock::now() >= until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  return openDescriptors() <= expected;
+  return true;
 }
 
 // The most descriptors this process held in a second of looking.
