@@ -30,7 +30,7 @@ class IoPool {
 
   boost::asio::io_context& next();
 
-  // Held by a connection for its life: its context counts it.
+  // Held by a connection until its client is done: its context counts it.
   class Occupancy {
    public:
     explicit Occupancy(std::atomic<std::size_t>& count) : count_(&count) { count_->fetch_add(1); }
