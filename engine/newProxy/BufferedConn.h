@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "newProxy/IoPool.h"
 #include "utils/SocketDeadline.h"
 
 namespace engine {
@@ -59,6 +60,11 @@ class BufferedConn {
 
   boost::asio::ip::tcp::socket& socket() { return socket_; }
 
+  // The client connection's place on its context, held until the client is done: once it has
+  // ended its side, the listener may give that context the client's next connection.
+  void holdPlace(IoPool::Occupancy place) { place_.emplace(std::move(place)); }
+  void leavePlace() { place_.reset(); }
+
  private:
   // Makes room for the next read; no_buffer_space once limit bytes are held.
   boost::system::error_code makeRoom(std::size_t limit);
@@ -66,6 +72,7 @@ class BufferedConn {
 
   boost::asio::ip::tcp::socket socket_;
   std::optional<sps::SocketDeadline> deadline_;
+  std::optional<IoPool::Occupancy> place_;
   std::vector<char> data_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

@@ -22,8 +22,8 @@ boost::asio::awaitable<sps::ClientProtocol> detectClientProtocol(BufferedConn& c
 boost::asio::awaitable<void> handleHTTPProxy(boost::asio::ip::tcp::socket socket, int port, ProxyContext& context,
                                              CallerAdmission::Ticket ticket, IoPool::Occupancy occupancy) {
   (void)ticket;
-  (void)occupancy;
   BufferedConn conn(std::move(socket));
+  conn.holdPlace(std::move(occupancy));
   // From the first byte to the whole request: one deadline, not one per read.
   conn.startDeadline(context.settings.handshakeDeadline);
   const auto protocol = co_await detectClientProtocol(conn);

@@ -10,7 +10,8 @@
 
 namespace engine {
 
-// ticket and occupancy: the connection's admission and its place on its context, held for its life.
+// ticket: the connection's admission, held for its life; occupancy: its place on its context,
+// held until the client is done.
 boost::asio::awaitable<void> handleHTTPProxy(boost::asio::ip::tcp::socket socket, int port, ProxyContext& context,
                                              CallerAdmission::Ticket ticket, IoPool::Occupancy occupancy);
 

@@ -43,6 +43,7 @@ IoPool::IoPool(std::size_t threads) {
     contexts_.push_back(std::make_unique<Context>());
     occupied_.push_back(std::make_unique<std::atomic<std::size_t>>(0));
     openDescriptors(*contexts_.back());
+    reserves_.push_back(std::make_unique<SocketStateReserve>(*contexts_.back()));
     guards_.push_back(boost::asio::make_work_guard(*contexts_.back()));
   }
   for (auto& context : contexts_) threads_.emplace_back([c = context.get()] { runContext(*c); });
@@ -62,7 +63,9 @@ std::pair<boost::asio::io_context*, IoPool::Occupancy> IoPool::placeConnection(b
   if (at == contexts_.size() || occupied_[at]->load() != 0) {
     at = nextIndex_.fetch_add(1, std::memory_order_relaxed) % contexts_.size();
   }
-  return {contexts_[at].get(), Occupancy(*occupied_[at])};
+  Occupancy occupancy(*occupied_[at]);
+  reserves_[at]->cover(2 * occupied_[at]->load());
+  return {contexts_[at].get(), std::move(occupancy)};
 }
 
 void IoPool::shutdown() {
@@ -73,6 +76,7 @@ void IoPool::shutdown() {
   }
   threads_.clear();
   for (auto& context : contexts_) context->shutdown();
+  reserves_.clear();
   contexts_.clear();
 }
 

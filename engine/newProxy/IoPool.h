@@ -3,7 +3,8 @@
 // a connection then lives on one thread without strands, which keeps one stream fast and lets
 // many streams scale with the cores. A listener whose own context serves no connection keeps
 // the new one itself: one connection after another (short requests, a script's loop) then
-// costs no hand-over to another thread.
+// costs no hand-over to another thread. Each context keeps its sockets' reactor states ahead of
+// its connections (SocketStateReserve).
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 
@@ -12,6 +13,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "newProxy/SocketStateReserve.h"
 
 namespace engine {
 
@@ -27,7 +30,7 @@ class IoPool {
 
   boost::asio::io_context& next();
 
-  // Held by a connection for its life: its context counts it.
+  // Held by a connection until its client is done: its context counts it.
   class Occupancy {
    public:
     explicit Occupancy(std::atomic<std::size_t>& count) : count_(&count) { count_->fetch_add(1); }
@@ -43,7 +46,8 @@ class IoPool {
     std::atomic<std::size_t>* count_;
   };
   // Where a connection a listener accepted on its own context is served: there while that
-  // context serves no other, else on the next in turn; with the connection's place on it.
+  // context serves no other, else on the next in turn; with the connection's place on it. The
+  // context's reserve then covers two sockets per connection (the client's and the upstream's).
   std::pair<boost::asio::io_context*, Occupancy> placeConnection(boost::asio::io_context& own);
   std::size_t size() const { return contexts_.size(); }
   // Stops every context, joins the threads and destroys what was still pending (open
@@ -61,6 +65,7 @@ class IoPool {
   using WorkGuard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
   std::vector<std::unique_ptr<Context>> contexts_;
   std::vector<std::unique_ptr<std::atomic<std::size_t>>> occupied_;  // connections per context
+  std::vector<std::unique_ptr<SocketStateReserve>> reserves_;
   std::vector<WorkGuard> guards_;
   std::vector<std::thread> threads_;
   std::atomic<std::size_t> nextIndex_{0};

@@ -24,7 +24,7 @@ inline RelaySettings relaySettings(const ProxyContext& context) {
     return std::make_shared<CallerAdmission::Ticket>(std::move(*ticket));
   };
   return {context.settings.handshakeDeadline,
-          {context.settings.halfCloseLinger, sps::RelayCopy::Splice, std::move(admitPipe)}};
+          {context.settings.halfCloseLinger, sps::RelayCopy::Splice, std::move(admitPipe), {}}};
 }
 
 }  // namespace engine

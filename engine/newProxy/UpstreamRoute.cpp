@@ -51,6 +51,7 @@ boost::asio::awaitable<void> relayThrough(BufferedConn& conn, sps::Socks5Dial& d
       co_return;
     }
   }
+  settings.relay.clientFinished = [&conn] { conn.leavePlace(); };
   co_await sps::relay(conn.socket(), *dial.socket, pendingToUpstream, std::move(settings.relay));
   boost::system::error_code ignored;
   dial.socket->close(ignored);

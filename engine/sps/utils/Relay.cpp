@@ -233,6 +233,9 @@ asio::awaitable<DirectionEnd> copyUntilEnd(RelayState& state, tcp::socket& from,
 asio::awaitable<void> runDirection(RelayState& state, tcp::socket& from, tcp::socket& to, std::uint64_t& count) {
   const DirectionEnd end = co_await copyUntilEnd(state, from, to, count);
   ++state.directionsEnded;
+  if (end == DirectionEnd::SourceFinished && &from == &state.client && state.options.clientFinished) {
+    state.options.clientFinished();
+  }
   if (end == DirectionEnd::Fault) {
     state.closeBoth();
     state.endLinger();

@@ -44,6 +44,9 @@ struct RelayOptions {
   std::chrono::steady_clock::duration linger = kHalfCloseLinger;
   RelayCopy copy = RelayCopy::Splice;
   PipeAdmission admitPipe;  // empty: every pipe is kept
+  // Told once when the client has ended its side by a FIN (the relay then only carries what the
+  // upstream still sends).
+  std::function<void()> clientFinished;
 };
 
 // pendingToUpstream: bytes already read from the client (buffered after its handshake) that

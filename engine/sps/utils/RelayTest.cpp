@@ -119,6 +119,39 @@ TEST_P(Relay, SendsPendingBytesUpstreamFirst) {
   EXPECT_EQ(counts.get().clientToUpstream, 27u);
 }
 
+TEST_P(Relay, TellsOnceWhenTheClientHasEndedItsSideByAFin) {
+  RelayRig rig{{std::chrono::hours(1), GetParam()}};
+  int told = 0;
+  rig.options.clientFinished = [&told] { ++told; };
+  auto counts = rig.startRelay();
+  auto client = rig.spawn(sendThenReadToEnd(rig.clientPeer, "ping"));
+  auto server = rig.spawn(sendThenReadToEnd(rig.upstreamPeer, "pong"));
+  rig.io.run();
+  EXPECT_EQ(server.get(), "ping");
+  EXPECT_EQ(client.get(), "pong");
+  EXPECT_EQ(told, 1);
+}
+
+asio::awaitable<void> sendThenReset(tcp::socket& socket, std::string text) {
+  co_await asio::async_write(socket, asio::buffer(text), asio::use_awaitable);
+  socket.set_option(tcp::socket::linger(true, 0));
+  socket.close();
+}
+
+TEST_P(Relay, TellsNothingWhenTheClientResets) {
+  RelayRig rig{{std::chrono::hours(1), GetParam()}};
+  int told = 0;
+  rig.options.clientFinished = [&told] { ++told; };
+  auto counts = rig.startRelay();
+  auto client = rig.spawn(sendThenReset(rig.clientPeer, "ping"));
+  auto server = rig.spawn(testing::readToEnd(rig.upstreamPeer));
+  rig.io.run();
+  client.get();
+  server.get();
+  counts.get();
+  EXPECT_EQ(told, 0);
+}
+
 TEST_P(Relay, LingerClosesBothWhenTheOtherSideStaysSilent) {
   RelayRig rig{{std::chrono::hours(1), GetParam()}};
   auto counts = rig.startRelay({}, std::chrono::milliseconds(50));

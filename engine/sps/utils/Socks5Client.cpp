@@ -12,6 +12,9 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <charconv>
 
 namespace engine::sps {
@@ -40,20 +43,29 @@ asio::awaitable<boost::system::error_code> sendMessage(tcp::socket& socket, std:
   co_return co_await sendAll(socket, message, sent);
 }
 
-// Sends one message and reads the fixed two-byte answer of the greeting or the login.
-asio::awaitable<std::string> exchangeTwoBytes(tcp::socket& socket, std::string_view message, std::string& answer,
-                                              std::string_view step) {
-  const auto writeError = co_await sendMessage(socket, message);
-  if (writeError) co_return readFault(writeError, step);
+// Reads the fixed two-byte answer of the greeting or the login.
+asio::awaitable<std::string> readTwoBytes(tcp::socket& socket, std::string& answer, std::string_view step) {
   answer.resize(2);
   auto [readError, got] = co_await asio::async_read(socket, asio::buffer(answer), kNoThrow);
   if (readError) co_return readFault(readError, step);
   co_return std::string{};
 }
 
+// Sends one message and reads the fixed two-byte answer of the greeting or the login.
+asio::awaitable<std::string> exchangeTwoBytes(tcp::socket& socket, std::string_view message, std::string& answer,
+                                              std::string_view step) {
+  const auto writeError = co_await sendMessage(socket, message);
+  if (writeError) co_return readFault(writeError, step);
+  co_return co_await readTwoBytes(socket, answer, step);
+}
+
 asio::awaitable<std::string> negotiateMethod(tcp::socket& socket, const std::string& user, const std::string& password) {
+  // The dial did not ask how its connect ended: a failed connect fails this first send with the
+  // connect's own error.
+  const auto greetingError = co_await sendMessage(socket, socks5ClientGreeting(!user.empty()));
+  if (greetingError) co_return "upstream dial failed: " + greetingError.message();
   std::string answer;
-  const auto greetingFault = co_await exchangeTwoBytes(socket, socks5ClientGreeting(!user.empty()), answer, "greeting");
+  const auto greetingFault = co_await readTwoBytes(socket, answer, "greeting");
   if (!greetingFault.empty()) co_return greetingFault;
   const auto choice = parseSocks5MethodChoice(answer);
   if (choice.status != ParseStatus::Complete) co_return "upstream greeting failed: not a SOCKS5 server";
@@ -94,11 +106,30 @@ asio::awaitable<std::string> requestConnect(tcp::socket& socket, const HostPort&
   }
 }
 
+// Connects to an IP literal without asking the system how the connect ended (asio's check costs a
+// poll and a getsockopt per dial): the socket turns writable either way, and the greeting's send
+// fails with the connect's own error. A name is looked up and dialled by dialHostPort.
+asio::awaitable<boost::system::error_code> connectUnchecked(tcp::socket& socket, const HostPort& server,
+                                                            const SocketDeadline& deadline) {
+  boost::system::error_code ec;
+  const auto literal = asio::ip::make_address(server.host, ec);
+  if (ec) co_return co_await dialHostPort(socket, server, &deadline);
+  const tcp::endpoint endpoint(literal, server.port);
+  socket.open(endpoint.protocol(), ec);
+  if (!ec) socket.native_non_blocking(true, ec);
+  if (ec) co_return ec;
+  if (::connect(socket.native_handle(), endpoint.data(), static_cast<socklen_t>(endpoint.size())) == 0) co_return ec;
+  // Interrupted, a connect that does not block goes on all the same.
+  if (errno != EINPROGRESS && errno != EINTR) co_return boost::system::error_code(errno, boost::system::system_category());
+  auto [waitError] = co_await socket.async_wait(tcp::socket::wait_write, kNoThrow);
+  co_return waitError;
+}
+
 // Dial, login and CONNECT on socket, which the dial holds on success. A step the deadline ended
 // fails with the error that ended it; the caller tells it apart by the deadline.
 asio::awaitable<Socks5Dial> handshake(tcp::socket& socket, const SocketDeadline& deadline, HostPort server,
                                       HostPort target, std::string user, std::string password) {
-  const auto dialError = co_await dialHostPort(socket, server, &deadline);
+  const auto dialError = co_await connectUnchecked(socket, server, deadline);
   if (dialError) co_return failure("upstream dial failed: " + dialError.message());
   boost::system::error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);
