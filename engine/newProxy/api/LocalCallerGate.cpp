@@ -2,6 +2,7 @@
 
 #include "newProxy/JsonReturn.h"
 
+#include <boost/beast/core/string.hpp>
 #include <openssl/crypto.h>
 
 #include <algorithm>
@@ -12,12 +13,6 @@ namespace engine::api {
 namespace http = boost::beast::http;
 
 namespace {
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 bool sameToken(std::string_view given, const std::string& expected) {
   return !expected.empty() && given.size() == expected.size() &&
@@ -70,7 +65,7 @@ bool isLoopbackHost(std::string_view host, std::uint16_t port) {
     name = host.substr(0, colon);
     rest = colon == std::string_view::npos ? std::string_view() : host.substr(colon);
   }
-  const bool loopbackName = name == "127.0.0.1" || name == "[::1]" || equalsIgnoreCase(name, "localhost");
+  const bool loopbackName = name == "127.0.0.1" || name == "[::1]" || boost::beast::iequals(name, "localhost");
   return loopbackName && rest == ":" + std::to_string(port);
 }
 

@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include <boost/beast/core/string.hpp>
+
 namespace engine::client {
 
 namespace {
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 bool isUnreserved(unsigned char c) {
   return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
@@ -45,7 +41,7 @@ std::string HttpResponse::statusText() const {
 
 std::optional<std::string> HttpResponse::header(std::string_view name) const {
   auto it = std::find_if(headers.begin(), headers.end(),
-                         [&](const HttpHeader& h) { return equalsIgnoreCase(h.name, name); });
+                         [&](const HttpHeader& h) { return boost::beast::iequals(h.name, name); });
   if (it == headers.end()) return std::nullopt;
   return it->value;
 }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string>
 
+#include <boost/beast/core/string.hpp>
 #include <boost/url/parse.hpp>
 
 #include "newProxy/api/LocalCallerGate.h"
@@ -16,19 +17,13 @@ namespace http = boost::beast::http;
 
 namespace {
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 bool sameAddress(const asio::ip::address& a, const asio::ip::address& b) {
   if (a.is_v6() && b.is_v6()) return a.to_v6().to_bytes() == b.to_v6().to_bytes();
   return a == b;
 }
 
 bool isOwnAddressName(std::string_view name, const std::vector<asio::ip::address>& own) {
-  if (equalsIgnoreCase(name, "localhost")) return true;
+  if (boost::beast::iequals(name, "localhost")) return true;
   if (name.starts_with('[') && name.ends_with(']')) name = name.substr(1, name.size() - 2);
   boost::system::error_code ec;
   const auto address = asio::ip::make_address(std::string(name), ec);
@@ -79,7 +74,7 @@ bool fromAnotherSite(const api::HttpApiRequest& request) {
       std::string_view value = values.substr(0, comma);
       while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
       while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-      if (equalsIgnoreCase(value, "cross-site") || equalsIgnoreCase(value, "same-site")) return true;
+      if (boost::beast::iequals(value, "cross-site") || boost::beast::iequals(value, "same-site")) return true;
       values.remove_prefix(std::min(comma + 1, values.size()));
     }
   }

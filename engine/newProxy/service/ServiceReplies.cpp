@@ -1,5 +1,6 @@
 #include "newProxy/service/ServiceReplies.h"
 
+#include <boost/beast/core/string.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 
@@ -13,17 +14,11 @@ namespace json = boost::json;
 
 namespace {
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // The exact key wins; otherwise the first key that differs only in case.
 const json::value* member(const json::object& object, std::string_view key) {
   if (const auto* exact = object.if_contains(key)) return exact;
   for (const auto& item : object) {
-    if (equalsIgnoreCase(item.key(), key)) return &item.value();
+    if (boost::beast::iequals(item.key(), key)) return &item.value();
   }
   return nullptr;
 }
