@@ -182,9 +182,11 @@ void HomePageController::reportTodayListRequest(const PortBindingForm& binding, 
   request->putTodayListRequest(
       {user, binding.sn, binding.server, port, bindTime, binding.ip, binding.code, binding.state, binding.city,
        binding.reportArea},
-      [this, success = std::move(success)](const boost::json::value&) {
+      [self = QPointer<HomePageController>(this), success = std::move(success)](const boost::json::value&) {
+        // The reply may come after this controller is gone (a sign-out, a restart).
+        if (!self) return;
         // The service charges a new IP when it hears of its binding.
-        getIpsNumber();
+        self->getIpsNumber();
         if (success) success();
       });
 }
@@ -454,13 +456,14 @@ void HomePageController::refreshBalanceOnceListed(std::vector<std::string> ips, 
   // Straight from the service: a load of the shown today list would also clean up the ports.
   request->getTodayListRequest(
       brindleUserName(), [](int, const std::string&) {},
-      [this, ips, attemptsLeft](const std::vector<TodayListModel>& rows) {
+      [self = QPointer<HomePageController>(this), ips, attemptsLeft](const std::vector<TodayListModel>& rows) {
+        if (!self) return;
         const bool listed = std::all_of(ips.begin(), ips.end(), [&](const std::string& ip) {
           return std::any_of(rows.begin(), rows.end(), [&](const TodayListModel& row) { return decipheredOrEmpty(row.ip) == ip; });
         });
-        if (listed || attemptsLeft <= 1) return getIpsNumber();
-        QTimer::singleShot(kChargeLookStepMs, this,
-                           [this, ips, attemptsLeft] { refreshBalanceOnceListed(ips, attemptsLeft - 1); });
+        if (listed || attemptsLeft <= 1) return self->getIpsNumber();
+        QTimer::singleShot(kChargeLookStepMs, self.data(),
+                           [self, ips, attemptsLeft] { self->refreshBalanceOnceListed(ips, attemptsLeft - 1); });
       });
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CryptoUtils.h"
 #include "common/JsonFields.h"
 #include "common/JsonText.h"
@@ -580,6 +582,31 @@ TEST_F(PortBindingTest, AnApiRecordAnsweredAfterTheControllerIsGoneIsDropped) {
   // The answer is delivered on a later turn of the event loop; nothing may reach the old controller.
   waitFor([] { return false; }, 200);
   EXPECT_EQ(config().preferences().textValue("PortForwardListData").value_or("").find("192.0.2.8"), std::string::npos);
+}
+
+TEST_F(PortBindingTest, ABalanceLookStillUnderWayWhenTheControllerGoesReachesNothing) {
+  // The balance follows an extraction only once its IPs are in the today list, which the
+  // controller looks up again and again; a restart can end the controller between two looks.
+  controller().portForwards().load();
+  sandbox::ScriptedReply slowList;
+  slowList.delay = std::chrono::milliseconds(300);
+  sandbox_.api().script("/api/get_tl", slowList);
+  controller().apiRecord();
+  ASSERT_TRUE(waitFor([&] { return channel_.count("ApiRecord") == 1; }));
+  // The service has listed the IP already, so the first look finds it and asks for the balance.
+  const sandbox::SandboxLine listed = sandbox_.api().data().catalog().lines().front();
+  sandbox_.api().data().putToday("demo", {listed, "1700000000", "", "api"});
+  sandbox_.api().clearRecords();
+  ASSERT_TRUE(channel_.answerApiRecord(QString::fromStdString(R"([{"port":"30002","bind_ip":")" + listed.ip +
+                                                             R"(","country":"US","city":"A","Isp":"I"}])")));
+  const auto listAsked = [&] {
+    const auto records = sandbox_.api().records();
+    return std::any_of(records.begin(), records.end(), [](const auto& r) { return r.path == "/api/get_tl"; });
+  };
+  ASSERT_TRUE(waitFor(listAsked));
+  controller_.reset();
+  // The list's answer and any further look come after the controller is gone.
+  waitFor([] { return false; }, 800);
 }
 
 }  // namespace
