@@ -324,19 +324,33 @@ void RequestRepository::getLineListRequest(const LineListQuery& query, Give<std:
 
 void RequestRepository::getTodayListRequest(const std::string& username, Fail fail,
                                             Give<std::vector<TodayListModel>> success, Done done) {
-  const std::string path = "/api/get_tl";
   hooks_.clearTodayList();
   hooks_.setTodayListLoading(true);
+  todayList(username, std::move(fail), std::move(success), std::move(done), true);
+}
+
+void RequestRepository::lookUpTodayList(const std::string& username, Give<std::vector<TodayListModel>> success) {
+  todayList(username, {}, std::move(success), {}, false);
+}
+
+void RequestRepository::todayList(const std::string& username, Fail fail, Give<std::vector<TodayListModel>> success,
+                                  Done done, bool shown) {
+  const std::string path = "/api/get_tl";
+  const auto loaded = [this, shown] {
+    if (shown) hooks_.setTodayListLoading(false);
+  };
   const auto step = switching(
       kResource,
-      [this, fail](int code, const std::string& message) {
-        hooks_.setTodayListLoading(false);
+      [this, fail, loaded](int code, const std::string& message) {
+        loaded();
         if (code == NetError::kTimedOut) logOperateRequest("getTodaylist_timeout");
         if (fail) fail(code, message);
       },
-      [this, username, fail, success] { getTodayListRequest(username, fail, success); });
-  auto onPayload =
-      listStep<TodayListModel>(request_, path, step.shape, [this] { hooks_.setTodayListLoading(false); }, success);
+      [this, username, fail, success, shown] {
+        if (shown) return getTodayListRequest(username, fail, success);
+        todayList(username, fail, success, {}, false);
+      });
+  auto onPayload = listStep<TodayListModel>(request_, path, step.shape, loaded, success);
   auto awaited = [done = std::move(done)](const boost::json::value&) {
     if (done) done();
   };

@@ -88,6 +88,8 @@ class RequestRepository {
   // done runs when the first attempt has finished.
   void getTodayListRequest(const std::string& username, Fail fail, Give<std::vector<TodayListModel>> success,
                            Done done = {});
+  // The same list for a look of the controller's own: the shown today list stays as it is.
+  void lookUpTodayList(const std::string& username, Give<std::vector<TodayListModel>> success);
   void putTodayListRequest(const TodayListPut& entry, Payload callback);
   void deleteTodayListIpsRequest(const std::string& username, const std::string& ip, Payload callback);
   void getCollectListRequest(const std::string& username, Give<std::vector<FavoriteListModel>> callback);
@@ -113,6 +115,9 @@ class RequestRepository {
     Fail shape;
   };
   SwitchingFail switching(ServiceServer server, Fail own, std::function<void()> repeat);
+  // shown: the call drives the shown today list's loading flag.
+  void todayList(const std::string& username, Fail fail, Give<std::vector<TodayListModel>> success, Done done,
+                 bool shown);
   void onLoginPayload(const boost::json::value& payload, const RepositoryHooks::LoginCallback& callback,
                       const Fail& fail);
   void onSignedIn(const LoginModel& model, const RepositoryHooks::LoginCallback& callback);

@@ -453,9 +453,10 @@ void HomePageController::storeApiRecords(const std::string& text) {
 
 void HomePageController::refreshBalanceOnceListed(std::vector<std::string> ips, int attemptsLeft) {
   if (!request || !stores_.config().getIsLogin()) return;
-  // Straight from the service: a load of the shown today list would also clean up the ports.
-  request->getTodayListRequest(
-      brindleUserName(), [](int, const std::string&) {},
+  // Straight from the service and past the shown list: its load would also clean up the ports,
+  // and the shown rows stay as the user sees them.
+  request->lookUpTodayList(
+      brindleUserName(),
       [self = QPointer<HomePageController>(this), ips, attemptsLeft](const std::vector<TodayListModel>& rows) {
         if (!self) return;
         const bool listed = std::all_of(ips.begin(), ips.end(), [&](const std::string& ip) {

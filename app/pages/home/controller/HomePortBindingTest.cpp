@@ -584,6 +584,26 @@ TEST_F(PortBindingTest, AnApiRecordAnsweredAfterTheControllerIsGoneIsDropped) {
   EXPECT_EQ(config().preferences().textValue("PortForwardListData").value_or("").find("192.0.2.8"), std::string::npos);
 }
 
+TEST_F(PortBindingTest, TheBalanceLookAfterAnExtractionLeavesTheShownTodayListAsItIs) {
+  const sandbox::SandboxLine listed = sandbox_.api().data().catalog().lines().front();
+  sandbox_.api().data().putToday("demo", {listed, std::to_string(nowSeconds() - 60), "", "api"});
+  controller().portForwards().load();
+  controller().apiRecord();
+  ASSERT_TRUE(waitFor([&] { return channel_.count("ApiRecord") == 1; }));
+  sandbox_.api().clearRecords();
+  hooks_.events.clear();
+  ASSERT_TRUE(channel_.answerApiRecord(QString::fromStdString(R"([{"port":"30002","bind_ip":")" + listed.ip +
+                                                             R"(","country":"US","city":"A","Isp":"I"}])")));
+  // The look finds the IP listed and asks for the balance; the user's list is neither emptied
+  // nor shown loading meanwhile.
+  const auto balanceAsked = [&] {
+    const auto records = sandbox_.api().records();
+    return std::any_of(records.begin(), records.end(), [](const auto& r) { return r.path == "/v3/user/get_ip"; });
+  };
+  ASSERT_TRUE(waitFor(balanceAsked));
+  for (const std::string& event : hooks_.events) EXPECT_NE(event.rfind("today:", 0), 0u) << event;
+}
+
 TEST_F(PortBindingTest, ABalanceLookStillUnderWayWhenTheControllerGoesReachesNothing) {
   // The balance follows an extraction only once its IPs are in the today list, which the
   // controller looks up again and again; a restart can end the controller between two looks.
