@@ -166,7 +166,9 @@ TEST_F(RowMenuRoadTest, ATodayRowAndAFavouriteForwardedByMouseAreBoundAndRelay) 
   click(forwards->closeIcon());
   expectRelays(todayPort, target.port(), taken.ip);
 
-  // The other row kept as a favourite, then bound from the favourites on the third port.
+  // The other row kept as a favourite, then bound from the favourites on the third port. The
+  // binding reloads the today list: its rows are read once that load is in.
+  ASSERT_TRUE(waitFor([&] { return home().todayList().size() == 2 && !home().isTodayListLoading(); }));
   home().collectRequest(1, home().todayList().at(static_cast<std::size_t>(1 - takenRow)).ip, [](const auto&) {});
   ASSERT_TRUE(waitFor([&] { return sent("/api/collect") == 1 && !overlay().loadingShown(); }));
   home().clickLeftButton(4);
