@@ -40,7 +40,7 @@ class HostStartupTest : public WidgetTest {
   HostStartupTest() {
     // The engine's channel as the window registered it, with the engine's API on a free port
     // instead of the fixed one of a desktop run; every call is recorded.
-    apiPort_ = freeLoopbackPort();
+    apiPort_ = freeLowPort();
     shell_.window().messenger()->setMethodCallHandler(
         app::kS5ProxyChannel, [this](const app::MethodCall& call, const app::MethodResult& result) {
           calls_.push_back(call);

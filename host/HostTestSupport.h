@@ -37,13 +37,6 @@ inline bool portIsFree(quint16 port, const QHostAddress& address = QHostAddress:
   return probe.listen(address, port);
 }
 
-// A port the system hands out now (the engine binds it a moment later).
-inline quint16 freeLoopbackPort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
-}
-
 // The first of count consecutive ports below the ephemeral range that are free now and
 // reserved for this program (PortReservation.h); 0 when there are none. from: where the
 // search starts, spread by the program's pid when not given.
@@ -57,7 +50,8 @@ inline int freeLowRange(int count, int from = 0) {
   return 0;
 }
 
-// A free port below the ephemeral range, for listeners that open port ranges.
+// A free port below the ephemeral range, reserved for this program: one the system handed out
+// could be taken by another program's outgoing connection before the engine binds it.
 inline quint16 freeLowPort() { return static_cast<quint16>(freeLowRange(1)); }
 
 inline app::MethodReply call(app::MethodChannelMessenger& messenger, const QString& channel, const QString& method,

@@ -57,7 +57,7 @@ HttpAnswer postApi(quint16 port, const QString& path, const QString& token) {
 }
 
 TEST_F(EngineChannelTest, StartAnswersAtOnceTheEngineServesAndQuitFreesItsPorts) {
-  const quint16 apiPort = freeLoopbackPort();
+  const quint16 apiPort = freeLowPort();
   const quint16 proxyPort = freeLowPort();
   ASSERT_NE(proxyPort, 0);
   const app::MethodArguments start{{"username", "user"},       {"password", "pw"},
@@ -118,7 +118,7 @@ TEST_F(EngineChannelTest, SetPortRangeMovesTheRunningEnginesListeners) {
   const quint16 oldPort = freeLowPort();
   ASSERT_NE(oldPort, 0);
   send("start", {{"username", "u"}, {"password", "p"}, {"startPort", QString::number(oldPort)}, {"portNum", "1"},
-                 {"apiPort", QString::number(freeLoopbackPort())}, {"server", "127.0.0.1"}, {"session", "s"},
+                 {"apiPort", QString::number(freeLowPort())}, {"server", "127.0.0.1"}, {"session", "s"},
                  {"resDomain", "http://127.0.0.1:9"}, {"loginDomain", "http://127.0.0.1:9"}, {"debug", "false"}});
   ASSERT_TRUE(spinUntil([&] { return engine::processEngine().running(); }));
   ASSERT_TRUE(acceptsConnections(oldPort));
@@ -137,7 +137,7 @@ TEST_F(EngineChannelTest, StartWithoutAllKeysIsRefusedAndNothingStarts) {
 
   // All keys but values the engine refuses: the answer is still "" at once.
   const app::MethodReply refused = send("start", {{"username", "u"}, {"password", "p"}, {"startPort", "20000"},
-                                                 {"portNum", "0"}, {"apiPort", QString::number(freeLoopbackPort())},
+                                                 {"portNum", "0"}, {"apiPort", QString::number(freeLowPort())},
                                                  {"server", "127.0.0.1"}, {"session", ""}, {"resDomain", ""},
                                                  {"loginDomain", ""}, {"debug", "false"}});
   EXPECT_EQ(refused.value, QString());

@@ -27,7 +27,7 @@ using host::testing::spinUntil;
 int HomeWindowFixture::freeLowRange(int count) { return host::testing::freeLowRange(count); }
 
 HomeWindowFixture::HomeWindowFixture(const std::string& exitAddress) : profile_(exitAddress) {
-  apiPort_ = host::testing::freeLoopbackPort();
+  apiPort_ = host::testing::freeLowPort();
   auto& messenger = *shell_.window().messenger();
   messenger.setMethodCallHandler(kS5ProxyChannel, [this](const MethodCall& call, const MethodResult& result) {
     engineCalls_.push_back(call);

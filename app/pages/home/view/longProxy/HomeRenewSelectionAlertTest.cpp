@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "CryptoUtils.h"
 #include "StaticStock.h"
 #include "pages/home/controller/UnixTime.h"
@@ -106,18 +108,21 @@ TEST_P(HomeRenewSelectionAlertTest, RenewingExtendsTheExpiryAtTheServiceAndReloa
   EXPECT_EQ(form.formValue("id"), std::to_string(ranOut.id));
   EXPECT_EQ(form.formValue("static_id"), "201");
   EXPECT_GE(expiryAtService(ranOut.id), before + 30 * kDay);
-  // The used list, the packages and the strip's balances show what the renewal left.
+  // The used list, the packages and the strip's balances show what the renewal left. Each
+  // list's answer lands in its own time: the wait is for all of them.
+  const auto stripBalance = [&]() -> std::optional<int> {
+    const auto& lists = statics().staticInfo().lists;
+    if (!lists) return std::nullopt;
+    const auto package = std::find_if(lists->begin(), lists->end(), [](const auto& p) { return p.static_id == 201; });
+    if (package == lists->end()) return std::nullopt;
+    return static_cast<int>(package->balance);
+  };
   ASSERT_TRUE(waitFor([&] {
     return sent("/api/static_used") > usedLoads && sent("/v3/user/list_static_area") > areaLoads &&
            sent("/v3/user/static_balance") > balanceLoads && !home().isStaticUsedListLoading() &&
-           statics().renewPackages("United States").at(0).balance == 2;
-  }));
+           statics().renewPackages("United States").at(0).balance == 2 && stripBalance() == 2;
+  })) << "the strip's package balance: " << stripBalance().value_or(-1);
   EXPECT_EQ(used(0).expired.value_or(0), expiryAtService(ranOut.id));
-  const auto& lists = statics().staticInfo().lists;
-  ASSERT_TRUE(lists.has_value());
-  const auto package = std::find_if(lists->begin(), lists->end(), [](const auto& p) { return p.static_id == 201; });
-  ASSERT_NE(package, lists->end());
-  EXPECT_EQ(package->balance, 2);
 
   // A running IP: from its own end.
   dialog = open(running);
