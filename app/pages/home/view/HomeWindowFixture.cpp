@@ -27,7 +27,9 @@ using host::testing::spinUntil;
 int HomeWindowFixture::freeLowRange(int count) { return host::testing::freeLowRange(count); }
 
 HomeWindowFixture::HomeWindowFixture(const std::string& exitAddress) : profile_(exitAddress) {
-  apiPort_ = host::testing::freeLowPort();
+  // Away from where the port ranges are sought (20000 and up), so that a test's range around
+  // the API port never takes in the ports the engine already listens on.
+  apiPort_ = host::testing::freeLowRange(1, 31000 + static_cast<int>(QCoreApplication::applicationPid() % 900));
   auto& messenger = *shell_.window().messenger();
   messenger.setMethodCallHandler(kS5ProxyChannel, [this](const MethodCall& call, const MethodResult& result) {
     engineCalls_.push_back(call);
