@@ -70,21 +70,31 @@ void EngineState::freeSession(int port) {
   ++portFrees_[port];
 }
 
-std::uint64_t EngineState::freesLocked(int port) const {
-  const auto it = portFrees_.find(port);
-  return allPortFrees_ + (it == portFrees_.end() ? 0 : it->second);
+void EngineState::stopChecks(int port) {
+  std::lock_guard lock(portSessionsMu);
+  ++portStops_[port];
 }
 
-std::uint64_t EngineState::freesOf(int port) const {
-  std::lock_guard lock(portSessionsMu);
-  return freesLocked(port);
+EngineState::CheckMarks EngineState::marksLocked(int port) const {
+  const auto countOf = [port](const std::map<int, std::uint64_t>& counts) -> std::uint64_t {
+    const auto it = counts.find(port);
+    return it == counts.end() ? 0 : it->second;
+  };
+  return {allPortFrees_ + countOf(portFrees_), countOf(portStops_)};
 }
 
-bool EngineState::storeSessionUnlessFreed(int port, Session session, std::uint64_t frees) {
+EngineState::CheckMarks EngineState::checkMarksOf(int port) const {
   std::lock_guard lock(portSessionsMu);
-  if (freesLocked(port) != frees) return false;
+  return marksLocked(port);
+}
+
+EngineState::CheckEnd EngineState::storeSessionUnlessEnded(int port, Session session, CheckMarks marks) {
+  std::lock_guard lock(portSessionsMu);
+  const CheckMarks now = marksLocked(port);
+  if (now.frees != marks.frees) return CheckEnd::freed;
+  if (now.stops != marks.stops) return CheckEnd::stopped;
   portSessions[port] = std::move(session);
-  return true;
+  return CheckEnd::stored;
 }
 
 void EngineState::addEmptySessionIfMissing(int port) {

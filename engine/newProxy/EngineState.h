@@ -50,11 +50,21 @@ class EngineState {
   void storeSession(int port, Session session);
   // The port's binding ends (its entry stays, unbound).
   void freeSession(int port);
-  // Counts the frees of the port (those of every port at once included): a binding whose line
-  // is being checked stores its session only while its port has not been freed since.
-  std::uint64_t freesOf(int port) const;
-  // Stores the session unless the port was freed since freesOf answered frees; false then.
-  bool storeSessionUnlessFreed(int port, Session session, std::uint64_t frees);
+  // Ends the line checks under way on the port; its session stays as it is.
+  void stopChecks(int port);
+  // The counts a binding whose line is being checked takes when its check starts: the frees
+  // of its port (those of every port at once included) and the stops of the port's checks.
+  // It stores its session only while neither has changed.
+  struct CheckMarks {
+    std::uint64_t frees = 0;
+    std::uint64_t stops = 0;
+    bool operator==(const CheckMarks&) const = default;
+  };
+  CheckMarks checkMarksOf(int port) const;
+  enum class CheckEnd { stored, freed, stopped };
+  // Stores the session unless the port was freed or its checks stopped since marks were
+  // taken; a free outranks a stop.
+  CheckEnd storeSessionUnlessEnded(int port, Session session, CheckMarks marks);
   // Creates the port's empty entry unless it already has one (a binding made earlier stays).
   void addEmptySessionIfMissing(int port);
   void removeSession(int port);
@@ -77,12 +87,13 @@ class EngineState {
   std::vector<ForwardData> takeForwardRecords();
 
  private:
-  std::uint64_t freesLocked(int port) const;
+  CheckMarks marksLocked(int port) const;
 
   std::atomic<bool> debug_{false};
   // Under portSessionsMu.
   std::map<int, std::uint64_t> portFrees_;
   std::uint64_t allPortFrees_ = 0;
+  std::map<int, std::uint64_t> portStops_;
   mutable std::mutex portRangeMu_;
   std::optional<PortRange> portRange_;
 };

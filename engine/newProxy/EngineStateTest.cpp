@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace engine {
 namespace {
 
@@ -82,6 +84,37 @@ TEST(EngineState, AddEmptySessionKeepsAnEarlierBinding) {
   EXPECT_EQ(state.lookupSession(30000)->Sn, "a1");
   EXPECT_EQ(state.lookupSession(30001), Session{});
   EXPECT_FALSE(state.lookupSession(30002).has_value());
+}
+
+TEST(EngineState, ACheckedBindingStoresOnlyWhileItsPortWasNeitherFreedNorItsCheckStopped) {
+  using End = EngineState::CheckEnd;
+  constexpr int kPort = 30000;
+  struct Case {
+    const char* name;
+    std::function<void(EngineState&)> before, during;
+    End end;
+    std::string sessionSn;  // what the port holds afterwards
+  } cases[] = {
+      {"nothing", {}, {}, End::stored, "new"},
+      {"a stop of its check", {}, [](EngineState& s) { s.stopChecks(kPort); }, End::stopped, "old"},
+      {"a stop of another port's check", {}, [](EngineState& s) { s.stopChecks(kPort + 1); }, End::stored, "new"},
+      {"a stop before the check started", [](EngineState& s) { s.stopChecks(kPort); }, {}, End::stored, "new"},
+      {"a free of the port", {}, [](EngineState& s) { s.freeSession(kPort); }, End::freed, ""},
+      {"a free of every port", {}, [](EngineState& s) { s.emptyAllSessions(); }, End::freed, ""},
+      {"a stop, then a free", {}, [](EngineState& s) {
+         s.stopChecks(kPort);
+         s.freeSession(kPort);
+       }, End::freed, ""},
+  };
+  for (const auto& c : cases) {
+    EngineState state;
+    state.storeSession(kPort, boundSession("old"));
+    if (c.before) c.before(state);
+    const auto marks = state.checkMarksOf(kPort);
+    if (c.during) c.during(state);
+    EXPECT_EQ(state.storeSessionUnlessEnded(kPort, boundSession("new"), marks), c.end) << c.name;
+    EXPECT_EQ(state.lookupSession(kPort)->Sn, c.sessionSn) << c.name;
+  }
 }
 
 TEST(ForwardData, RecordsAsCompactArrayInTableOrder) {

@@ -131,6 +131,10 @@ TEST(PortRoutes, AnswerPlainJson) {
       {"/api/del_port_session", {{"port", "-1"}}, R"({"code":-1,"data":{},"msg":"Port ERROR"})"},
       {"/api/del_port_session", {{"port", "65536"}}, R"({"code":-1,"data":{},"msg":"Port ERROR"})"},
       {"/api/del_port_session", {{"port", "4321"}}, R"({"code":0,"data":{},"msg":"OK"})"},
+      {"/api/stop_port_check", {}, R"({"code":-1,"data":{},"msg":"Port ERROR"})"},
+      {"/api/stop_port_check", {{"port", "abc"}}, R"({"code":-1,"data":{},"msg":"Port ERROR"})"},
+      {"/api/stop_port_check", {{"port", "65536"}}, R"({"code":-1,"data":{},"msg":"Port ERROR"})"},
+      {"/api/stop_port_check", {{"port", "4322"}}, R"({"code":0,"data":{},"msg":"OK"})"},
   };
   for (const auto& c : cases) {
     auto reply = harness.post(c.path, c.fields);
@@ -138,9 +142,10 @@ TEST(PortRoutes, AnswerPlainJson) {
     EXPECT_EQ(reply.body, c.body) << c.path;
     EXPECT_NE(reply.head.find("Content-Type: application/json; charset=utf-8"), std::string::npos) << reply.head;
   }
-  // A port never known gets an empty entry.
+  // A port never known gets an empty entry when freed; a stop of its check leaves it unknown.
   ASSERT_TRUE(harness.engine().session(4321).has_value());
   EXPECT_FALSE(harness.engine().session(4321)->isBound());
+  EXPECT_FALSE(harness.engine().session(4322).has_value());
 }
 
 TEST(PortRoutes, AWrongMethodIsNotAllowedAndAnUnknownPathNotFound) {

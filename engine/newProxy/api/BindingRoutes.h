@@ -1,6 +1,7 @@
 #pragma once
-// The five binding routes of the local API: bind a line or a static IP to a local port, free
-// one port or all of them, and tell that the engine runs.
+// The six binding routes of the local API: bind a line or a static IP to a local port, stop
+// the line check under way on a port, free one port or all of them, and tell that the engine
+// runs.
 #include "ApiRouter.h"
 
 #include "newProxy/client/LineCheck.h"
@@ -28,6 +29,7 @@ void addBindingRoutes(ApiRouter& router, std::shared_ptr<const BindingContext> c
 boost::asio::awaitable<ApiReply> SetPortSession(const ApiCall& call, const BindingContext& context);
 boost::asio::awaitable<ApiReply> SetStaticPort(const ApiCall& call, const BindingContext& context);
 ApiReply DelPortSession(const ApiCall& call, const BindingContext& context);
+ApiReply StopPortCheck(const ApiCall& call, const BindingContext& context);
 ApiReply FreedProxyPort(const BindingContext& context);
 ApiReply GetServerStatus();
 

@@ -16,14 +16,14 @@ namespace asio = boost::asio;
 
 namespace {
 
-// How often a check under way looks whether its port was freed meanwhile.
-constexpr auto kFreedLookPeriod = std::chrono::milliseconds(200);
+// How often a check under way looks whether its port was freed or its check stopped meanwhile.
+constexpr auto kEndLookPeriod = std::chrono::milliseconds(200);
 
-// Completes once the port has been freed since frees was counted.
-asio::awaitable<void> untilFreed(const EngineState& state, int port, std::uint64_t frees) {
+// Completes once the port has been freed or its checks stopped since marks were taken.
+asio::awaitable<void> untilEnded(const EngineState& state, int port, EngineState::CheckMarks marks) {
   asio::steady_timer look(co_await asio::this_coro::executor);
-  while (state.freesOf(port) == frees) {
-    look.expires_after(kFreedLookPeriod);
+  while (state.checkMarksOf(port) == marks) {
+    look.expires_after(kEndLookPeriod);
     co_await look.async_wait(asio::use_awaitable);
   }
 }
@@ -33,13 +33,16 @@ asio::awaitable<void> untilFreed(const EngineState& state, int port, std::uint64
 asio::awaitable<std::optional<ApiReply>> storeAfterCheck(const BindingContext& context, int port, Session session,
                                                          asio::awaitable<std::optional<ApiReply>> check) {
   using namespace asio::experimental::awaitable_operators;
-  const std::uint64_t frees = context.state.freesOf(port);
-  auto checked = co_await (std::move(check) || untilFreed(context.state, port, frees));
-  const auto freed = [&] { return JsonReturnBd(-1, kFreedDuringCheck, std::nullopt, context.cipherKey); };
-  if (checked.index() == 1) co_return freed();
-  if (auto& refusal = std::get<0>(checked)) co_return std::move(*refusal);
-  if (!context.state.storeSessionUnlessFreed(port, std::move(session), frees)) co_return freed();
-  co_return std::nullopt;
+  const auto marks = context.state.checkMarksOf(port);
+  auto checked = co_await (std::move(check) || untilEnded(context.state, port, marks));
+  if (checked.index() == 0) {
+    if (auto& refusal = std::get<0>(checked)) co_return std::move(*refusal);
+  }
+  // A check that was ended stores nothing here either: its marks have moved on.
+  const auto end = context.state.storeSessionUnlessEnded(port, std::move(session), marks);
+  if (end == EngineState::CheckEnd::stored) co_return std::nullopt;
+  const char* why = end == EngineState::CheckEnd::freed ? kFreedDuringCheck : kStoppedDuringCheck;
+  co_return JsonReturnBd(-1, why, std::nullopt, context.cipherKey);
 }
 
 }  // namespace engine::api

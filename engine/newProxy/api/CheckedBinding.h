@@ -1,7 +1,8 @@
 #pragma once
 // A binding answered after its line check: the line replaces what the port relayed only once
 // the check has passed, so a line that fails leaves the port as it was. A free of the port
-// while its line is checked ends the check, and the line is not stored after it.
+// while its line is checked ends the check, and the line is not stored after it; so does a
+// stop of the port's check, which leaves the port with the session it had.
 #include "newProxy/ApiReply.h"
 
 #include "newProxy/Session.h"
@@ -15,9 +16,11 @@ namespace engine::api {
 struct BindingContext;
 
 inline constexpr const char* kFreedDuringCheck = "Binding cancelled: the port was freed";
+inline constexpr const char* kStoppedDuringCheck = "Binding cancelled: the check was stopped";
 
 // check: nullopt when the line passed, else the refusal to answer. Returns nullopt once the
-// session is stored, else the refusal (the check's, or code -1 kFreedDuringCheck).
+// session is stored, else the refusal (the check's, or code -1 kFreedDuringCheck or
+// kStoppedDuringCheck).
 boost::asio::awaitable<std::optional<ApiReply>> storeAfterCheck(const BindingContext& context, int port,
                                                                 Session session,
                                                                 boost::asio::awaitable<std::optional<ApiReply>> check);

@@ -244,5 +244,69 @@ TEST(SyncIspBinding, FreeingThePortEndsTheCheckUnderWayAndBindsNothing) {
   hanging.release();
 }
 
+// A port that relays a line through the stand-in upstream and answers curl.
+struct RelayingPort {
+  explicit RelayingPort(EngineHarness& harness) : harness(harness) {
+    target.on("/hello", [](auto&) { return TestHttpServer::reply(200, "hello"); });
+    target.start();
+    auto bound = harness.brindleJson(
+        harness.post("/api/set_port_session", ispForm(harness, port, upstream.port(), {{"sync", "0"}})));
+    EXPECT_EQ(bound.at("code").as_int64(), 0);
+  }
+  std::string relayed() const {
+    return engine::testing::runCommand("curl -s -m 15 --socks5-hostname 127.0.0.1:" + std::to_string(port) + " " +
+                                       target.baseUrl() + "/hello")
+        .output;
+  }
+  EngineHarness& harness;
+  TestHttpServer target;
+  MicrosocksProcess upstream{ispRelayName(), EngineHarness::kPassword};
+  int port = harness.proxyPort();
+};
+
+TEST(SyncIspBinding, StoppingTheCheckUnderWayKeepsThePortsSessionRelaying) {
+  EngineHarness harness;
+  RelayingPort relaying(harness);
+  ASSERT_EQ(relaying.relayed(), "hello");
+  SilentServer hanging;
+  auto pending = std::async(std::launch::async, [&] {
+    return harness.post("/api/set_port_session", ispForm(harness, relaying.port, hanging.port()));
+  });
+  ASSERT_TRUE(hanging.waitForAccepted(1, std::chrono::seconds(5))) << "the check never reached its upstream";
+
+  auto stopped = EngineHarness::plainJson(harness.post("/api/stop_port_check", {{"port", std::to_string(relaying.port)}}));
+  EXPECT_EQ(stopped.at("code").as_int64(), 0);
+  EXPECT_EQ(stopped.at("msg").as_string(), "OK");
+  // The upstream would hold the check until its connect deadline (10 s).
+  ASSERT_EQ(pending.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the check went on after the stop";
+  auto refused = harness.brindleJson(pending.get());
+  EXPECT_EQ(refused.at("code").as_int64(), -1);
+  EXPECT_EQ(refused.at("msg").as_string(), kStoppedDuringCheck);
+  EXPECT_EQ(harness.engine().session(relaying.port)->ForwardPort, relaying.upstream.port());
+  EXPECT_EQ(relaying.relayed(), "hello") << "the port lost the session it relayed before the check";
+  hanging.release();
+}
+
+TEST(SyncIspBinding, AStopWithNoCheckUnderWayChangesNothing) {
+  const auto probeHost = processLoopbackAddress(1);
+  auto probe = probeTargetOn443(probeHost);
+  if (!probe) GTEST_SKIP() << "cannot listen on " << probeHost << ":443 (needs root)";
+  EngineHarness harness(probeHost);
+  RelayingPort relaying(harness);
+  const auto stop = [&] {
+    return EngineHarness::plainJson(harness.post("/api/stop_port_check", {{"port", std::to_string(relaying.port)}}));
+  };
+  EXPECT_EQ(stop().at("code").as_int64(), 0);
+  EXPECT_EQ(relaying.relayed(), "hello");
+
+  // The stop came before this binding's check started: the check runs its course and binds.
+  MicrosocksProcess right(ispCheckName(), EngineHarness::kPassword);
+  auto bound = harness.brindleJson(harness.post("/api/set_port_session", ispForm(harness, relaying.port, right.port())));
+  EXPECT_EQ(bound.at("code").as_int64(), 0);
+  EXPECT_EQ(bound.at("msg").as_string(), "OK");
+  EXPECT_EQ(stop().at("code").as_int64(), 0);
+  EXPECT_EQ(harness.engine().session(relaying.port)->ForwardPort, right.port()) << "a stop after the store undid it";
+}
+
 }  // namespace
 }  // namespace engine::api

@@ -8,13 +8,30 @@ namespace engine::api {
 
 namespace http = boost::beast::http;
 
-ApiReply DelPortSession(const ApiCall& call, const BindingContext& context) {
+namespace {
+
+// The form's port, acted on; a port that is no local port is refused.
+template <class Action>
+ApiReply onFormPort(const ApiCall& call, Action act) {
   const auto port = localPort(call.postForm().get("port", "0"));
   if (!port) return JsonReturn(-1, "Port ERROR");
+  act(*port);
+  return JsonReturn(0, "OK");
+}
+
+boost::asio::awaitable<ApiReply> ready(ApiReply reply) { co_return reply; }
+
+}  // namespace
+
+ApiReply DelPortSession(const ApiCall& call, const BindingContext& context) {
   // The listener stays open; the port now refuses new connections as unbound, and a binding
   // of it whose line is still being checked ends without storing.
-  context.state.freeSession(*port);
-  return JsonReturn(0, "OK");
+  return onFormPort(call, [&](int port) { context.state.freeSession(port); });
+}
+
+ApiReply StopPortCheck(const ApiCall& call, const BindingContext& context) {
+  // Only a check already under way ends: a binding whose check starts later is not stopped.
+  return onFormPort(call, [&](int port) { context.state.stopChecks(port); });
 }
 
 ApiReply FreedProxyPort(const BindingContext& context) {
@@ -23,12 +40,6 @@ ApiReply FreedProxyPort(const BindingContext& context) {
 }
 
 ApiReply GetServerStatus() { return JsonReturn(0, "Started successfully"); }
-
-namespace {
-
-boost::asio::awaitable<ApiReply> ready(ApiReply reply) { co_return reply; }
-
-}  // namespace
 
 // The handlers are plain functions returning the route's coroutine: a coroutine lambda would
 // refer to its closure, which the route table may move.
@@ -40,6 +51,8 @@ void addBindingRoutes(ApiRouter& router, std::shared_ptr<const BindingContext> c
              [context](const ApiCall& call) { return SetStaticPort(call, *context); });
   router.add(http::verb::post, "/api/del_port_session",
              [context](const ApiCall& call) { return ready(DelPortSession(call, *context)); });
+  router.add(http::verb::post, "/api/stop_port_check",
+             [context](const ApiCall& call) { return ready(StopPortCheck(call, *context)); });
   router.add(http::verb::post, "/api/freed_proxy_port",
              [context](const ApiCall&) { return ready(FreedProxyPort(*context)); });
 }
