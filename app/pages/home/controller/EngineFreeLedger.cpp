@@ -11,10 +11,6 @@ void EngineFreeLedger::bindingEnded(const std::string& port, bool bound) {
   shownFailures_.erase(port);
 }
 
-void EngineFreeLedger::cancelBinding(const std::string& port) {
-  if (bindingUnderWay(port)) cancelled_.insert(port);
-}
-
 bool EngineFreeLedger::freeStarted(const std::string& port) { return frees_.insert(port).second; }
 
 void EngineFreeLedger::freeEnded(const std::string& port, bool freed) {

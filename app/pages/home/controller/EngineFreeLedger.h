@@ -1,9 +1,8 @@
 #pragma once
 // What the home controller keeps between its frees of local ports in the engine: the frees
 // under way (never sent twice), the bindings under way (a free must not cut one short), the
-// clean-up frees whose failure the user was shown (their retries stay quiet), the bindings the
-// user stopped, and the ports whose session the engine may still hold although the list shows
-// them free.
+// clean-up frees whose failure the user was shown (their retries stay quiet), and the ports
+// whose session the engine may still hold although the list shows them free.
 #include <functional>
 #include <set>
 #include <string>
@@ -17,10 +16,6 @@ class EngineFreeLedger {
   // A bound port's session is the list's again: nothing is owed for it any more.
   void bindingEnded(const std::string& port, bool bound);
   bool bindingUnderWay(const std::string& port) const { return bindings_.count(port) > 0; }
-  // The user stopped the binding under way on the port: its answer is to record nothing.
-  void cancelBinding(const std::string& port);
-  // True once for a port whose binding was stopped.
-  bool takeCancelledBinding(const std::string& port) { return cancelled_.erase(port) > 0; }
 
   // False when a free of the port is already under way.
   bool freeStarted(const std::string& port);
@@ -43,7 +38,7 @@ class EngineFreeLedger {
 
  private:
   std::multiset<std::string> bindings_;
-  std::set<std::string> frees_, shownFailures_, owed_, cancelled_;
+  std::set<std::string> frees_, shownFailures_, owed_;
 };
 
 }  // namespace app

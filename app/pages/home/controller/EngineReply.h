@@ -11,6 +11,8 @@ struct EngineReply {
   std::string msg;
 
   static constexpr int kBound = 0;
+  // The refusal of a binding whose line check the user stopped (the port kept its binding).
+  static constexpr const char* kCheckStopped = "Binding cancelled: the check was stopped";
 
   // nullopt when the body is neither form or has no integer code.
   static std::optional<EngineReply> read(const std::string& body);

@@ -210,23 +210,12 @@ void HomePageController::stopDetection() {
   isCancelDetection = true;
   stopEnabled.set(false);
   if (!rowUnderTest_) return;
-  // The row under test shows at once that it stops; freeing its port ends its line check in
-  // the engine, and its answer then records nothing.
+  // The row under test shows at once that it stops; the engine ends its line check, and the
+  // port keeps the binding it had.
   const std::size_t index = *rowUnderTest_;
   pendingLines.update([&](std::vector<LastIspLineModel>& rows) { rows[index].isStopping = true; });
   detectRowChanged.set(index);
-  const std::string port = pendingLines()[index].port;
-  frees_.cancelBinding(port);
-  freeUntilTheBindingAnswers(port);
-}
-
-// A free that reaches the engine before the binding it stops has started there stops nothing:
-// it goes again until the binding has answered.
-void HomePageController::freeUntilTheBindingAnswers(const std::string& port) {
-  freeInEngine(port, FreeStyle::quiet, [](bool) {});
-  QTimer::singleShot(kStopFreeRepeatMs, this, [this, port] {
-    if (frees_.bindingUnderWay(port)) freeUntilTheBindingAnswers(port);
-  });
+  stopCheckUntilTheBindingAnswers(pendingLines()[index].port);
 }
 
 bool HomePageController::canExtractAgain() const {
@@ -309,19 +298,30 @@ void HomePageController::continuePass(std::shared_ptr<DetectionPass> pass) {
 void HomePageController::onStopped(DetectionPass& pass, std::size_t index, const std::string& port,
                                    const LineModel& line) {
   // Its line was drawn but never bound: it goes back to the balance like a failed one.
-  setRowState(index, 3, std::nullopt, std::nullopt);
+  stopRow(index);
   const std::string ip = decipheredOrEmpty(line.ip);
   failedIps.push_back(ip);
   pass.failed.push_back({ip, port});
 }
 
+std::string HomePageController::keptIpOf(const std::string& port) const {
+  const auto entry = portForwards_.entry(port);
+  return entry && isBound(*entry) ? *entry->bindIP : std::string();
+}
+
 void HomePageController::noteFailure(std::size_t index, const BindingOutcome& outcome) {
-  const auto entry = portForwards_.entry(pendingLines()[index].port);
+  const std::string kept = keptIpOf(pendingLines()[index].port);
   pendingLines.update([&](std::vector<LastIspLineModel>& rows) {
     rows[index].failureCode = outcome.code;
     rows[index].failure = outcome.reason;
-    rows[index].keptIp = entry && isBound(*entry) ? *entry->bindIP : std::string();
+    rows[index].keptIp = kept;
   });
+}
+
+void HomePageController::stopRow(std::size_t index) {
+  const std::string kept = keptIpOf(pendingLines()[index].port);
+  pendingLines.update([&](std::vector<LastIspLineModel>& rows) { rows[index].keptIp = kept; });
+  setRowState(index, 3, std::nullopt, std::nullopt);
 }
 
 void HomePageController::onTested(DetectionPass& pass, std::size_t index, const std::string& port,
@@ -361,12 +361,12 @@ void HomePageController::onRetested(DetectionPass& pass, std::size_t index, cons
 void HomePageController::stopUntested(const DetectionPass& pass) {
   if (!pass.retest) {
     for (std::size_t i = 0; i < pendingLines().size(); ++i) {
-      if (pendingLines()[i].detectState == 0) setRowState(i, 3, std::nullopt, std::nullopt);
+      if (pendingLines()[i].detectState == 0) stopRow(i);
     }
     return;
   }
   // Only the rows this re-test has not reached: a row that failed again keeps its result.
-  for (std::size_t k = pass.next; k < pass.rows.size(); ++k) setRowState(pass.rows[k], 3, std::nullopt, std::nullopt);
+  for (std::size_t k = pass.next; k < pass.rows.size(); ++k) stopRow(pass.rows[k]);
 }
 
 // A line of the proxy list that no row of this set has held and no port relays: a failed row

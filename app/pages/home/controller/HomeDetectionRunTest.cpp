@@ -4,7 +4,9 @@
 
 #include "CryptoUtils.h"
 #include "LineJson.h"
+#include "pages/home/controller/EngineReply.h"
 #include "pages/home/controller/HomeControllerFixture.h"
+#include "utils/PlainText.h"
 
 namespace app {
 namespace {
@@ -26,6 +28,7 @@ class DetectionRunTest : public testing::HomeControllerFixture {
     engine_.script("/api/set_port_session", [this](const testing::EngineCall& call) -> std::optional<std::string> {
       const std::string port = call.formValue("port");
       if (onBinding) onBinding(port);
+      if (stoppedPorts.count(port)) return FakeEngineApi::reply(-1, EngineReply::kCheckStopped, true);
       if (refusedPorts.count(port)) return FakeEngineApi::reply(-1, "RefreshUserSn failed: line offline", true);
       return FakeEngineApi::reply(0, "OK", true);
     });
@@ -74,6 +77,8 @@ class DetectionRunTest : public testing::HomeControllerFixture {
 
   testing::RecordingAlerts alerts_;
   std::set<std::string> refusedPorts;
+  // Ports whose check the engine ends when asked to stop it, before it passes.
+  std::set<std::string> stoppedPorts;
   std::function<void(const std::string& port)> onBinding;
 };
 
@@ -144,28 +149,51 @@ TEST_F(DetectionRunTest, TheExtractionLogInvertsTheModeAndNamesTheDefaultHosts) 
   }
 }
 
-TEST_F(DetectionRunTest, StopDuringTheThirdRowStopsItAndTheRestAndFinishesOnce) {
-  refusedPorts = {"30001"};
-  onBinding = [this](const std::string& port) {
-    if (port == "30002") controller().stopDetection();
+TEST_F(DetectionRunTest, StopDuringTheThirdRowEndsItsCheckKeepsItsPortAndStopsTheRest) {
+  // The engine ends the check under way and refuses the binding; or the check had passed
+  // before the stop reached it, and the engine bound the line.
+  struct Case {
+    const char* engineAnswers;
+    bool bound;
+    std::vector<std::int64_t> states;
+    Texts returned;
+    std::string listShows;
+  } cases[] = {
+      {"the stop refusal", false, {21, 20, 30, 30, 30, 30, 30, 30, 30, 30}, {ipOf(1), ipOf(2)}, "198.51.100.9"},
+      {"bound", true, {21, 20, 21, 30, 30, 30, 30, 30, 30, 30}, {ipOf(1)}, ipOf(2)},
   };
-  ASSERT_TRUE(controller().armDetection(rows(10)));
-  runToTheEnd();
-  // The row under test is stopped too: its port is freed, which ends its check in the engine,
-  // and whatever the engine answered for it is not recorded.
-  EXPECT_EQ(states(), (std::vector<std::int64_t>{21, 20, 30, 30, 30, 30, 30, 30, 30, 30}));
-  EXPECT_EQ(bindingPorts().size(), 3u);
-  // This engine bound the line all the same: the port is freed once more after that answer.
-  ASSERT_TRUE(waitFor([&] { return controller().engineFrees().idle() && engine_.callsTo("/api/del_port_session").size() >= 2; }));
-  for (const auto& call : engine_.callsTo("/api/del_port_session")) EXPECT_EQ(call.formValue("port"), "30002");
-  EXPECT_FALSE(controller().portForwards().entry("30002")->bindIP.has_value());
-  EXPECT_FALSE(controller().stopEnabled());
-  // The stopped row's line was never bound: it goes back too, once its port's free is done.
-  ASSERT_TRUE(waitFor([&] { return returned().size() == 2; }));
-  waitFor([] { return false; }, 300);
-  EXPECT_EQ(returned(), (Texts{ipOf(1), ipOf(2)}));
-  EXPECT_EQ(controller().testRecordLines().size(), 10u);
-  EXPECT_EQ(controller().testRecordAvailableCount(), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.engineAnswers);
+    const auto binds = engine_.callsTo("/api/set_port_session").size();
+    const auto returns = returned().size();
+    controller().portForwards().bind({1, "30002", "198.51.100.9", "1700000000", "Austin", line("198.51.100.9"), {}, {}, {}});
+    refusedPorts = {"30001"};
+    stoppedPorts = c.bound ? std::set<std::string>{} : std::set<std::string>{"30002"};
+    onBinding = [this](const std::string& port) {
+      if (port == "30002") controller().stopDetection();
+    };
+    ASSERT_TRUE(controller().armDetection(rows(10)));
+    runToTheEnd();
+    EXPECT_EQ(states(), c.states);
+    EXPECT_EQ(engine_.callsTo("/api/set_port_session").size() - binds, 3u);
+    ASSERT_TRUE(waitFor([&] { return controller().engineFrees().idle(); }));
+    ASSERT_FALSE(engine_.callsTo("/api/stop_port_check").empty());
+    for (const auto& call : engine_.callsTo("/api/stop_port_check")) EXPECT_EQ(call.formValue("port"), "30002");
+    EXPECT_TRUE(engine_.callsTo("/api/del_port_session").empty()) << "a Stop frees no port";
+    EXPECT_EQ(*controller().portForwards().entry("30002")->bindIP, c.listShows);
+    const auto& stopped = controller().pendingLines()[2];
+    EXPECT_EQ(stopped.keptIp, c.bound ? "" : "198.51.100.9");
+    EXPECT_EQ(controller().pendingLines()[5].keptIp, "") << "a port free before the run keeps nothing";
+    EXPECT_FALSE(controller().stopEnabled());
+    // The stopped row's line was never bound: it goes back with the failed one.
+    ASSERT_TRUE(waitFor([&] { return returned().size() == returns + 1; }));
+    EXPECT_EQ(returned().back(), joined(c.returned));
+    EXPECT_EQ(controller().testRecordLines().size(), 10u);
+    EXPECT_EQ(controller().testRecordAvailableCount(), c.bound ? 2 : 1);
+  }
+  for (const auto& record : sandbox_.recordsOf("/log/error")) {
+    EXPECT_EQ(record.formValue("reason").find("Binding cancelled"), std::string::npos) << "a stop is no error";
+  }
 }
 
 TEST_F(DetectionRunTest, OneRowRunsOnceCannotBeStoppedAndAnUnusableHostStartsNothing) {
@@ -277,6 +305,7 @@ TEST_F(DetectionRunTest, StoppingAReTestStopsOnlyTheRowsItHasNotReached) {
   onBinding = [this](const std::string& port) {
     if (port == "30001") controller().stopDetection();
   };
+  stoppedPorts = {"30001"};
   controller().extractFailedAgain();
   ASSERT_TRUE(waitFor([&] { return controller().detectPhase == 2 && !controller().isDetecting(); }));
   // The row under test when Stop came stops with the rows not reached.

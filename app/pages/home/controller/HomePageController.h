@@ -83,8 +83,9 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   // second apart.
   static constexpr int kChargeLooks = 20;
   static constexpr int kChargeLookStepMs = 500;
-  // How often Stop frees the port of the row under test until its binding answers.
-  static constexpr int kStopFreeRepeatMs = 400;
+  // How often Stop asks the engine to end the check of the row under test until its binding
+  // answers.
+  static constexpr int kStopRepeatMs = 400;
 
   HomePageController(ObjectRegistry& registry, AppStores& stores, KeyValueFile& fileStore, QObject* parent = nullptr);
   ~HomePageController() override;
@@ -265,7 +266,8 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   // The dialog's Start: the run and the host kept, once per armed set of rows; a host field
   // that is not a host name gets a message instead.
   void startExtraction();
-  // The dialog's Stop: the row under test finishes, the ones after it are stopped.
+  // The dialog's Stop: the check of the row under test ends and the rows after it are
+  // stopped; their ports keep what they relayed before the run.
   void stopDetection();
   // "Get proxy again": the failed rows bound again on fresh lines of the proxy list.
   bool canExtractAgain() const;
@@ -464,8 +466,10 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   void onRetested(DetectionPass& pass, std::size_t index, const std::string& port, const LineModel& line,
                   const BindingOutcome& outcome);
   void onStopped(DetectionPass& pass, std::size_t index, const std::string& port, const LineModel& line);
-  void freeUntilTheBindingAnswers(const std::string& port);
-  void freeAfterTheFreesUnderWay(const std::string& port);
+  // The IP the list shows bound on the port, "" when it is free.
+  std::string keptIpOf(const std::string& port) const;
+  // The port keeps what it relayed; the row says so.
+  void stopRow(std::size_t index);
   // The row shows why its line failed and what its port still carries.
   void noteFailure(std::size_t index, const BindingOutcome& outcome);
   // Up to count of the candidates, each line once and none bound on a port outside the run.
@@ -493,6 +497,9 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   enum class FreeStyle { shown, cleanUp, quiet };
   // Frees the port in the engine; on code 0 the list records it free. done gets the outcome.
   void freeInEngine(const std::string& port, FreeStyle style, BoolDone done);
+  // Ends the check of the port's binding in the engine, which then answers the stop refusal;
+  // asked again until the binding has answered.
+  void stopCheckUntilTheBindingAnswers(const std::string& port);
   void retryOwedFrees();
   void waitForEngine(int attemptsLeft, BoolDone ready);
   struct RestorePass;

@@ -1,6 +1,7 @@
 // The home controller's side of port binding: binding rows to local ports through the engine,
-// freeing, the clean-up after today-list loads, the restore after sign-in, the expiry of
-// static bindings, the engine's start and the bindings of the extraction endpoints.
+// stopping a binding's check, freeing, the clean-up after today-list loads, the restore after
+// sign-in, the expiry of static bindings, the engine's start and the bindings of the
+// extraction endpoints.
 #include <boost/json/parse.hpp>
 
 #include <QPointer>
@@ -42,6 +43,14 @@ std::optional<std::int64_t> staticExpiry(const PortForwardModel& entry, const st
   return fallback;
 }
 
+// Why an engine call of a port did not do its work: the transport's failure, the engine's
+// message or an unreadable answer.
+std::string engineFailure(const std::optional<std::string>& body, const std::optional<EngineReply>& reply,
+                          const NetError& error) {
+  if (!body) return error.message;
+  return reply ? reply->msg : NetError::badResponse().message;
+}
+
 }  // namespace
 
 // ---- binding ----
@@ -67,17 +76,12 @@ void HomePageController::bindPort(const std::string& port, SetPortType origin, c
         if (isLoading && origin != SetPortType::formProxyList) {
           if (const auto t = toaster()) t->dismissLoading();
         }
-        BindingOutcome outcome = onBindingReply(origin, binding, isLoading, body, error);
-        // A binding the user stopped is not recorded, whatever the engine answered; one the
-        // engine bound all the same (its check had passed before the stop's free) is freed.
-        const bool stopped = frees_.takeCancelledBinding(port);
-        const bool boundAfterStop = stopped && outcome.bound;
-        if (stopped) outcome = {false, BindingOutcome::kStopped, {}};
+        const BindingOutcome outcome = onBindingReply(origin, binding, isLoading, body, error);
         frees_.bindingEnded(port, outcome.bound);
+        // Bound is bound, also after a Stop: its check had passed before the stop reached the
+        // engine, and the list shows what the port relays.
         if (outcome.bound) recordBinding(port, origin, source, binding, isLoading);
         if (!body) releaseInEngine(port);
-        // A free on its way now may have reached the engine before it stored the line.
-        if (boundAfterStop) freeAfterTheFreesUnderWay(port);
         if (done) done(outcome);
       },
       HttpRequest::settings().engineBindingTimeoutMs);
@@ -96,6 +100,8 @@ HomePageController::BindingOutcome HomePageController::onBindingReply(SetPortTyp
     return {false, BindingOutcome::kNoReply, failure.message};
   }
   if (reply->code == EngineReply::kBound) return {true, reply->code, {}};
+  // The user's Stop ended the check: no failure to show or report.
+  if (reply->msg == EngineReply::kCheckStopped) return {false, BindingOutcome::kStopped, reply->msg};
   if (isLoading && userStarted) toastInfo(reply->msg);
   logError(reply->msg, binding.form);
   // The engine checks a line before it replaces anything: the port keeps what it relayed.
@@ -106,11 +112,6 @@ HomePageController::BindingOutcome HomePageController::onBindingReply(SetPortTyp
 // it after all): no port may relay a line the list does not show.
 void HomePageController::releaseInEngine(const std::string& port) {
   freeInEngine(port, FreeStyle::quiet, [](bool) {});
-}
-
-void HomePageController::freeAfterTheFreesUnderWay(const std::string& port) {
-  if (!frees_.freeUnderWay(port)) return releaseInEngine(port);
-  QTimer::singleShot(kStopFreeRepeatMs, this, [this, port] { freeAfterTheFreesUnderWay(port); });
 }
 
 void HomePageController::recordBinding(const std::string& port, SetPortType origin, const BindingSource& source,
@@ -215,7 +216,7 @@ void HomePageController::freeInEngine(const std::string& port, FreeStyle style, 
                    sendOwedRefunds();
                    return done(true);
                  }
-                 const std::string why = !body ? error.message : reply ? reply->msg : NetError::badResponse().message;
+                 const std::string why = engineFailure(body, reply, error);
                  if (style == FreeStyle::quiet) frees_.owe(port);
                  const bool toastIt = style == FreeStyle::shown || (shown && frees_.showFailureOnce(port));
                  if (toastIt) toast(ToastKind::error, why);
@@ -224,6 +225,21 @@ void HomePageController::freeInEngine(const std::string& port, FreeStyle style, 
                                false);
                  done(false);
                });
+}
+
+// A stop that reaches the engine before the check it ends has started there ends nothing: it
+// goes again until the binding has answered.
+void HomePageController::stopCheckUntilTheBindingAnswers(const std::string& port) {
+  engine_.post("/api/stop_port_check", FormData{{"port", port}}, [port](const auto& body, const NetError& error) {
+    const auto reply = body ? EngineReply::read(*body) : std::nullopt;
+    if (reply && reply->code == 0) return;
+    Logger::write(QStringLiteral("port %1: the check under way not stopped in the engine: %2")
+                      .arg(QString::fromStdString(port), QString::fromStdString(engineFailure(body, reply, error))),
+                  false);
+  });
+  QTimer::singleShot(kStopRepeatMs, this, [this, port] {
+    if (frees_.bindingUnderWay(port)) stopCheckUntilTheBindingAnswers(port);
+  });
 }
 
 void HomePageController::freePort(const std::string& port) { freeInEngine(port, FreeStyle::shown, [](bool) {}); }

@@ -112,6 +112,33 @@ class WindowEngineAgreementTest : public LineExit, public HomeWindowFixture {
     dialogs().close(dialogs().top());
   }
 
+  // Forward-all over the list shown now, with Stop pressed while the third row's line is being
+  // checked: from that row on, the exit holds every login far longer than a stop may take.
+  IspDetectionView* reRunStoppedAtTheThirdRow() {
+    const auto held = home().detectRowChanged.watch([this](std::size_t row) {
+      // Before the row's binding goes out.
+      if (row == 2 && home().pendingLines()[2].detectState == 1) exit_->delayLogins(std::chrono::seconds(30));
+    });
+    IspDetectionView* dialog = forwardAllByMenu();
+    if (dialog) {
+      EXPECT_GE(home().pendingLines().size(), 4u);
+      click(dialog->startButton());
+      EXPECT_TRUE(waitFor([&] { return home().pendingLines()[2].detectState == 1; }, 60000));
+      click(dialog->stopButton());
+      EXPECT_TRUE(waitFor([&] { return home().detectPhase == 2 && !home().isDetecting(); }, 20000))
+          << "the check under way went on after Stop";
+    }
+    home().detectRowChanged.unwatch(held);
+    exit_->delayLogins(std::chrono::milliseconds(0));
+    return dialog;
+  }
+
+  std::vector<std::int64_t> states() {
+    std::vector<std::int64_t> found;
+    for (const auto& row : home().pendingLines()) found.push_back(row.detectState * 10 + row.detectResult);
+    return found;
+  }
+
   std::set<std::string> plainIpsOfTheRun() {
     std::set<std::string> ips;
     for (const auto& row : home().pendingLines()) ips.insert(CryptoUtils::brindleDecrypto(row.line.ip));
@@ -201,6 +228,56 @@ TEST_F(WindowEngineAgreementTest, AReRunWithAFailingTargetKeepsTheWorkingPortsAn
     EXPECT_EQ(boundIp(port), working[static_cast<std::size_t>(port - first_)]) << port;
   }
   expectAgreement("a re-run with a failing target over working ports");
+}
+
+TEST_F(WindowEngineAgreementTest, AStopDuringAReRunOverBoundPortsKeepsTheirBindings) {
+  ASSERT_NO_FATAL_FAILURE(startOnRange(50));
+  ASSERT_NO_FATAL_FAILURE(searchFor("US", "", "", ""));
+  ASSERT_GE(home().lineList().size(), 50u);
+  ASSERT_NO_FATAL_FAILURE(forwardAllPassing());
+  std::vector<std::string> before;
+  for (int port = first_; port <= last_; ++port) {
+    before.push_back(boundIp(port));
+    ASSERT_FALSE(before.back().empty()) << port;
+  }
+
+  // Other lines; Stop while the third row's line is being checked.
+  ASSERT_NO_FATAL_FAILURE(searchFor("DE", "", "", ""));
+  IspDetectionView* dialog = reRunStoppedAtTheThirdRow();
+  ASSERT_NE(dialog, nullptr);
+  std::vector<std::int64_t> expected(home().pendingLines().size(), 30);
+  expected[0] = expected[1] = 21;
+  EXPECT_EQ(states(), expected);
+  // The two rows that passed moved their ports onto the new lines; every other port kept its own.
+  for (int port = first_; port <= last_; ++port) {
+    const auto index = static_cast<std::size_t>(port - first_);
+    const std::string now = index < 2 ? CryptoUtils::brindleDecrypto(home().pendingLines()[index].line.ip) : before[index];
+    EXPECT_EQ(boundIp(port), now) << port;
+  }
+  const QString why = dialog->table()->rows()->index(2, 5).data(Qt::ToolTipRole).toString();
+  EXPECT_EQ(why, QStringLiteral("The port keeps its previous IP: ") + QString::fromStdString(before[2]));
+  for (const auto& record : sandbox_.recordsOf("/log/error")) {
+    EXPECT_EQ(record.formValue("reason").find("Binding cancelled"), std::string::npos) << "a stop is no error";
+  }
+  expectAgreement("a Stop during a re-run over 50 bound ports");
+}
+
+TEST_F(WindowEngineAgreementTest, AStopDuringAReRunLeavesAPortThatWasFreeFree) {
+  ASSERT_NO_FATAL_FAILURE(startOnRange(4));
+  ASSERT_NO_FATAL_FAILURE(searchFor("US", "", "", ""));
+  ASSERT_NO_FATAL_FAILURE(forwardAllPassing());
+  home().freePort(std::to_string(first_ + 2));
+  ASSERT_TRUE(waitFor([&] { return boundIp(first_ + 2).empty(); }));
+  const std::string last = boundIp(last_);
+
+  ASSERT_NO_FATAL_FAILURE(searchFor("DE", "", "", ""));
+  IspDetectionView* dialog = reRunStoppedAtTheThirdRow();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(states(), (std::vector<std::int64_t>{21, 21, 30, 30}));
+  EXPECT_EQ(boundIp(first_ + 2), "");
+  EXPECT_TRUE(dialog->table()->rows()->index(2, 5).data(Qt::ToolTipRole).toString().isEmpty());
+  EXPECT_EQ(boundIp(last_), last);
+  expectAgreement("a Stop during a re-run over a free port");
 }
 
 TEST_F(WindowEngineAgreementTest, RangeChangesAcceptedRefusedAndFreeingPortsAgree) {

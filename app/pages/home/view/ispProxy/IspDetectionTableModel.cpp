@@ -67,11 +67,12 @@ QString detectionFailureText(const LastIspLineModel& row, const std::function<QS
   if (row.failureCode != HomePageController::BindingOutcome::kNoReply) {
     text += QStringLiteral(" (") + tr("Code") + QStringLiteral(" %1)").arg(row.failureCode);
   }
-  if (!row.keptIp.empty()) {
-    text += QStringLiteral("\n") + tr("The port keeps its previous IP:") + QStringLiteral(" ") +
-            QString::fromStdString(row.keptIp);
-  }
+  if (!row.keptIp.empty()) text += QStringLiteral("\n") + keptIpText(row, tr);
   return text;
+}
+
+QString keptIpText(const LastIspLineModel& row, const std::function<QString(std::string_view)>& tr) {
+  return tr("The port keeps its previous IP:") + QStringLiteral(" ") + QString::fromStdString(row.keptIp);
 }
 
 IspDetectionTableModel::IspDetectionTableModel(Observable<std::vector<LastIspLineModel>>& rows, Kind kind,
@@ -142,8 +143,10 @@ QVariant IspDetectionTableModel::data(const QModelIndex& index, int role) const 
     case Qt::DisplayRole: return cellText(row, column);
     case Qt::ToolTipRole: {
       if (column == 3 || column == 4) return cellText(row, column);
+      if (!statusColumn || kind_ != Kind::live) return {};
       const bool failed = row.detectState == 2 && row.detectResult == 0 && !row.failure.empty();
-      if (statusColumn && kind_ == Kind::live && failed) return detectionFailureText(row, tr_);
+      if (failed) return detectionFailureText(row, tr_);
+      if (row.detectState == 3 && !row.keptIp.empty()) return keptIpText(row, tr_);
       return {};
     }
     case Qt::ForegroundRole: {

@@ -35,6 +35,8 @@ DetectionStatus detectionStatus(std::int64_t state, std::int64_t result, bool st
 // Why a failed row failed, as its tool tip tells it: the engine's reason (translated) with its
 // code, and the IP its port still carries.
 QString detectionFailureText(const LastIspLineModel& row, const std::function<QString(std::string_view)>& tr);
+// The IP the row's port still carries, as the tool tip of a failed or a stopped row tells it.
+QString keptIpText(const LastIspLineModel& row, const std::function<QString(std::string_view)>& tr);
 
 class IspDetectionTableModel : public QAbstractTableModel {
  public:

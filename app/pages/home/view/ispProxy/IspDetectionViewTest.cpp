@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CryptoUtils.h"
 #include "Engine.h"
 #include "EntryPoints.h"
 #include "pages/home/view/guide/GuideTestRecordStartTip.h"
@@ -347,6 +348,75 @@ TEST_F(DetectionStopTest, StopShowsAtOnceAndCancelsTheCheckUnderWayLeavingItsPor
   EXPECT_EQ(sandbox_.recordsOf("/check/return").front().formValue("ips"), plainIp(home().pendingLines()[0].line));
   exit_->delayLogins(std::chrono::milliseconds(0));
 }
+
+// Stop over a port bound before the run, in two languages: the row says it stopped and, in
+// its tool tip, that the port keeps its previous IP; the engine still holds that binding.
+class DetectionStopKeepsTest : public testing::DetectionWindowFixture, public ::testing::WithParamInterface<const char*> {
+ protected:
+  IspDetectionView* dialog() { return top<IspDetectionView>(); }
+  // The tool tip the table shows while the pointer rests on the cell; null when none shows.
+  static QWidget* hoverTip(QTableView* table, const QModelIndex& index) {
+    const QPoint at = table->visualRect(index).center();
+    QHelpEvent hover(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(table->viewport(), &hover);
+    QApplication::processEvents();
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+      if (shown->inherits("QTipLabel") && shown->isVisible()) return shown;
+    }
+    return nullptr;
+  }
+};
+
+TEST_P(DetectionStopKeepsTest, StopOverABoundPortSaysThePortKeepsItsPreviousIp) {
+  storeLanguage(GetParam());
+  startSignedIn(3);
+  home().selectExtractType(0);
+  home().detectUrlController.set(kDetectHost);
+  armRows(1);
+  click(dialog()->startButton());
+  ASSERT_TRUE(waitFor([&] { return home().detectPhase == 2 && !home().isDetecting(); }, 30000));
+  const std::string port = std::to_string(beginPort());
+  const std::string kept = plainIp(home().pendingLines()[0].line);
+  const std::string keptSn = CryptoUtils::brindleDecrypto(home().pendingLines()[0].line.sn);
+  ASSERT_EQ(*home().portForwards().entry(port)->bindIP, kept);
+
+  // Other lines on the bound port and on a free one; the exit holds every login far longer
+  // than a stop may take.
+  ASSERT_TRUE(waitFor([&] { return home().lineList().size() >= 4; }, 30000));
+  ASSERT_NE(plainIp(home().lineList().at(2)), kept);
+  ASSERT_TRUE(home().armDetection({LastIspLineModel(port, home().lineList().at(2)),
+                                   LastIspLineModel(std::to_string(beginPort() + 1), home().lineList().at(3))}));
+  exit_->delayLogins(std::chrono::seconds(20));
+  click(dialog()->startButton());
+  ASSERT_TRUE(waitFor([&] { return home().pendingLines()[0].detectState == 1; }, 30000));
+  click(dialog()->stopButton());
+  ASSERT_TRUE(waitFor([&] { return home().detectPhase == 2 && !home().isDetecting(); }, 8000))
+      << "the check under way went on after Stop";
+  exit_->delayLogins(std::chrono::milliseconds(0));
+  auto* table = dialog()->table();
+  auto* model = table->model();
+  EXPECT_EQ(model->data(model->index(0, 5)).toString().toStdString(), tr("stop"));
+  const QString keptText = QString::fromStdString(tr("The port keeps its previous IP:") + " " + kept);
+  EXPECT_EQ(model->index(0, 5).data(Qt::ToolTipRole).toString(), keptText);
+  EXPECT_EQ(model->index(0, 6).data(Qt::ToolTipRole).toString(), keptText);
+  EXPECT_TRUE(model->index(1, 5).data(Qt::ToolTipRole).toString().isEmpty()) << "a port free before keeps nothing";
+  EXPECT_EQ(*home().portForwards().entry(port)->bindIP, kept);
+  ASSERT_TRUE(waitFor([&] { return home().engineFrees().idle(); }));
+  const auto session = ::engine::processEngine().session(beginPort());
+  ASSERT_TRUE(session && session->isBound()) << "the engine let go of the port's binding";
+  EXPECT_EQ(session->Sn, keptSn) << "the port relays another line than before the run";
+  for (const auto& record : sandbox_.recordsOf("/log/error")) {
+    EXPECT_EQ(record.formValue("reason").find("Binding cancelled"), std::string::npos) << "a stop is no error";
+  }
+
+  home().showTestStartGuide.set(false);
+  QWidget* tip = hoverTip(table, model->index(0, 5));
+  ASSERT_NE(tip, nullptr);
+  shot("detection-stopped-kept-ip", {tip});
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, DetectionStopKeepsTest, ::testing::Values("en", "ru"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // ---- the target fields and their pick lists ----
 
