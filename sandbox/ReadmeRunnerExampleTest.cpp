@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +64,14 @@ fs::path freshDirectory() {
   return dir;
 }
 
+// The programs of `./dev run`'s RUN_TARGETS in this build tree.
+std::vector<fs::path> runPrograms() {
+  std::vector<fs::path> programs;
+  std::stringstream list(QUENBY_RUN_PROGRAMS);
+  for (std::string program; std::getline(list, program, '|');) programs.emplace_back(program);
+  return programs;
+}
+
 const char* const kIsolated = "unshare --net --pid --fork --kill-child";
 
 TEST(ReadmeRunnerExample, DrawsAPortThatRelaysWithoutInternet) {
@@ -72,13 +81,15 @@ TEST(ReadmeRunnerExample, DrawsAPortThatRelaysWithoutInternet) {
     GTEST_SKIP() << "needs network and process namespaces (root) and ip (iproute2)";
   }
 
-  // The example runs from a checkout whose debug build holds this build tree's programs; the
-  // logs it writes stay in a directory of this run.
+  // The example runs from a checkout whose debug build holds what `./dev run` builds and
+  // nothing else, each program where this build tree has it; the logs it writes stay in a
+  // directory of this run.
   const fs::path dir = freshDirectory();
   const fs::path debug = dir / "build" / "debug";
-  fs::create_directories(debug);
-  for (const char* programs : {"sandbox", "engine"}) {
-    fs::create_directory_symlink(fs::path(QUENBY_BINARY_DIR) / programs, debug / programs);
+  for (const fs::path& program : runPrograms()) {
+    const fs::path link = debug / program.lexically_relative(QUENBY_BINARY_DIR);
+    fs::create_directories(link.parent_path());
+    fs::create_symlink(program, link);
   }
   std::ofstream(dir / "example.sh") << script;
   const ShellRun run = runShell("cd '" + dir.string() + "' && env -u QUENBY_ENGINE_PROBE_HOST -u QUENBY_SANDBOX_PASSWORD " +

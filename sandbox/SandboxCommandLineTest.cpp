@@ -40,6 +40,8 @@ TEST(SandboxCommandLine, HelpAndBadFlagsAnswerAtOnce) {
       {"--resource-listen 127.0.0.1:0 --colour red", 2, "sandbox: unknown flag --colour (sandbox --help lists them)"},
       {"--pc-listen", 2, "sandbox: --pc-listen wants [HOST:]PORT after it"},
       {"--pc-listen nowhere", 2, "--pc-listen wants [HOST:]PORT, got \"nowhere\""},
+      {"--default-addresses --colour red", 2, "sandbox: unknown flag --colour (sandbox --help lists them)"},
+      {"--help", 0, "--default-addresses                the addresses the application uses when no service is set"},
       {"exit --listen 127.0.0.1:0", 2, "sandbox exit: at least one --account NAME is needed"},
   };
   for (const Case& c : cases) {

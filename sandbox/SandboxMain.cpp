@@ -1,7 +1,9 @@
 // The stand-in service for development and tests.
 //   sandbox exit [exit flags]            only the upstream SOCKS5 exit (see exit/ExitFlags.h)
 //   sandbox [api flags] [--exit-listen HOST:PORT] [--exit-record FILE]
-//                                        the resource and PC API servers (see api/SandboxApiFlags.h)
+//                                        the resource and PC API servers (see api/SandboxApiFlags.h;
+//                                        --default-addresses puts them where the application
+//                                        looks when no service is set)
 //                                        and the exit, which accepts the sandbox accounts' proxy
 //                                        password; the lines the API hands out name this exit;
 //                                        and the stand-ins of BitBrowser's and AdsPower's local
@@ -44,6 +46,9 @@ constexpr const char* kUsage =
     "  --exit-record FILE                 append every exit login as a JSON line\n"
     "  --probe-ca-out PATH                where the PEM of the authority behind the probe host's\n"
     "                                     HTTPS certificate goes (for QUENBY_ENGINE_SERVICE_CA_FILE)\n"
+    "  --default-addresses                the addresses the application uses when no service is set:\n"
+    "                                     resource API 127.0.0.1:28601 and :28602, PC API\n"
+    "                                     127.0.0.1:28611 and :28612\n"
     "  HOST must be a loopback address. The demo account's password is QUENBY_SANDBOX_PASSWORD\n"
     "  (default demo-pass-26); the exit accepts it as the proxy password.\n"
     "\n"
@@ -78,31 +83,36 @@ struct ServeFlags {
   std::string error;
 };
 
+void applyServeFlag(ServeFlags& flags, const std::string& flag, const std::string& value) {
+  if (flag == "--exit-listen") {
+    flags.error = sandbox::applyExitListenFlag(flags.exit, value);
+  } else if (flag == "--exit-record") {
+    flags.exit.recordFile = value;
+  } else if (flag == "--probe-ca-out") {
+    flags.probeAuthorityOut = value;
+  } else {
+    sandbox::applySandboxApiFlag(flags.api, flag, value, flags.error);
+  }
+}
+
 ServeFlags parseServeFlags(const std::vector<std::string>& args) {
   ServeFlags flags;
-  for (std::size_t i = 0; i < args.size() && flags.error.empty(); i += 2) {
+  std::size_t i = 0;
+  while (i < args.size() && flags.error.empty()) {
+    if (args[i] == "--default-addresses") {
+      sandbox::listenOnApplicationDefaults(flags.api);
+      ++i;
+      continue;
+    }
     const auto wanted = serveFlagValues().find(args[i]);
     if (wanted == serveFlagValues().end()) {
       flags.error = "unknown flag " + args[i] + " (sandbox --help lists them)";
-      break;
-    }
-    if (i + 1 >= args.size()) {
+    } else if (i + 1 >= args.size()) {
       flags.error = args[i] + " wants " + wanted->second + " after it";
-      break;
+    } else {
+      applyServeFlag(flags, args[i], args[i + 1]);
     }
-    if (args[i] == "--exit-listen") {
-      flags.error = sandbox::applyExitListenFlag(flags.exit, args[i + 1]);
-      continue;
-    }
-    if (args[i] == "--exit-record") {
-      flags.exit.recordFile = args[i + 1];
-      continue;
-    }
-    if (args[i] == "--probe-ca-out") {
-      flags.probeAuthorityOut = args[i + 1];
-      continue;
-    }
-    sandbox::applySandboxApiFlag(flags.api, args[i], args[i + 1], flags.error);
+    i += 2;
   }
   return flags;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "SandboxApiFlags.h"
 #include "http/ServiceHosts.h"
 #include "http/ServicePages.h"
 #include "utils/store/PreferencesStore.h"
@@ -34,6 +35,21 @@ TEST(ServiceHosts, OnlyHttpsOrLoopbackHttpIsAccepted) {
     }
   }
   EXPECT_EQ(ServiceHosts::developmentDefaults().refusal(), "");
+}
+
+// `sandbox --default-addresses` is how a new user gives an application with no service set
+// the service it looks for.
+TEST(ServiceHosts, TheStandInsDefaultAddressesAreTheApplicationsDefaults) {
+  sandbox::SandboxApiOptions options;
+  sandbox::listenOnApplicationDefaults(options);
+  const auto at = [&options](std::optional<std::uint16_t> port) {
+    return "http://" + options.host + ":" + std::to_string(port.value_or(0));
+  };
+  const ServiceHosts hosts = ServiceHosts::developmentDefaults();
+  EXPECT_EQ(at(options.resourcePort), hosts.resourceFirst);
+  EXPECT_EQ(at(options.resourceSecondPort), hosts.resourceSecond);
+  EXPECT_EQ(at(options.pcPort), hosts.pcFirst);
+  EXPECT_EQ(at(options.pcSecondPort), hosts.pcSecond);
 }
 
 TEST(ServicePages, TheCountryCodePageIsTheSitesCountryHtmlUnlessASettingSaysOtherwise) {

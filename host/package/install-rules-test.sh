@@ -1,18 +1,29 @@
 #!/bin/sh
-# install-rules-test.sh BUILD_DIR: installs the tree into a temporary prefix and checks what a
-# package made from it would hold.
+# install-rules-test.sh BUILD_DIR VERSION: installs the tree into a temporary prefix, stripped
+# as CPack installs it, and checks what a package of that version made from it would hold.
 set -eu
 build=$1
+version=$2
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 
 for program in quenby-s5-proxy quenby-engine; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not an installed program"
+  readelf -S --wide "$prefix/bin/$program" | grep -q '[.]symtab' && fail "bin/$program is not stripped"
+  page="$prefix/share/man/man1/$program.1.gz"
+  [ -f "$page" ] || fail "no manual page for $program"
+  gzip -t "$page" || fail "the manual page of $program is no gzip file"
+  zcat "$page" | grep -q "^[.]TH $(echo "$program" | tr a-z A-Z) 1 " || fail "the manual page of $program is not its section 1 page"
 done
 "$prefix/bin/quenby-engine" --help >/dev/null 2>&1 || fail "the installed engine runner does not start"
+# Every flag the runner lists is in its manual page (roff spells each - as \-).
+for flag in $("$prefix/bin/quenby-engine" --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p'); do
+  zcat "$prefix/share/man/man1/quenby-engine.1.gz" | grep -qF -- "$(echo "$flag" | sed 's/-/\\-/g')" ||
+    fail "the runner's manual page lacks $flag"
+done
 
 entry="$prefix/share/applications/quenby-s5-proxy.desktop"
 [ -f "$entry" ] || fail "no desktop entry"
@@ -38,4 +49,9 @@ copyright="$prefix/share/doc/quenby-s5-proxy/copyright"
 for licence in BSL-1.0 LGPL-2.1+ CC-BY-4.0; do
   grep -q "^License: $licence" "$copyright" || fail "the licence text lacks $licence"
 done
+changelog="$prefix/share/doc/quenby-s5-proxy/changelog.Debian.gz"
+[ -f "$changelog" ] || fail "no changelog"
+latest=$(zcat "$changelog" | head -n 1)
+[ "$latest" = "quenby-s5-proxy ($version) unstable; urgency=medium" ] ||
+  fail "the changelog's latest entry is '$latest', not the package's version $version"
 echo "installed and checked under $prefix"

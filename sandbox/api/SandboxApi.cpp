@@ -45,6 +45,10 @@ struct SandboxApi::Impl {
   std::optional<std::string> listen(const asio::ip::address& address, std::uint16_t port, ApiServer server,
                                     bool withTls, std::optional<std::uint16_t>& boundPort);
   asio::awaitable<void> acceptLoop(Listener& listener);
+  std::string urlOf(std::optional<std::uint16_t> port, bool tls) const {
+    if (!port) return {};
+    return std::string(tls ? "https://" : "http://") + host + ":" + std::to_string(*port);
+  }
   void run();
   void stop();
 
@@ -130,13 +134,18 @@ SandboxApi::StartResult SandboxApi::start(SandboxApiOptions options) {
   if (auto error = impl->listen(address, options.pcPort, ApiServer::pc, false, pc)) return {nullptr, *error};
   impl->ports.resource = *resource;
   impl->ports.pc = *pc;
-  if (options.resourceTlsPort) {
-    if (auto error = impl->listen(address, *options.resourceTlsPort, ApiServer::resource, true, impl->ports.resourceTls)) {
-      return {nullptr, *error};
-    }
-  }
-  if (options.pcTlsPort) {
-    if (auto error = impl->listen(address, *options.pcTlsPort, ApiServer::pc, true, impl->ports.pcTls)) {
+  const struct {
+    std::optional<std::uint16_t> port;
+    ApiServer server;
+    bool tls;
+    std::optional<std::uint16_t>& bound;
+  } asked[] = {{options.resourceTlsPort, ApiServer::resource, true, impl->ports.resourceTls},
+               {options.pcTlsPort, ApiServer::pc, true, impl->ports.pcTls},
+               {options.resourceSecondPort, ApiServer::resource, false, impl->ports.resourceSecond},
+               {options.pcSecondPort, ApiServer::pc, false, impl->ports.pcSecond}};
+  for (const auto& listener : asked) {
+    if (!listener.port) continue;
+    if (auto error = impl->listen(address, *listener.port, listener.server, listener.tls, listener.bound)) {
       return {nullptr, *error};
     }
   }
@@ -153,8 +162,12 @@ std::string SandboxApi::baseUrl(ApiServer server, bool tls) const {
   const SandboxApiPorts& p = impl_->ports;
   std::optional<std::uint16_t> port = server == ApiServer::resource ? (tls ? p.resourceTls : p.resource)
                                                                     : (tls ? p.pcTls : p.pc);
-  if (!port) return {};
-  return std::string(tls ? "https://" : "http://") + impl_->host + ":" + std::to_string(*port);
+  return impl_->urlOf(port, tls);
+}
+
+std::string SandboxApi::secondBaseUrl(ApiServer server) const {
+  const SandboxApiPorts& p = impl_->ports;
+  return impl_->urlOf(server == ApiServer::resource ? p.resourceSecond : p.pcSecond, false);
 }
 
 std::vector<SandboxRecord> SandboxApi::records() const { return impl_->recorder.records(); }

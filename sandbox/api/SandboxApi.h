@@ -28,6 +28,8 @@ class SandboxApi {
   const SandboxApiPorts& ports() const;
   // "http://127.0.0.1:PORT" (or https) for the server, as a client's base URL.
   std::string baseUrl(ApiServer server, bool tls = false) const;
+  // The same for the server's second plain listener; empty without one.
+  std::string secondBaseUrl(ApiServer server) const;
 
   std::vector<SandboxRecord> records() const;
   void clearRecords();

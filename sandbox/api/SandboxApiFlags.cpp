@@ -69,9 +69,19 @@ FlagResult applySandboxApiFlag(SandboxApiOptions& options, std::string_view flag
   return FlagResult::applied;
 }
 
+void listenOnApplicationDefaults(SandboxApiOptions& options) {
+  options.host = "127.0.0.1";
+  options.resourcePort = 28601;
+  options.resourceSecondPort = 28602;
+  options.pcPort = 28611;
+  options.pcSecondPort = 28612;
+}
+
 void printSandboxApiAddresses(std::ostream& out, const SandboxApi& api) {
   printOne(out, "resource api", api.baseUrl(ApiServer::resource));
   printOne(out, "pc api", api.baseUrl(ApiServer::pc));
+  printOne(out, "resource api (second host)", api.secondBaseUrl(ApiServer::resource));
+  printOne(out, "pc api (second host)", api.secondBaseUrl(ApiServer::pc));
   printOne(out, "resource api (tls)", api.baseUrl(ApiServer::resource, true));
   printOne(out, "pc api (tls)", api.baseUrl(ApiServer::pc, true));
 }

@@ -19,6 +19,10 @@ struct SandboxApiOptions {
   // An HTTPS listener for a server when set (0: the system picks). Needs tlsCertOut.
   std::optional<std::uint16_t> resourceTlsPort;
   std::optional<std::uint16_t> pcTlsPort;
+  // A second plain HTTP listener for a server when set (0: the system picks): a client's second
+  // host of that server, answered from the same state.
+  std::optional<std::uint16_t> resourceSecondPort;
+  std::optional<std::uint16_t> pcSecondPort;
   // Where the generated certificate's PEM is written, for clients to trust.
   std::filesystem::path tlsCertOut;
   // "host:port" of the upstream SOCKS5 exit that every line's forward names.
@@ -38,6 +42,8 @@ struct SandboxApiPorts {
   std::uint16_t pc = 0;
   std::optional<std::uint16_t> resourceTls;
   std::optional<std::uint16_t> pcTls;
+  std::optional<std::uint16_t> resourceSecond;
+  std::optional<std::uint16_t> pcSecond;
 };
 
 }  // namespace sandbox

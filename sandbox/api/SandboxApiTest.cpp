@@ -48,6 +48,8 @@ class SandboxApiTest : public ::testing::Test {
     SandboxApiOptions options;
     options.resourceTlsPort = 0;
     options.pcTlsPort = 0;
+    options.resourceSecondPort = 0;
+    options.pcSecondPort = 0;
     options.tlsCertOut = dir_ / "cert.pem";
     options.recordsFile = dir_ / "records.jsonl";
     options.exitAddress = kExit;
@@ -115,16 +117,17 @@ TEST_F(SandboxApiTest, EveryEnginePathAnswersTheEnvelopeWithCodeZero) {
       {ApiServer::pc, "/log/operate", {{"operate", "client_api"}, {"param", "127.0.0.1,"}}},
   };
   for (const auto& c : cases) {
-    for (bool tls : {false, true}) {
-      std::vector<std::string> extra;
-      if (tls) extra = {"--cacert", (dir_ / "cert.pem").string()};
+    // Each server's listeners: plain, plain as the second host, and HTTPS.
+    const std::pair<std::string, const char*> listeners[] = {{url(c.server, c.path), " over http"},
+                                                              {api_->secondBaseUrl(c.server) + c.path, " at the second host"},
+                                                              {url(c.server, c.path, true), " over https"}};
+    for (const auto& [address, how] : listeners) {
       auto result = runCurl([&] {
-        std::vector<std::string> args = {"-X", "POST", url(c.server, c.path, tls)};
+        std::vector<std::string> args = {"-X", "POST", address, "--cacert", (dir_ / "cert.pem").string()};
         for (const auto& [name, value] : c.form) args.insert(args.end(), {"--data-urlencode", name + "=" + value});
-        args.insert(args.end(), extra.begin(), extra.end());
         return args;
       }());
-      SCOPED_TRACE(c.path + (tls ? " over https" : " over http"));
+      SCOPED_TRACE(c.path + how);
       EXPECT_EQ(result.status, 200u);
       auto reply = envelopeOf(result);
       EXPECT_EQ(reply.at("code"), 0);
@@ -622,6 +625,7 @@ TEST(SandboxApiStart, TakesLoopbackOnlyAndTlsOnlyWithACertificatePath) {
   ASSERT_TRUE(started.api) << started.error;
   EXPECT_TRUE(started.api->baseUrl(ApiServer::pc).starts_with("http://127.0.0.1:"));
   EXPECT_EQ(started.api->baseUrl(ApiServer::pc, true), "") << "no HTTPS listener was asked for";
+  EXPECT_EQ(started.api->secondBaseUrl(ApiServer::pc), "") << "no second listener was asked for";
   SandboxApiOptions noCert;
   noCert.pcTlsPort = 0;
   EXPECT_EQ(SandboxApi::start(noCert).error, "an HTTPS listener needs a path for its certificate");
