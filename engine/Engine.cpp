@@ -100,7 +100,7 @@ std::optional<EngineError> Engine::startLocked(const StartParams& params) {
   apiPort_ = apiPort;
   context_ = std::make_unique<ProxyContext>(ProxyContext{state_, settings_, *proxyAdmission_, *pool_});
   startConnectionSummary(pool_->next(), {proxyAdmission_.get(), apiAdmission_.get()}, settings_.logSummaryPeriod);
-  startMemoryReturn(pool_->next(), *proxyAdmission_, settings_.memoryReturnPeriod);
+  startMemoryReturn(pool_->next(), {proxyAdmission_.get(), apiAdmission_.get()}, settings_.memoryReturnPeriod);
   {
     std::lock_guard listenersLock(listenersMu_);
     listeners_ = std::make_unique<ProxyListeners>(*context_);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <vector>
 
 #include "newProxy/CallerAdmission.h"
 
@@ -15,9 +16,9 @@ namespace engine {
 // has now: once they fell to half or less, and by at least a few hundred.
 bool connectionsFellFar(std::size_t peak, std::size_t now);
 
-// Looks at the listener's open connections every period, on context until it is shut down; the
-// listener must outlive that.
-void startMemoryReturn(boost::asio::io_context& context, CallerAdmission& connections,
+// Looks at the listeners' open connections, counted together, every period, on context until
+// it is shut down; the listeners must outlive that.
+void startMemoryReturn(boost::asio::io_context& context, std::vector<CallerAdmission*> listeners,
                        std::chrono::steady_clock::duration period);
 
 }  // namespace engine

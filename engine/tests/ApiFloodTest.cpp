@@ -1,5 +1,6 @@
 // Floods of the local API: another machine's idle connections (whether LAN sharing lets it in
-// or not) and local processes' slow requests. The engine keeps its descriptors, answers the
+// or not), local processes' slow requests, and local processes that pipeline extraction
+// requests and never read the answers. The engine keeps its descriptors, answers the
 // application's calls and keeps relaying while the flood lasts, and is back at its starting
 // descriptor count afterwards.
 #include <dirent.h>
@@ -17,7 +18,9 @@
 #include "EngineFixture.h"
 #include "newProxy/Log.h"
 #include "newProxy/api/LocalCallerGate.h"
+#include "newProxy/api/ApiServer.h"
 #include "newProxy/api/testing/RawHttp.h"
+#include "testing/ExtractionHarness.h"
 #include "testing/ForeignNamespace.h"
 
 namespace engine::testing {
@@ -252,6 +255,70 @@ TEST(ApiSlowLoris, TheApplicationIsServedWhileLocalProcessesHoldTheApi) {
   }
   kept.reset();
   EXPECT_TRUE(waitForDescriptors(before, std::chrono::seconds(10)))
+      << openDescriptors() << " open, " << before << " before the flood: " << describeDescriptors();
+}
+
+// How long the application's status call on a connection of its own takes; none when it was
+// not answered 200.
+std::optional<std::chrono::milliseconds> timedStatusCall(int apiPort, const std::string& token) {
+  const auto asked = std::chrono::steady_clock::now();
+  if (statusCall(apiPort, token).status != 200) return std::nullopt;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+}
+
+std::size_t requestsOf(const std::vector<sandbox::SandboxRecord>& records, const std::string& path) {
+  return static_cast<std::size_t>(
+      std::count_if(records.begin(), records.end(), [&](const auto& record) { return record.path == path; }));
+}
+
+// 300 local connections each pipeline 50 requests for today's list and read no answer, each
+// reopened when the engine closes it. The application's calls on new connections are answered
+// at once during the flood and after it, and the extractions served at once stay a few
+// whatever the number of callers: with every today-list call of the service held 250 ms, the
+// flood's seconds allow only so many.
+TEST(ApiPipelineFlood, TheApplicationIsServedAndServiceCallsStayFewWhileRequestsGoUnread) {
+  ExtractionHarness harness;
+  if (!harness.skipReason().empty()) GTEST_SKIP() << harness.skipReason();
+  harness.seedToday(harness.exitSafeLines(20));
+  constexpr auto kServiceTime = std::chrono::milliseconds(250);
+  sandbox::ScriptedReply slow;
+  slow.delay = kServiceTime;
+  harness.service().script("/api/get_tl", slow);
+  const int apiPort = harness.apiPort();
+  const std::string token = harness.engine().apiToken();
+  ASSERT_TRUE(timedStatusCall(apiPort, token));
+  const int before = openDescriptors();
+  harness.service().clearRecords();
+
+  constexpr int kFloodSeconds = 4;
+  const auto floodStart = std::chrono::steady_clock::now();
+  auto flood = std::make_unique<ChildProcess>(std::vector<std::string>{
+      QUENBY_PIPELINE_FLOOD, std::to_string(apiPort), "300", "50", std::to_string(kFloodSeconds),
+      "/v1/today_proxy_list?num=50"});
+  ASSERT_TRUE(flood->waitForLine("flooding", 10000)) << flood->output();
+  std::vector<std::optional<std::chrono::milliseconds>> during;
+  for (int i = 0; i < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    during.push_back(timedStatusCall(apiPort, token));
+  }
+  ASSERT_TRUE(flood->waitForLine("done", 20000)) << flood->output();
+  const auto floodTime = std::chrono::steady_clock::now() - floodStart;
+  const std::size_t todayCalls = requestsOf(harness.service().records(), "/api/get_tl");
+  const auto after = timedStatusCall(apiPort, token);
+  const std::string tally = flood->output();
+  flood.reset();
+
+  for (const auto& took : during) {
+    ASSERT_TRUE(took) << "answered during the flood";
+    EXPECT_LT(*took, std::chrono::seconds(1)) << took->count() << " ms during the flood";
+  }
+  ASSERT_TRUE(after) << "answered after the flood";
+  EXPECT_LT(*after, std::chrono::seconds(1)) << after->count() << " ms after the flood";
+  const auto atOnce = api::ApiServerLimits{}.untrustedAtOnce;
+  const auto rounds = static_cast<std::size_t>(floodTime / kServiceTime) + 1;
+  EXPECT_LE(todayCalls, atOnce * rounds) << tally;
+  EXPECT_GT(todayCalls, 0u) << "the flood reached the service";
+  EXPECT_TRUE(waitForDescriptors(before, std::chrono::seconds(30)))
       << openDescriptors() << " open, " << before << " before the flood: " << describeDescriptors();
 }
 

@@ -6,11 +6,14 @@
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
+
+#include <poll.h>
 
 #include <cstdio>
 #include <ctime>
@@ -24,7 +27,6 @@ using asio::ip::tcp;
 
 namespace {
 
-
 struct Peer {
   asio::ip::address address;
   std::uint16_t localPort = 0;
@@ -35,13 +37,15 @@ Peer describePeer(const tcp::socket& socket) {
   return Peer{peerAddress(socket).value_or(asio::ip::address()), socket.local_endpoint(ec).port()};
 }
 
+ApiReply badRequest() { return ApiReply{400, "text/plain", "Bad Request"}; }
+
 // A reply for a request that could not be read, or nothing when the peer simply went away.
 std::optional<ApiReply> replyForReadError(const boost::system::error_code& error) {
   if (error == http::error::body_limit) return ApiReply{413, "text/plain", "Request Entity Too Large"};
   if (error == http::error::header_limit) return ApiReply{431, "text/plain", "Request Header Fields Too Large"};
   if (error.category() == beast::http::make_error_code(http::error::end_of_stream).category() && error != http::error::end_of_stream &&
       error != http::error::partial_message) {
-    return ApiReply{400, "text/plain", "Bad Request"};
+    return badRequest();
   }
   return std::nullopt;
 }
@@ -72,6 +76,42 @@ asio::awaitable<boost::system::error_code> readRequestLine(beast::tcp_stream& st
   }
 }
 
+// Only "chunked" frames a request body besides Content-Length. Any other coding, or a list of
+// them, leaves the body's end unknown: what follows the head could be read as another request.
+bool framedByTransferEncoding(const http::request_parser<http::string_body>& parser) {
+  const auto& head = parser.get();
+  const auto [first, last] = head.equal_range(http::field::transfer_encoding);
+  if (first == last) return true;
+  return std::next(first) == last && beast::iequals(first->value(), "chunked");
+}
+
+// One request read whole, a reply that refuses what was read, or neither: the peer went away.
+struct ReadRequest {
+  std::optional<HttpApiRequest> request;
+  std::optional<ApiReply> refusal;
+};
+
+asio::awaitable<ReadRequest> readRequest(beast::tcp_stream& stream, beast::flat_buffer& buffer,
+                                         const ApiServerLimits& limits, bool first) {
+  http::request_parser<http::string_body> parser;
+  parser.header_limit(static_cast<std::uint32_t>(limits.headerBytes));
+  parser.body_limit(limits.bodyBytes);
+  stream.expires_after(first ? limits.requestLineDeadline : limits.readDeadline);
+  auto error = co_await readRequestLine(stream, buffer, limits.headerBytes);
+  if (!error) {
+    stream.expires_after(limits.readDeadline);
+    auto [headError, headRead] = co_await http::async_read_header(stream, buffer, parser, kNoThrow);
+    error = headError;
+  }
+  if (!error && !framedByTransferEncoding(parser)) co_return ReadRequest{std::nullopt, badRequest()};
+  if (!error && !parser.is_done()) {
+    auto [bodyError, bodyRead] = co_await http::async_read(stream, buffer, parser, kNoThrow);
+    error = bodyError;
+  }
+  if (error) co_return ReadRequest{std::nullopt, replyForReadError(error)};
+  co_return ReadRequest{parser.release(), std::nullopt};
+}
+
 asio::awaitable<ApiReply> answer(const ApiServer::Shared& shared, const ApiCall& call) {
   try {
     co_return co_await shared.router->dispatch(call);
@@ -79,6 +119,26 @@ asio::awaitable<ApiReply> answer(const ApiServer::Shared& shared, const ApiCall&
     shared.log(std::string("api handler fault: ") + e.what());
   }
   co_return ApiReply{500, "text/plain", "Internal Server Error"};
+}
+
+// Whether the caller has closed its end or reset the connection, even with requests of its
+// own still unread in the socket.
+bool callerHungUp(tcp::socket& socket) {
+  pollfd state{socket.native_handle(), POLLRDHUP, 0};
+  return ::poll(&state, 1, 0) > 0 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+// Calls without the token wait for a turn; none (the queue is full, or the connection was
+// chosen to make room meanwhile) ends the connection, and so does a caller that left while it
+// waited: its call would spend the service's time for nobody.
+asio::awaitable<std::optional<ApiReply>> answerInTurn(const ApiServer::Shared& shared, beast::tcp_stream& stream,
+                                                      const ApiCall& call, bool fromApplication,
+                                                      std::shared_ptr<CallTurns::Wait>& wait,
+                                                      const ApiConnections::Member& member) {
+  if (fromApplication) co_return co_await answer(shared, call);
+  const auto turn = co_await shared.untrustedTurns->take(wait);
+  if (!turn || member.evicted() || callerHungUp(stream.socket())) co_return std::nullopt;
+  co_return co_await answer(shared, call);
 }
 
 asio::awaitable<bool> writeReply(beast::tcp_stream& stream, const ApiServer::Shared& shared, const ApiReply& reply,
@@ -106,44 +166,45 @@ std::string accessLine(unsigned status, std::chrono::steady_clock::duration took
 }
 
 asio::awaitable<void> serveApiConnection(tcp::socket socket, std::shared_ptr<const ApiServer::Shared> shared,
-                                         std::optional<CallerAdmission::Ticket> ticket) {
+                                         std::unique_ptr<ApiConnections::Member> joined) {
   const Peer peer = describePeer(socket);
   const std::string peerText = peer.address.to_string();
-  const auto executor = socket.get_executor();
   beast::tcp_stream stream(std::move(socket));
-  const auto member = shared->connections->join(executor, [&stream] { stream.close(); }, std::move(ticket));
-  beast::flat_buffer buffer;
+  std::shared_ptr<CallTurns::Wait> turnWait;
+  // Held after the stream and the wait that its closing ends, so it lets go of them first.
+  const auto member = std::move(joined);
+  member->closeWith([&stream, &turnWait] {
+    stream.close();
+    if (turnWait) turnWait->cancel();
+  });
+  // Room for one request: the next of a caller's pipelined requests stays in the socket until
+  // this one is answered and its reply taken.
+  beast::flat_buffer buffer(shared->limits.headerBytes + shared->limits.bodyBytes);
   for (bool first = true;; first = false) {
-    http::request_parser<http::string_body> parser;
-    parser.header_limit(static_cast<std::uint32_t>(shared->limits.headerBytes));
-    parser.body_limit(shared->limits.bodyBytes);
-    member->waiting();
-    stream.expires_after(first ? shared->limits.requestLineDeadline : shared->limits.readDeadline);
-    auto readError = co_await readRequestLine(stream, buffer, shared->limits.headerBytes);
-    if (!readError) {
-      stream.expires_after(shared->limits.readDeadline);
-      auto [error, read] = co_await http::async_read(stream, buffer, parser, kNoThrow);
-      readError = error;
-    }
-    member->serving();
-    const auto started = std::chrono::steady_clock::now();
-    if (readError) {
-      if (auto reply = replyForReadError(readError); reply && !member->evicted()) {
-        shared->log(accessLine(reply->status, {}, peerText, "-", "-"));
-        co_await writeReply(stream, *shared, *reply, 11, false);
+    member->advanced();
+    auto read = co_await readRequest(stream, buffer, shared->limits, first);
+    member->advanced();
+    if (!read.request) {
+      if (read.refusal && !member->evicted()) {
+        shared->log(accessLine(read.refusal->status, {}, peerText, "-", "-"));
+        co_await writeReply(stream, *shared, *read.refusal, 11, false);
       }
       break;
     }
+    const auto started = std::chrono::steady_clock::now();
     stream.expires_never();  // a handler may wait for a line check; the write has its own deadline
-    const HttpApiRequest request = parser.release();
+    const HttpApiRequest& request = *read.request;
     const ApiCall call{request, peer.address, peer.localPort};
-    const ApiReply reply = co_await answer(*shared, call);
-    if (shared->applicationCall && shared->applicationCall(call)) member->trust();
-    shared->log(accessLine(reply.status, std::chrono::steady_clock::now() - started, peerText,
+    const bool fromApplication = shared->applicationCall && shared->applicationCall(call);
+    if (fromApplication) member->trust();
+    const auto reply = co_await answerInTurn(*shared, stream, call, fromApplication, turnWait, *member);
+    if (!reply) break;
+    shared->log(accessLine(reply->status, std::chrono::steady_clock::now() - started, peerText,
                            request.method_string(), call.path()));
-    // Chosen to make room while this request came in: it is answered, and then the place goes.
-    const bool keepAlive = request.keep_alive() && !member->evicted();
-    const bool written = co_await writeReply(stream, *shared, reply, request.version(), keepAlive);
+    if (member->evicted()) break;
+    member->advanced();
+    const bool keepAlive = request.keep_alive();
+    const bool written = co_await writeReply(stream, *shared, *reply, request.version(), keepAlive);
     if (!written || !keepAlive) break;
   }
   boost::system::error_code ignored;

@@ -7,10 +7,9 @@
 namespace engine::api {
 
 // What the connection's executor alone touches: the eviction is posted there, so it never
-// closes a connection that has left, nor one that has moved on to serving a request.
+// closes a connection that has left.
 struct ApiConnections::Closer {
   std::function<void()> close;  // emptied when the connection leaves
-  bool waiting = false;
   bool evicted = false;
 };
 
@@ -22,15 +21,12 @@ ApiConnections::Member::~Member() {
   owner_.leave(id_);
 }
 
-void ApiConnections::Member::waiting() {
-  closer_->waiting = true;
-  owner_.setWaiting(id_, true);
+void ApiConnections::Member::closeWith(std::function<void()> close) {
+  closer_->close = std::move(close);
+  if (closer_->evicted) closer_->close();
 }
 
-void ApiConnections::Member::serving() {
-  closer_->waiting = false;
-  owner_.setWaiting(id_, false);
-}
+void ApiConnections::Member::advanced() { owner_.advance(id_); }
 
 bool ApiConnections::Member::trust() { return owner_.trust(id_); }
 
@@ -39,13 +35,11 @@ bool ApiConnections::Member::evicted() const { return closer_->evicted; }
 ApiConnections::ApiConnections(std::size_t trustedPlaces) : trustedPlaces_(trustedPlaces) {}
 
 std::unique_ptr<ApiConnections::Member> ApiConnections::join(boost::asio::any_io_executor executor,
-                                                             std::function<void()> close,
                                                              std::optional<CallerAdmission::Ticket> ticket) {
   auto closer = std::make_shared<Closer>();
-  closer->close = std::move(close);
   std::lock_guard lock(mu_);
   const std::uint64_t id = nextId_++;
-  entries_.emplace(id, Entry{std::move(executor), closer, std::move(ticket), std::nullopt, false, false});
+  entries_.emplace(id, Entry{std::move(executor), closer, std::move(ticket), std::chrono::steady_clock::now()});
   return std::make_unique<Member>(*this, id, std::move(closer));
 }
 
@@ -57,8 +51,8 @@ bool ApiConnections::evictLongestWaiting() {
     std::lock_guard lock(mu_);
     Entry* longest = nullptr;
     for (auto& [id, entry] : entries_) {
-      if (entry.trusted || entry.evicted || !entry.waitingSince) continue;
-      if (longest == nullptr || *entry.waitingSince < *longest->waitingSince) longest = &entry;
+      if (entry.trusted || entry.evicted) continue;
+      if (longest == nullptr || entry.since < longest->since) longest = &entry;
     }
     if (longest == nullptr) return false;
     longest->evicted = true;
@@ -71,17 +65,15 @@ bool ApiConnections::evictLongestWaiting() {
   freed.reset();
   boost::asio::post(executor, [closer] {
     closer->evicted = true;
-    if (closer->waiting && closer->close) closer->close();
+    if (closer->close) closer->close();
   });
   return true;
 }
 
-void ApiConnections::setWaiting(std::uint64_t id, bool waiting) {
+void ApiConnections::advance(std::uint64_t id) {
   std::lock_guard lock(mu_);
   const auto it = entries_.find(id);
-  if (it == entries_.end()) return;
-  if (waiting) it->second.waitingSince = std::chrono::steady_clock::now();
-  else it->second.waitingSince.reset();
+  if (it != entries_.end()) it->second.since = std::chrono::steady_clock::now();
 }
 
 bool ApiConnections::trust(std::uint64_t id) {

@@ -1,10 +1,11 @@
 #pragma once
 // The local API's open connections, so that a caller on this machine is served however many
-// others sit idle. A connection that waits for a request (none complete yet, or idle between
-// requests) may be closed to make room: at the cap, a new loopback caller takes the place of
-// the one that has waited longest. A connection that has carried one of the application's
-// calls (one with the run's token) stops counting against the cap and is never closed to make
-// room, so no other local process can crowd the application out.
+// others hold the API. At the cap, a new loopback caller takes the place of the connection
+// that has waited longest, whatever it waits for: a request it has not finished sending, the
+// service's answer to one, or a caller that does not take its reply. A connection that has
+// carried one of the application's calls (one with the run's token) stops counting against
+// the cap and is never closed to make room, so no other local process can crowd the
+// application out.
 #include <boost/asio/any_io_executor.hpp>
 
 #include <chrono>
@@ -32,14 +33,16 @@ class ApiConnections {
     Member(const Member&) = delete;
     Member& operator=(const Member&) = delete;
 
-    // From now on the connection waits for a request and may be closed to make room.
-    void waiting();
-    // A request is complete: it is served to its end.
-    void serving();
+    // How to close the connection and end what it waits for, once its coroutine runs; at once
+    // when it was chosen to make room before.
+    void closeWith(std::function<void()> close);
+    // The connection has moved on to its next step (reading a request, serving it, writing
+    // the reply): it has waited since now.
+    void advanced();
     // The connection carried an application call; false when the application already holds
     // every place kept for it (the connection then stays as it was).
     bool trust();
-    // Chosen to make room: the connection ends after what it is serving now.
+    // Chosen to make room: the connection has been closed.
     bool evicted() const;
 
    private:
@@ -51,12 +54,12 @@ class ApiConnections {
   // trustedPlaces: connections of the application held outside the cap.
   explicit ApiConnections(std::size_t trustedPlaces);
 
-  // executor: the connection's own; close: closes it (run there); ticket: its admission,
-  // given back when it leaves, becomes trusted or is chosen to make room.
-  std::unique_ptr<Member> join(boost::asio::any_io_executor executor, std::function<void()> close,
-                               std::optional<CallerAdmission::Ticket> ticket);
-  // Frees the place of the connection that has waited longest for a request, not one of the
-  // application's, and closes it; false when none waits.
+  // At accept, before the connection's coroutine runs, so that a connection its executor has
+  // not started yet can make room too. executor: the connection's own, where its closing runs;
+  // ticket: its admission, given back when it leaves, becomes trusted or is chosen to make room.
+  std::unique_ptr<Member> join(boost::asio::any_io_executor executor, std::optional<CallerAdmission::Ticket> ticket);
+  // Frees the place of the connection that has waited longest, not one of the application's,
+  // and closes it; false when there is none.
   bool evictLongestWaiting();
 
  private:
@@ -64,12 +67,12 @@ class ApiConnections {
     boost::asio::any_io_executor executor;
     std::shared_ptr<Closer> closer;
     std::optional<CallerAdmission::Ticket> ticket;
-    std::optional<std::chrono::steady_clock::time_point> waitingSince;  // empty while serving
+    std::chrono::steady_clock::time_point since;
     bool trusted = false;
     bool evicted = false;
   };
 
-  void setWaiting(std::uint64_t id, bool waiting);
+  void advance(std::uint64_t id);
   bool trust(std::uint64_t id);
   void leave(std::uint64_t id);
 

@@ -50,7 +50,8 @@ void serveAccepted(tcp::socket accepted, const ExecutorSource& executors,
   if (ec) return;
   tcp::socket socket(executors(), protocol, handle);
   const auto executor = socket.get_executor();
-  asio::co_spawn(executor, serveApiConnection(std::move(socket), shared, std::move(ticket)),
+  auto member = shared->connections->join(executor, std::move(ticket));
+  asio::co_spawn(executor, serveApiConnection(std::move(socket), shared, std::move(member)),
                  logFaultTo(shared->log, "api connection"));
 }
 
@@ -77,8 +78,10 @@ std::string openAcceptor(tcp::acceptor& acceptor, const tcp::endpoint& endpoint)
 
 ApiServer::ApiServer(ExecutorSource executors, std::shared_ptr<const ApiRouter> router, LineSink log,
                      ApiServerLimits limits, CallerAdmission* admission, ApplicationCall applicationCall)
-    : shared_(std::make_shared<const Shared>(Shared{std::move(router), std::move(log), limits, std::move(applicationCall),
-                                                    std::make_shared<ApiConnections>(limits.applicationConnections)})),
+    : shared_(std::make_shared<const Shared>(
+          Shared{std::move(router), std::move(log), limits, std::move(applicationCall),
+                 std::make_shared<ApiConnections>(limits.applicationConnections),
+                 std::make_shared<CallTurns>(limits.untrustedAtOnce, limits.untrustedQueued)})),
       executors_(std::move(executors)),
       admission_(admission) {}
 

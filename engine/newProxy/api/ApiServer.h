@@ -25,7 +25,12 @@ struct ApiServerLimits {
   // A new connection's first request line: a caller on this machine sends it at once.
   std::chrono::steady_clock::duration requestLineDeadline = std::chrono::seconds(3);
   std::chrono::steady_clock::duration readDeadline = std::chrono::seconds(15);  // also the keep-alive idle time
-  std::chrono::steady_clock::duration writeDeadline = std::chrono::seconds(15);
+  // A caller that does not take its reply in this time loses the connection.
+  std::chrono::steady_clock::duration writeDeadline = std::chrono::seconds(5);
+  // Calls without the run's token served at once, and how many more may wait for their turn;
+  // past that a connection that brings one more is closed.
+  std::size_t untrustedAtOnce = 4;
+  std::size_t untrustedQueued = 64;
   // Connections of the application held outside the admission's cap (see ApiConnections).
   std::size_t applicationConnections = 16;
 };
@@ -40,8 +45,8 @@ class ApiServer {
  public:
   // admission (may be null: every caller is taken) decides at accept who is served at all;
   // the routes then decide who may call them. At admission's cap a loopback caller takes the
-  // place of the connection that has waited longest for a request; a connection that carried
-  // an applicationCall (none when empty) keeps its place.
+  // place of the connection that has waited longest; a connection that carried an
+  // applicationCall (none when empty) keeps its place, and its calls never wait for a turn.
   ApiServer(ExecutorSource executors, std::shared_ptr<const ApiRouter> router, LineSink log,
             ApiServerLimits limits = {}, CallerAdmission* admission = nullptr, ApplicationCall applicationCall = {});
 

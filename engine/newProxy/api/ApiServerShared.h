@@ -2,6 +2,7 @@
 // What the acceptor and every connection of one ApiServer share.
 #include "ApiConnections.h"
 #include "ApiServer.h"
+#include "CallTurns.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -14,12 +15,13 @@ struct ApiServer::Shared {
   ApiServerLimits limits;
   ApplicationCall applicationCall;
   std::shared_ptr<ApiConnections> connections;
+  std::shared_ptr<CallTurns> untrustedTurns;
 };
 
-// ticket: the caller's admission, held for the life of the connection.
+// member: the connection's place among the open ones, taken at accept.
 boost::asio::awaitable<void> serveApiConnection(boost::asio::ip::tcp::socket socket,
                                                 std::shared_ptr<const ApiServer::Shared> shared,
-                                                std::optional<CallerAdmission::Ticket> ticket);
+                                                std::unique_ptr<ApiConnections::Member> member);
 
 // "2026/01/31 - 13:04:05 | 200 | 1.204ms | 127.0.0.1 | POST \"/api/get_server_status\""
 std::string accessLine(unsigned status, std::chrono::steady_clock::duration took, const std::string& peer,

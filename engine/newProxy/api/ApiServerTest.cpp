@@ -4,7 +4,11 @@
 #include "newProxy/CallerAdmission.h"
 #include "testing/RawHttp.h"
 #include "testing/ServerThreads.h"
+#include "testing/EngineTestPeers.h"
 
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -230,6 +234,104 @@ TEST(ApiServerCapTest, ANewLocalCallerTakesThePlaceOfTheLongestWaiting) {
   EXPECT_FALSE(idle[2]->closedWithin(0));
   application.send(applicationCall);
   EXPECT_EQ(application.reply(), "HTTP/1.1 200 OK changed") << "the application kept its place";
+}
+
+// A route that answers once released, counting how many of its calls run at once.
+struct HeldRoute {
+  std::atomic<bool> released{false};
+  std::atomic<int> running{0};
+  std::atomic<int> mostAtOnce{0};
+
+  RouteHandler handler() {
+    return [this](const ApiCall&) -> boost::asio::awaitable<ApiReply> {
+      const int now = ++running;
+      for (int most = mostAtOnce.load(); now > most && !mostAtOnce.compare_exchange_weak(most, now);) {
+      }
+      boost::asio::steady_timer look(co_await boost::asio::this_coro::executor);
+      while (!released.load()) {
+        look.expires_after(std::chrono::milliseconds(20));
+        co_await look.async_wait(boost::asio::use_awaitable);
+      }
+      --running;
+      co_return ApiReply{200, "text/plain", "held"};
+    };
+  }
+};
+
+std::string getRequest(const std::string& path) { return "GET " + path + " HTTP/1.1\r\nHost: h\r\n\r\n"; }
+
+// At the cap a connection makes room whatever it waits for: its call's answer, or a caller
+// that does not take its reply. The one that has waited longest goes first.
+TEST(ApiServerCapTest, AConnectionWaitingForItsAnswerOrForItsCallerMakesRoom) {
+  engine::testing::ServerThreads threads(1);
+  HeldRoute held;
+  auto router = std::make_shared<ApiRouter>();
+  router->add(http::verb::get, "/held", held.handler());
+  router->add(http::verb::get, "/big", [](const ApiCall&) -> boost::asio::awaitable<ApiReply> {
+    co_return ApiReply{200, "text/plain", std::string(16 * 1024 * 1024, 'b')};
+  });
+  router->add(http::verb::post, "/echo", [](const ApiCall& call) -> boost::asio::awaitable<ApiReply> {
+    co_return ApiReply{200, "text/plain", call.postForm().get("value", "absent")};
+  });
+  const AccessRule access(EngineSettings{}, {});
+  CallerAdmission admission("local API", access, AdmissionLimits{2, 0, 0, 0});
+  ApiServerLimits limits;
+  limits.writeDeadline = std::chrono::seconds(60);  // the stalled write ends by the eviction alone
+  ApiServer server([&] { return threads.next(); }, router, [](std::string_view) {}, limits, &admission);
+  ASSERT_EQ(server.listen(0), "");
+  const std::uint16_t port = server.port();
+  Waiting waitingForItsAnswer(port, getRequest("/held"));
+  for (int i = 0; i < 200 && held.running.load() < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(held.running.load(), 1);
+  Waiting notTakingItsReply(port, getRequest("/big"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // its write has filled the socket
+
+  // Kept open: the next caller finds the cap reached again.
+  Waiting first(port, "POST /echo HTTP/1.1\r\nHost: h\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                      "Content-Length: 11\r\n\r\nvalue=first");
+  EXPECT_EQ(first.reply(), "HTTP/1.1 200 OK first");
+  EXPECT_TRUE(waitingForItsAnswer.closedWithin(5000)) << "the longest waiting made room";
+  EXPECT_EQ(rawExchange("127.0.0.1", port, formPost("/echo", port, "", "value=second"), std::chrono::seconds(5)).body,
+            "second");
+  EXPECT_TRUE(notTakingItsReply.reply().empty()) << "closed before its reply was whole";
+  held.released = true;
+}
+
+// Calls without the token are served a few at once; the next wait for a turn, and past the
+// queue's bound a connection that brings one more is closed. The application's calls never
+// wait.
+TEST(ApiServerTurnsTest, CallsWithoutTheTokenAreServedAFewAtOnce) {
+  engine::testing::ServerThreads threads(3);
+  HeldRoute held;
+  auto router = std::make_shared<ApiRouter>();
+  router->add(http::verb::get, "/held", held.handler());
+  router->add(http::verb::post, "/api/change", [](const ApiCall&) -> boost::asio::awaitable<ApiReply> {
+    co_return ApiReply{200, "text/plain", "changed"};
+  });
+  const RouteGate gate = localCallerGate(kToken);
+  router->guard("/api/", gate);
+  ApiServerLimits limits;
+  limits.untrustedAtOnce = 2;
+  limits.untrustedQueued = 1;
+  ApiServer server([&] { return threads.next(); }, router, [](std::string_view) {}, limits, nullptr,
+                   [gate](const ApiCall& call) { return !gate(call).has_value(); });
+  ASSERT_EQ(server.listen(0), "");
+  const std::uint16_t port = server.port();
+  std::vector<std::unique_ptr<Waiting>> callers;
+  for (int i = 0; i < 3; ++i) callers.push_back(std::make_unique<Waiting>(port, getRequest("/held")));
+  for (int i = 0; i < 200 && held.running.load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the third has queued
+  Waiting pastTheQueue(port, getRequest("/held"));
+  EXPECT_TRUE(pastTheQueue.closedWithin(5000));
+
+  const std::string applicationCall = "POST /api/change HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                      "\r\n" + tokenLine() + "Content-Length: 0\r\n\r\n";
+  Waiting application(port, applicationCall);
+  EXPECT_EQ(application.reply(), "HTTP/1.1 200 OK changed") << "answered while the turns are taken";
+
+  held.released = true;
+  for (auto& caller : callers) EXPECT_EQ(caller->reply(), "HTTP/1.1 200 OK held");
+  EXPECT_EQ(held.mostAtOnce.load(), 2);
 }
 
 // A new connection's request line has a short deadline of its own; the rest of the request

@@ -6,6 +6,9 @@
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/ssl/context.hpp>
 
+#include <map>
+#include <mutex>
+
 namespace engine::client {
 
 namespace asio = boost::asio;
@@ -20,10 +23,22 @@ std::shared_ptr<asio::ssl::context> makeTlsContext(const std::vector<std::string
   return context;
 }
 
+// Reading the system's CA bundle costs milliseconds of CPU, and every service call and line
+// check makes a client: one context per set of extra CAs serves them all (a configured
+// context is safe to share between connections on any thread).
+std::shared_ptr<asio::ssl::context> sharedTlsContext(const std::vector<std::string>& extraCaPem) {
+  static std::mutex mu;
+  static std::map<std::vector<std::string>, std::shared_ptr<asio::ssl::context>> contexts;
+  std::lock_guard lock(mu);
+  auto& context = contexts[extraCaPem];
+  if (!context) context = makeTlsContext(extraCaPem);
+  return context;
+}
+
 }  // namespace
 
 HttpClient::HttpClient(HttpClientOptions options, Dialer dialer)
-    : options_(std::move(options)), dialer_(std::move(dialer)), tls_(makeTlsContext(options_.extraCaPem)) {}
+    : options_(std::move(options)), dialer_(std::move(dialer)), tls_(sharedTlsContext(options_.extraCaPem)) {}
 
 asio::awaitable<HttpResult> HttpClient::send(HttpRequest request) const {
   const Deadline deadline = std::chrono::steady_clock::now() + options_.timeout;
