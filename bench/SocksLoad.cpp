@@ -307,14 +307,48 @@ int hold(const std::vector<Proxy>& proxies, const Endpoint& target, int count) {
   return 0;
 }
 
-// count connections to the API port, each dribbling a request line a byte every 200 ms and
-// never finishing it; meanwhile calls application calls (token from tokenFile), each on a
-// connection of its own, one after the other. Prints how many were answered 200 and the p50
-// and worst time of a call in milliseconds.
-int apiLoris(int apiPort, int count, const std::string& tokenFile, int calls) {
-  raiseFileLimit();
+struct CallTimes {
+  int answered = 0;
+  int calls = 0;
+  double p50 = 0;
+  double worst = 0;
+};
+
+// calls application calls (token from tokenFile), each on a connection of its own, one after
+// the other, 50 ms apart: how many were answered 200, the p50 and worst time in milliseconds.
+CallTimes timeApplicationCalls(int apiPort, const std::string& tokenFile, int calls) {
   std::string token;
   std::ifstream(tokenFile) >> token;
+  const Endpoint api{"127.0.0.1", apiPort};
+  const std::string call = "POST /api/get_server_status HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(apiPort) +
+                           "\r\nX-Quenby-Token: " + token + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+  std::vector<double> millis;
+  CallTimes times;
+  times.calls = calls;
+  for (int i = 0; i < calls; ++i) {
+    const auto t0 = Clock::now();
+    const int fd = dial(api);
+    std::string answer;
+    if (fd >= 0 && writeAll(fd, call.data(), call.size())) {
+      char buffer[4096];
+      for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+    }
+    if (fd >= 0) ::close(fd);
+    millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    if (answer.rfind("HTTP/1.1 200", 0) == 0) ++times.answered;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::sort(millis.begin(), millis.end());
+  times.p50 = millis[millis.size() / 2];
+  times.worst = millis.back();
+  return times;
+}
+
+// count connections to the API port, each dribbling a request line a byte every 200 ms and
+// never finishing it, while the application's calls are timed. Prints how many connections
+// held it, then the calls' figures.
+int apiLoris(int apiPort, int count, const std::string& tokenFile, int calls) {
+  raiseFileLimit();
   const Endpoint api{"127.0.0.1", apiPort};
   const std::string line = "POST /api/get_server_status HTTP/1.1";
   std::vector<int> loris;
@@ -331,28 +365,19 @@ int apiLoris(int apiPort, int count, const std::string& tokenFile, int calls) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
   });
-  const std::string call = "POST /api/get_server_status HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(apiPort) +
-                           "\r\nX-Quenby-Token: " + token + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-  std::vector<double> millis;
-  int answered = 0;
-  for (int i = 0; i < calls; ++i) {
-    const auto t0 = Clock::now();
-    const int fd = dial(api);
-    std::string answer;
-    if (fd >= 0 && writeAll(fd, call.data(), call.size())) {
-      char buffer[4096];
-      for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
-    }
-    if (fd >= 0) ::close(fd);
-    millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    if (answer.rfind("HTTP/1.1 200", 0) == 0) ++answered;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  const CallTimes times = timeApplicationCalls(apiPort, tokenFile, calls);
   done = true;
   dribbler.join();
   for (const int fd : loris) ::close(fd);
-  std::sort(millis.begin(), millis.end());
-  std::printf("%zu %d %d %.1f %.1f\n", loris.size(), answered, calls, millis[millis.size() / 2], millis.back());
+  std::printf("%zu %d %d %.1f %.1f\n", loris.size(), times.answered, times.calls, times.p50, times.worst);
+  return 0;
+}
+
+// The application's calls alone, timed while something else loads the API: prints how many
+// were answered, of how many, the p50 and worst in milliseconds.
+int apiCalls(int apiPort, const std::string& tokenFile, int calls) {
+  const CallTimes times = timeApplicationCalls(apiPort, tokenFile, calls);
+  std::printf("%d %d %.1f %.1f\n", times.answered, times.calls, times.p50, times.worst);
   return 0;
 }
 
@@ -363,7 +388,8 @@ int apiLoris(int apiPort, int count, const std::string& tokenFile, int calls) {
       "       socks-load latency TARGET COUNT [PROXY [USER PASS]]\n"
       "       socks-load requests TARGET COUNT [PROXY [USER PASS]]\n"
       "       socks-load hold TARGET COUNT PROXY_HOST FIRST_PORT PORTS\n"
-      "       socks-load api-loris API_PORT COUNT TOKEN_FILE CALLS\n",
+      "       socks-load api-loris API_PORT COUNT TOKEN_FILE CALLS\n"
+      "       socks-load api-calls API_PORT TOKEN_FILE CALLS\n",
       stderr);
   std::exit(2);
 }
@@ -390,6 +416,7 @@ int main(int argc, char** argv) {
   if (mode == "requests" && argc >= 4)
     return requests(proxyFrom(argc, argv, 4), parseEndpoint(argv[2]), std::atoi(argv[3]));
   if (mode == "api-loris" && argc >= 6) return apiLoris(std::atoi(argv[2]), std::atoi(argv[3]), argv[4], std::atoi(argv[5]));
+  if (mode == "api-calls" && argc >= 5) return apiCalls(std::atoi(argv[2]), argv[3], std::atoi(argv[4]));
   if (mode == "hold" && argc >= 7) {
     std::vector<Proxy> proxies;
     for (int p = 0; p < std::atoi(argv[6]); ++p) proxies.push_back({{argv[4], std::atoi(argv[5]) + p}, "", ""});
