@@ -4,6 +4,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <iterator>
+#include <vector>
+
+#include "pages/home/view/HeaderTitleWidths.h"
 #include "resources/AppImages.h"
 
 namespace app {
@@ -159,15 +163,18 @@ FingerprintProfileTable::FingerprintProfileTable(FingerprintProfileTableModel* m
   header->setHighlightSections(false);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   header->setFixedHeight(40);
-  for (int column = 0; column < FingerprintProfileTableModel::columnCount_; ++column) {
-    setColumnWidth(column, kColumnWidths[column]);
-  }
-  // The remark gives way to the scroll bar, so the switches of "Operate" stay whole.
-  header->setSectionResizeMode(kRemarkColumn, QHeaderView::Stretch);
   setStyleSheet(QStringLiteral(
       "QTableView { background: white; border: none; }"
       "QHeaderView::section { background: #F2F4F7; color: #5F6672; border: none; padding-left: 8px;"
       " font-size: 9pt; font-weight: 600; }"));
+  // The longer titles of some languages take their room from the columns that can spare it.
+  const std::vector<int> widths =
+      widthsKeepingTitles(*header, {std::begin(kColumnWidths), std::end(kColumnWidths)});
+  for (int column = 0; column < FingerprintProfileTableModel::columnCount_; ++column) {
+    setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
+  }
+  // The remark gives way to the scroll bar, so the switches of "Operate" stay whole.
+  header->setSectionResizeMode(kRemarkColumn, QHeaderView::Stretch);
 }
 
 bool FingerprintProfileTable::viewportEvent(QEvent* event) {

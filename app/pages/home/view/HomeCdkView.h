@@ -11,6 +11,8 @@ namespace app {
 class HomeCdkView : public QFrame {
  public:
   static constexpr QSize kSize{392, 208};
+  static constexpr int kFieldWidth = 310;
+  static constexpr int kSideMargin = 41;
 
   explicit HomeCdkView(const HomeViewContext& context, QWidget* parent = nullptr);
 

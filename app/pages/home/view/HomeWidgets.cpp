@@ -4,6 +4,8 @@
 #include <QVBoxLayout>
 
 #include <QEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -36,6 +38,31 @@ void fitToText(QPushButton* button, int minimumWidth) {
   button->ensurePolished();
   const int text = button->fontMetrics().horizontalAdvance(button->text());
   button->setFixedWidth(std::max(minimumWidth, text + 2 * 14));
+}
+
+namespace {
+
+// The style option is protected; a class of the edit's makes it public.
+struct LineEditOption : QLineEdit {
+  using QLineEdit::initStyleOption;
+};
+
+// The gap a line edit keeps on each side of its line, inside its contents.
+constexpr int kLineEditMargin = 2;
+
+}  // namespace
+
+int lineEditWidthFor(const QLineEdit* edit, const QString& text) {
+  edit->ensurePolished();
+  QStyleOptionFrame option;
+  (edit->*(&LineEditOption::initStyleOption))(&option);
+  const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+  const int line = contents.marginsRemoved(edit->textMargins()).width() - 2 * kLineEditMargin;
+  return edit->width() - line + edit->fontMetrics().horizontalAdvance(text) + 1;
+}
+
+void fitToHint(QLineEdit* edit, int minimumWidth) {
+  edit->setFixedWidth(std::max(minimumWidth, lineEditWidthFor(edit, edit->placeholderText())));
 }
 
 void layOutModeFrame(QWidget* frame, QWidget* left, int dividerWidth, QWidget* area) {

@@ -29,6 +29,11 @@ void styleAlertCard(QFrame* frame, int width);
 QPushButton* secondaryButton(const QString& text, QSize size);
 // Widens button to its text (after a change of language), never below minimumWidth.
 void fitToText(QPushButton* button, int minimumWidth);
+// The width line edit needs to show text whole on its one line: the text, and beside it the
+// frame, padding and margins of the edit's style and the cursor after the last character.
+int lineEditWidthFor(const QLineEdit* edit, const QString& text);
+// Widens edit to show its hint whole (after a change of language), never below minimumWidth.
+void fitToHint(QLineEdit* edit, int minimumWidth);
 // A thin scroll bar for lists inside small cards.
 QString thinScrollBarStyle();
 

@@ -361,7 +361,18 @@ void ScreensInEveryLanguage::staticScreens() {
   dialogShot<QWidget>("long-user-pass");
   alerts().showDeleteStaticUsedAlert("100.64.88.44", [] {});
   dialogShot<QWidget>("long-used-list-delete");
+  // The longest type in both type fields, once chosen.
+  const std::string& longestType = HomeSearchViewModel::staticIpTypes().back();
+  home().searchViewModel.selectLongUsedIspType(static_cast<int>(HomeSearchViewModel::staticIpTypes().size()) - 1,
+                                               tr(longestType));
+  const auto loaded = [&] {
+    return !home().isStaticUsedListLoading() && !home().isStaticListLoading() && !overlay().loadingShown();
+  };
+  ASSERT_TRUE(waitFor(loaded));
+  still("long-used-list-longest-type");
   click(staticPage()->leftView()->entry(0));
+  ASSERT_TRUE(waitFor(loaded));
+  still("long-proxy-list-longest-type");
 }
 
 void ScreensInEveryLanguage::settingsScreens() {

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTextDocument>
 
 #include <cmath>
@@ -21,7 +24,14 @@
 namespace app::testing {
 namespace {
 
-bool shownOnScreen(const QWidget* widget) { return widget->isVisible() && !widget->visibleRegion().isEmpty(); }
+bool shownOnScreen(const QWidget* widget) {
+  if (!widget->isVisible()) return false;
+  if (!widget->visibleRegion().isEmpty()) return true;
+  // A scroll area's viewport covers it whole, a header's and a table's alike: the area is
+  // shown where its viewport is.
+  const auto* area = qobject_cast<const QAbstractScrollArea*>(widget);
+  return area && !area->viewport()->visibleRegion().isEmpty();
+}
 
 QString plainText(const QLabel* label) {
   if (label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(label->text())) return label->text();
@@ -34,8 +44,52 @@ QString plainText(const QLabel* label) {
 QString ownText(const QWidget* widget) {
   if (const auto* label = qobject_cast<const QLabel*>(widget)) return plainText(label);
   if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
-  if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->text().isEmpty() ? edit->placeholderText() : edit->text();
+  if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+    return edit->text().isEmpty() ? edit->placeholderText() : edit->displayText();
+  }
+  // An editable box shows its text in a line edit of its own.
+  if (const auto* box = qobject_cast<const QComboBox*>(widget); box && !box->isEditable()) return box->currentText();
   return {};
+}
+
+// How Qt's widgets measure the room of their own texts; the measures are protected, so they are
+// reached through a class of each that makes them public.
+struct HeaderMeasure : QHeaderView {
+  using QHeaderView::sectionSizeFromContents;
+};
+struct LineEditOption : QLineEdit {
+  using QLineEdit::initStyleOption;
+};
+struct ComboBoxOption : QComboBox {
+  using QComboBox::initStyleOption;
+};
+
+// The gap a line edit keeps on each side of its line, inside its contents.
+constexpr int kLineEditMargin = 2;
+
+// A line edit scrolls a text longer than its line to the cursor and elides a hint that is
+// longer: either way the customer reads a piece. What an editable field holds is the
+// customer's own input, which scrolls as in any text field; a read-only one shows a value.
+bool fitsItsLine(const QLineEdit* edit) {
+  QStyleOptionFrame option;
+  (edit->*(&LineEditOption::initStyleOption))(&option);
+  const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+  const int room = contents.marginsRemoved(edit->textMargins()).width() - 2 * kLineEditMargin;
+  const QFontMetrics metrics = edit->fontMetrics();
+  if (edit->text().isEmpty()) return metrics.horizontalAdvance(edit->placeholderText()) <= room;
+  if (!edit->isReadOnly()) return true;
+  // The line scrolls once the cursor after the last character would leave it.
+  return metrics.horizontalAdvance(edit->displayText()) < room;
+}
+
+// A box that is not editable clips its current text to the field beside its arrow.
+bool fitsItsBox(const QComboBox* box) {
+  QStyleOptionComboBox option;
+  (box->*(&ComboBoxOption::initStyleOption))(&option);
+  const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+  int used = box->fontMetrics().horizontalAdvance(box->currentText());
+  if (!option.currentIcon.isNull()) used += option.iconSize.width() + 4;
+  return used <= field.width();
 }
 
 // The first text shown inside a widget, its own or a descendant's: what names it in a fault.
@@ -126,6 +180,10 @@ void checkTextWidget(QWidget* widget, Faults& faults) {
     if (label->wordWrap() && label->height() < label->heightForWidth(label->width())) faults.add(text, "loses a line");
   } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
     if (!elidedWithTip && button->width() < button->sizeHint().width()) faults.add(text, "is cut short");
+  } else if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+    if (!fitsItsLine(edit)) faults.add(text, "is cut in its field");
+  } else if (const auto* box = qobject_cast<const QComboBox*>(widget)) {
+    if (!fitsItsBox(box)) faults.add(text, "is cut in its box");
   }
   checkContained(widget, text, faults);
 }
@@ -189,16 +247,19 @@ void checkCells(QAbstractItemView* view, Faults& faults) {
   }
 }
 
+// A section is measured as the header itself sizes one to its contents: with the font, padding
+// and margins of its style sheet's section rule, not the header widget's own font.
 void checkHeader(QHeaderView* header, Faults& faults) {
   const QAbstractItemModel* model = header->model();
   if (!model) return;
-  const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
   for (int section = 0; section < header->count(); ++section) {
     if (header->isSectionHidden(section)) continue;
     const QString text = model->headerData(section, header->orientation(), Qt::DisplayRole).toString();
     if (text.isEmpty()) continue;
     faults.glyphs(text, header->font());
-    if (header->fontMetrics().horizontalAdvance(text) + margin > header->sectionSize(section)) {
+    const QSize needed = (header->*(&HeaderMeasure::sectionSizeFromContents))(section);
+    const int room = header->sectionSize(section);
+    if ((header->orientation() == Qt::Horizontal ? needed.width() : needed.height()) > room) {
       faults.add(text, "is cut in its header");
     }
   }

@@ -1,9 +1,10 @@
 #pragma once
 // What a customer would call broken in the texts of a shown screen: a character with no glyph,
 // a one-line text cut short, a wrapped text that lost a line, a text running out of its
-// container or past the window's edge, two laid-out widgets over each other, a table cell or
-// header cut with no tool tip to read it whole, and a text shrunk below the smallest type the
-// screens use. Only what is on the screen counts: hidden widgets and rows scrolled away do not.
+// container or past the window's edge, two laid-out widgets over each other, a table cell cut
+// with no tool tip to read it whole, a header section, a field's text or hint and a drop-down
+// box's text cut inside their widgets, and a text shrunk below the smallest type the screens
+// use. Only what is on the screen counts: hidden widgets and rows scrolled away do not.
 #include <QWidget>
 
 #include <string>

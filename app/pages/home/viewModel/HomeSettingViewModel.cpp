@@ -144,6 +144,7 @@ std::optional<HomeSettingViewModel::PortRangeEdit> HomeSettingViewModel::validPo
   const std::string endText = endPortController();
   const auto refuse = [this](ToastKind kind, const char* key) {
     toast(kind, key);
+    showPortRangeInEffect();
     return std::nullopt;
   };
   if (beginText.empty()) return refuse(ToastKind::info, "Please enter begin port");
@@ -170,6 +171,11 @@ int HomeSettingViewModel::boundPortsOutsideFields() const {
   return static_cast<int>(std::count_if(list.begin(), list.end(), [&](const PortForwardModel& entry) {
     return isBound(entry) && !portInRange(entry.port, *begin, *end);
   }));
+}
+
+void HomeSettingViewModel::showPortRangeInEffect() {
+  beginPortController.set(portSetting(prefs::kBeginPort, kDefaultBeginPort));
+  endPortController.set(portSetting(prefs::kEndPort, kDefaultEndPort));
 }
 
 HomeSettingViewModel::PortRangeSave HomeSettingViewModel::portUpdateUsed(PortListDone done, bool confirmedFrees) {
@@ -208,6 +214,7 @@ void HomeSettingViewModel::onPortRangeAnswer(const PortRangeEdit& range, const s
     // The engine refused the range whole: it listens and relays as before, and so do the
     // stored range and the list.
     toast(ToastKind::plain, "The port you entered is occupied, please change another port to input!");
+    showPortRangeInEffect();
     return;
   }
   storePortRange(range);
@@ -232,7 +239,11 @@ void HomeSettingViewModel::limitCountryUsed(const std::vector<CountryModel>& cou
   const auto codes = normalisedCountryCodes(limitCountryController());
   const std::string normalised = joined(codes);
   const bool valid = std::all_of(codes.begin(), codes.end(), [&](const auto& code) { return namesACountry(code, countries); });
-  if (!valid && !normalised.empty()) return toast(ToastKind::plain, "Save failed, please enter the country code correctly!");
+  if (!valid && !normalised.empty()) {
+    toast(ToastKind::plain, "Save failed, please enter the country code correctly!");
+    limitCountryController.set(stores_.preferences().textValue(prefs::kLimitCountry).value_or(""));
+    return;
+  }
   stores_.preferences().setText(prefs::kLimitCountry, normalised);
   limitCountryController.set(normalised);
   toast(ToastKind::success, "Limit Country save succeeded");
@@ -311,18 +322,17 @@ void HomeSettingViewModel::selectStaticFormat(int format) {
 // ---- the anti-detect browsers' addresses ----
 
 HomeSettingViewModel::ApiDomainSave HomeSettingViewModel::saveAdsApiDomain(bool confirmedRemote) {
-  return saveApiDomain(adsApiDomainController(), RequestApi::kAdsPowerDefaultBaseurl, confirmedRemote,
-                       &HomeSettingViewModel::storeAdsApiDomain);
+  return saveApiDomain(true, confirmedRemote);
 }
 
 HomeSettingViewModel::ApiDomainSave HomeSettingViewModel::saveBitApiDomain(bool confirmedRemote) {
-  return saveApiDomain(bitApiDomainController(), RequestApi::kBitBrowserDefaultBaseurl, confirmedRemote,
-                       &HomeSettingViewModel::storeBitApiDomain);
+  return saveApiDomain(false, confirmedRemote);
 }
 
-void HomeSettingViewModel::storeAdsApiDomain(const std::string& text) { stores_.config().saveAdsApiDomain(text); }
-
-void HomeSettingViewModel::storeBitApiDomain(const std::string& text) { stores_.config().saveBitApiDomain(text); }
+void HomeSettingViewModel::showApiDomainInEffect(bool ads) {
+  auto& config = stores_.config();
+  (ads ? adsApiDomainController : bitApiDomainController).set(ads ? config.getAdsApiDomain() : config.getBitApiDomain());
+}
 
 bool HomeSettingViewModel::saveAdsApiKey() {
   const std::string key = QString::fromStdString(adsApiKeyController()).trimmed().toStdString();
@@ -337,19 +347,20 @@ bool HomeSettingViewModel::saveAdsApiKey() {
   return true;
 }
 
-HomeSettingViewModel::ApiDomainSave HomeSettingViewModel::saveApiDomain(
-    const std::string& text, const std::string& defaultAddress, bool confirmedRemote,
-    void (HomeSettingViewModel::*store)(const std::string&)) {
+HomeSettingViewModel::ApiDomainSave HomeSettingViewModel::saveApiDomain(bool ads, bool confirmedRemote) {
+  const std::string text = ads ? adsApiDomainController() : bitApiDomainController();
   if (!text.empty()) {
     // The address is the base of calls that carry proxy credentials to the browser.
     const QUrl address(QString::fromStdString(text), QUrl::StrictMode);
     if (!isWebAddress(address)) {
       toast(ToastKind::info, "The domain name you entered is not in the correct format, please try again!");
+      showApiDomainInEffect(ads);
       return ApiDomainSave::refused;
     }
+    const char* defaultAddress = ads ? RequestApi::kAdsPowerDefaultBaseurl : RequestApi::kBitBrowserDefaultBaseurl;
     if (!confirmedRemote && !isThisMachine(address, defaultAddress)) return ApiDomainSave::needsConfirmation;
   }
-  (this->*store)(text);
+  ads ? stores_.config().saveAdsApiDomain(text) : stores_.config().saveBitApiDomain(text);
   showAsWritten(ToastKind::success, "save succeeded", kApiDomainToastMilliseconds);
   return ApiDomainSave::saved;
 }

@@ -75,12 +75,17 @@ class HomeSettingViewModel {
 
   // Validates the range of the two port fields and moves the running engine to it; once the
   // engine took it (or does not run yet), stores it and rebuilds the port-forward list. A
-  // range the engine refuses changes nothing. Bound ports outside the range are freed, in the
+  // range the engine refuses changes nothing; after any refusal the fields show the range in
+  // effect again. Bound ports outside the range are freed, in the
   // engine and the list, only with confirmedFrees. done runs only when the range was stored.
   PortRangeSave portUpdateUsed(PortListDone done = {}, bool confirmedFrees = false);
   // How many bound ports of the port-forward list lie outside the range of the two fields.
   int boundPortsOutsideFields() const;
-  // countries: every country of the loaded option lists.
+  // The two port fields show the stored range again: after a refusal, or when the user keeps
+  // the bound ports that a new range would free.
+  void showPortRangeInEffect();
+  // countries: every country of the loaded option lists. A refused limit leaves the field
+  // showing the limit in effect.
   void limitCountryUsed(const std::vector<CountryModel>& countries);
   void setFreezeTime();
   void selectLanguage(const SettingLanguageModel& language);
@@ -92,6 +97,9 @@ class HomeSettingViewModel {
   // (the user has seen kRemoteApiDomainWarning). An empty text restores the default address.
   ApiDomainSave saveAdsApiDomain(bool confirmedRemote = false);
   ApiDomainSave saveBitApiDomain(bool confirmedRemote = false);
+  // The address field shows the stored address again: after a refusal, or when the user keeps
+  // the address this machine uses.
+  void showApiDomainInEffect(bool ads);
   // AdsPower's optional API key, kept with the secrets; an empty text removes it. False (with
   // a message) when the secret store refused it.
   bool saveAdsApiKey();
@@ -125,10 +133,7 @@ class HomeSettingViewModel {
   void applyPortRange(const PortRangeEdit& range, PortListDone done);
   void onPortRangeAnswer(const PortRangeEdit& range, const std::optional<int>& unusable, const PortListDone& done);
   void storePortRange(const PortRangeEdit& range);
-  ApiDomainSave saveApiDomain(const std::string& text, const std::string& defaultAddress, bool confirmedRemote,
-                              void (HomeSettingViewModel::*store)(const std::string&));
-  void storeAdsApiDomain(const std::string& text);
-  void storeBitApiDomain(const std::string& text);
+  ApiDomainSave saveApiDomain(bool ads, bool confirmedRemote);
   void retranslateStaticIpType();
   std::string portSetting(const char* key, const char* fallback);
   std::string translated(const std::string& key) const;

@@ -105,8 +105,9 @@ TEST_F(HomeSettingViewModelTest, UsedValidatesInOrderAndStoresNothingOnARefusal)
     EXPECT_EQ(config().getBeginPort(), "30000");
     EXPECT_EQ(config().getEndPort(), "30049");
     EXPECT_EQ(controller().portForwardList().size(), 50u);
-    // The fields keep what the user typed.
-    EXPECT_EQ(settings().beginPortController(), c.begin);
+    // The fields show the range in effect again.
+    EXPECT_EQ(settings().beginPortController(), "30000");
+    EXPECT_EQ(settings().endPortController(), "30049");
   }
   EXPECT_EQ(channel_.count("SetPortRange"), 0);
 }
@@ -183,6 +184,7 @@ TEST_F(HomeSettingViewModelTest, ARangeWithPortsAnotherProgramHoldsIsRefusedAndC
   EXPECT_EQ(lastToast(), "plain:The port you entered is occupied, please change another port to input!");
   EXPECT_EQ(config().getBeginPort(), "30000");
   EXPECT_EQ(config().getEndPort(), "30049");
+  EXPECT_EQ(settings().endPortController(), "30049") << "the field shows the range in effect";
   EXPECT_EQ(portsOf(controller().portForwardList()), portsOf(before));
   EXPECT_EQ(controller().portForwards().entry("30005")->bindIP.value_or(""), "203.0.113.5");
   channel_.answers[QStringLiteral("SetPortRange")] = QStringLiteral("-2");
@@ -209,7 +211,7 @@ TEST_F(HomeSettingViewModelTest, CountryLimitIsNormalisedValidatedStoredAndAppli
       EXPECT_EQ(lastToast(), "success:Limit Country save succeeded");
     } else {
       EXPECT_FALSE(preferences().textValue("Limit Country")) << c.typed;
-      EXPECT_EQ(settings().limitCountryController(), c.typed);
+      EXPECT_EQ(settings().limitCountryController(), "") << "the field shows the limit in effect: none";
       EXPECT_EQ(lastToast(), "plain:Save failed, please enter the country code correctly!");
     }
   }
@@ -368,6 +370,7 @@ TEST_F(HomeSettingViewModelTest, BrowserAddressesTakeHttpAndAskBeforeAnotherMach
     }
     if (c.outcome == Save::refused) {
       EXPECT_EQ(lastToast(), "info:The domain name you entered is not in the correct format, please try again!");
+      EXPECT_EQ(settings().adsApiDomainController(), "before") << "the field shows the address in effect";
     }
     if (c.outcome == Save::needsConfirmation) {
       EXPECT_TRUE(toaster_.events.empty());

@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <memory>
+
 #include "common/DialogHost.h"
 #include "common/Toaster.h"
 #include "pages/home/controller/HomePageController.h"
@@ -18,7 +21,11 @@ namespace app {
 namespace {
 
 constexpr int kFieldHeight = 36;
-constexpr int kLabelWidth = 76;
+constexpr int kLabelGap = 10;
+constexpr int kSideMargin = 24;
+// Room for a user name of the length the service hands out.
+constexpr int kLeastFieldWidth = 220;
+constexpr const char* kLabelKeys[] = {"Username", "Password", "Remark"};
 
 QString editAlertFieldStyle() {
   return QStringLiteral("border: 1px solid %1; border-radius: 6px; background: white; padding: 0 8px; color: %2;"
@@ -53,8 +60,15 @@ LongProxyEditAlert::LongProxyEditAlert(const HomeViewContext& context, std::int6
   confirm_->setFixedSize(kConfirmSize);
   close_ = iconButton(QStringLiteral("images/isp/alert_close.png"), {16, 16}, this);
 
+  // One column of labels as wide as the longest, and the card as wide as the fields need.
+  for (const char* key : kLabelKeys) {
+    const std::unique_ptr<QLabel> label(textLabel(context.tr(key), 10, HomeStyle::kText));
+    labelWidth_ = std::max(labelWidth_, label->sizeHint().width());
+  }
+  setFixedWidth(std::max(kWidth, 2 * kSideMargin + labelWidth_ + kLabelGap + kLeastFieldWidth));
+
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(24, 22, 24, 24);
+  layout->setContentsMargins(kSideMargin, 22, kSideMargin, 24);
   layout->setSpacing(14);
   layout->addWidget(textLabel(context.tr("Edit"), 15, HomeStyle::kText, true, this), 0, Qt::AlignHCenter);
   auto* ipRow = new QHBoxLayout;
@@ -63,13 +77,13 @@ LongProxyEditAlert::LongProxyEditAlert(const HomeViewContext& context, std::int6
   ipRow->addWidget(textLabel(QString::fromStdString(ip), 10, HomeStyle::kText, true, this));
   ipRow->addStretch();
   layout->addLayout(ipRow);
-  layout->addWidget(labelled("Username", userNameEdit_));
-  layout->addWidget(labelled("Password", passwordBox_));
-  layout->addWidget(labelled("Remark", remarkEdit_));
+  layout->addWidget(labelled(kLabelKeys[0], userNameEdit_));
+  layout->addWidget(labelled(kLabelKeys[1], passwordBox_));
+  layout->addWidget(labelled(kLabelKeys[2], remarkEdit_));
   layout->addSpacing(4);
   layout->addWidget(confirm_, 0, Qt::AlignHCenter);
   fitHeightToWidth(this);
-  close_->move(kWidth - close_->width() - 16, 16);
+  close_->move(width() - close_->width() - 16, 16);
   close_->raise();
 
   connect(close_, &QPushButton::clicked, this, [this] { context_.host.close(this); });
@@ -83,9 +97,9 @@ QWidget* LongProxyEditAlert::labelled(const char* key, QWidget* field) {
   auto* row = new QWidget(this);
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(10);
+  layout->setSpacing(kLabelGap);
   auto* label = textLabel(context_.tr(key), 10, HomeStyle::kText, false, row);
-  label->setMinimumWidth(kLabelWidth);
+  label->setFixedWidth(labelWidth_);
   layout->addWidget(label, 0, field == remarkEdit_ ? Qt::AlignTop : Qt::AlignVCenter);
   field->setParent(row);
   layout->addWidget(field, 1);

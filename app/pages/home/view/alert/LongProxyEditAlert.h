@@ -1,8 +1,9 @@
 #pragma once
-// The edit of a used static IP's direct-connection credentials, 358 wide: "Edit" and the IP,
-// then the user name, the password (dots until its eye shows it) and the remark (a four-line
-// box, empty at every opening), each dropping the CJK ideographs U+4E00 to U+9FA5 as they are
-// typed or pasted, and "Confirm". Confirm wants a user name and a password (blanks count) and
+// The edit of a used static IP's direct-connection credentials, 358 wide or wider where the
+// language's labels leave the fields too little room: "Edit" and the IP, then the user name,
+// the password (dots until its eye shows it) and the remark (a four-line box, empty at every
+// opening), each dropping the CJK ideographs U+4E00 to U+9FA5 as they are typed or pasted, and
+// "Confirm". Confirm wants a user name and a password (blanks count) and
 // sends the three texts as typed; the dialog closes once the service took them, and stays with
 // what was typed when it refuses. The close icon closes it without sending.
 #include <QFrame>
@@ -24,6 +25,7 @@ class PasswordField;
 class LongProxyEditAlert : public QFrame {
  public:
   static constexpr int kWidth = 358;
+  static constexpr int kLeastLabelWidth = 76;
   static constexpr QSize kConfirmSize{138, 36};
   static constexpr int kRemarkLines = 4;
   // Shown as written in every language.
@@ -54,6 +56,7 @@ class LongProxyEditAlert : public QFrame {
   QPlainTextEdit* remarkEdit_ = nullptr;
   QPushButton* confirm_ = nullptr;
   QPushButton* close_ = nullptr;
+  int labelWidth_ = kLeastLabelWidth;
 };
 
 }  // namespace app

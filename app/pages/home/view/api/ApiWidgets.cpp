@@ -1,7 +1,12 @@
 #include "pages/home/view/api/ApiWidgets.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "common/Toaster.h"
 #include "pages/login/view/SignInWidgets.h"
@@ -13,6 +18,9 @@ namespace {
 
 constexpr QSize kCheckIcon{14, 14};
 constexpr QSize kCopyIcon{18, 18};
+// One line of link fills the box; a longer link makes it higher.
+constexpr int kUrlBoxHeight = 36;
+constexpr int kUrlBoxPadding = 8;
 constexpr int kTabHeight = 32;
 
 QString apiWidgetTabStyle(bool selected) {
@@ -45,6 +53,34 @@ void copyWithToast(const HomeViewContext& context, const std::string& text) {
   if (context.toaster) context.toaster->showToast(ToastKind::success, context.tr("Copy success!"));
 }
 
+ApiLinkText::ApiLinkText(QWidget* parent) : QPlainTextEdit(parent) {
+  setReadOnly(true);
+  setFrameShape(QFrame::NoFrame);
+  setWordWrapMode(QTextOption::WrapAnywhere);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  document()->setDocumentMargin(0);
+  setStyleSheet(QStringLiteral("QPlainTextEdit { border: none; background: transparent; color: %1; font-size: 10pt; }")
+                    .arg(QLatin1String(ApiStyle::kDark)));
+  // A new width or a new link lays the lines out anew.
+  connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] { fitHeight(); });
+  fitHeight();
+}
+
+void ApiLinkText::showLink(const std::string& link) {
+  setPlainText(QString::fromStdString(link));
+  fitHeight();
+}
+
+void ApiLinkText::fitHeight() {
+  ensurePolished();
+  const QTextLayout* layout = document()->firstBlock().layout();
+  const int lines = std::max(1, layout ? layout->lineCount() : 1);
+  const QMargins margins = contentsMargins();
+  setFixedHeight(lines * fontMetrics().lineSpacing() + margins.top() + margins.bottom());
+}
+
 ApiUrlRow apiUrlRow(const HomeViewContext& context, int sideMargin, QWidget* parent) {
   auto* row = new QWidget(parent);
   auto* layout = new QHBoxLayout(row);
@@ -53,27 +89,18 @@ ApiUrlRow apiUrlRow(const HomeViewContext& context, int sideMargin, QWidget* par
   layout->addWidget(textLabel(context.tr("URL:"), 10, ApiStyle::kDark, true));
   auto* box = new QFrame(row);
   box->setObjectName(QStringLiteral("urlBox"));
-  box->setFixedHeight(36);
+  box->setMinimumHeight(kUrlBoxHeight);
   box->setStyleSheet(QStringLiteral("#urlBox { background: white; border: 1px solid %1; border-radius: 4px; }")
                          .arg(QLatin1String(ApiStyle::kLightBorder)));
   auto* inside = new QHBoxLayout(box);
-  inside->setContentsMargins(10, 0, 8, 0);
-  auto* text = new QLineEdit(box);
-  text->setReadOnly(true);
-  text->setFrame(false);
-  text->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; color: %1; font-size: 10pt; }")
-                          .arg(QLatin1String(ApiStyle::kDark)));
+  inside->setContentsMargins(10, kUrlBoxPadding, 8, kUrlBoxPadding);
+  auto* text = new ApiLinkText(box);
   auto* copy = iconButton(QStringLiteral("images/api/api_copy_icon.png"), kCopyIcon, box);
   copy->setCursor(Qt::PointingHandCursor);
   inside->addWidget(text, 1);
   inside->addWidget(copy);
   layout->addWidget(box, 1);
   return {row, layout, text, copy};
-}
-
-void showLink(QLineEdit* text, const std::string& link) {
-  text->setText(QString::fromStdString(link));
-  text->setCursorPosition(0);
 }
 
 QWidget* sectionTitle(const QString& text, QWidget* parent) {

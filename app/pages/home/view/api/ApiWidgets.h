@@ -4,8 +4,8 @@
 // the success toast.
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <array>
@@ -40,17 +40,29 @@ void deleteChildWidgets(QWidget* widget);
 // Puts text on the clipboard and shows "Copy success!".
 void copyWithToast(const HomeViewContext& context, const std::string& text);
 
-// The URL row: "URL:", the link in a read-only line and the copy icon; a caller may add more
-// to its layout.
+// A link as read-only, selectable text, broken anywhere onto as many lines as its width needs
+// and as high as those lines: a link is one long word, and its filters make it as long as
+// the customer's choices are, so no width holds every link on one line.
+class ApiLinkText : public QPlainTextEdit {
+ public:
+  explicit ApiLinkText(QWidget* parent = nullptr);
+
+  void showLink(const std::string& link);
+  QString text() const { return toPlainText(); }
+
+ private:
+  void fitHeight();
+};
+
+// The URL row: "URL:", the link in its box with the copy icon; a caller may add more to its
+// layout.
 struct ApiUrlRow {
   QWidget* row;
   QHBoxLayout* layout;
-  QLineEdit* text;
+  ApiLinkText* text;
   QPushButton* copy;
 };
 ApiUrlRow apiUrlRow(const HomeViewContext& context, int sideMargin, QWidget* parent);
-// Shows link from its start.
-void showLink(QLineEdit* text, const std::string& link);
 
 // A title with the small blue mark before it.
 QWidget* sectionTitle(const QString& text, QWidget* parent = nullptr);

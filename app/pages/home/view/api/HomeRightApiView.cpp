@@ -61,7 +61,7 @@ QWidget* HomeRightApiView::urlRow() {
   url_ = row.text;
   copy_ = row.copy;
   watchWhileAlive<std::string>(this, context_.home.searchViewModel.apiUrlController,
-                               [this](const std::string& link) { showLink(url_, link); });
+                               [this](const std::string& link) { url_->showLink(link); });
   connect(copy_, &QPushButton::clicked, this, [this] { copyLink(); });
   return row.row;
 }

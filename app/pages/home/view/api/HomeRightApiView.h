@@ -3,7 +3,6 @@
 // filters the proxy list too), the live "/v1/ips" link with Copy, its annotated example with
 // the seven highlight switches, and the three failure reasons.
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
 
@@ -11,6 +10,7 @@
 
 #include "common/Observable.h"
 #include "pages/home/view/HomeViewContext.h"
+#include "pages/home/view/api/ApiWidgets.h"
 
 namespace app {
 
@@ -25,7 +25,7 @@ class HomeRightApiView : public QWidget {
   ~HomeRightApiView() override;
 
   HomeRightSearchView* searchView() const { return search_; }
-  QLineEdit* urlText() const { return url_; }
+  ApiLinkText* urlText() const { return url_; }
   QPushButton* copyButton() const { return copy_; }
   QPushButton* countryCodeLink() const { return countryCode_; }
   QPushButton* switchButton(int index) const { return switchButtons_[index]; }
@@ -43,7 +43,7 @@ class HomeRightApiView : public QWidget {
   HomeViewContext context_;
   std::array<Observable<bool>, kSwitches> switches_;
   HomeRightSearchView* search_ = nullptr;
-  QLineEdit* url_ = nullptr;
+  ApiLinkText* url_ = nullptr;
   QPushButton* copy_ = nullptr;
   QPushButton* countryCode_ = nullptr;
   std::array<QPushButton*, kSwitches> switchButtons_{};

@@ -121,7 +121,7 @@ QWidget* HomeTodayListApiLinkView::urlView() {
   return row;
 }
 
-void HomeTodayListApiLinkView::showUrl() { showLink(url_, link()); }
+void HomeTodayListApiLinkView::showUrl() { url_->showLink(link()); }
 
 // The random-IP link binds IPs and spends balance as soon as the browser opens it: the user
 // confirms that first. The list link only reads.

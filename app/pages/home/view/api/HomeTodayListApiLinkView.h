@@ -5,7 +5,6 @@
 // view owns starts afresh each time it is built.
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QWidget>
@@ -16,6 +15,7 @@
 
 #include "common/Observable.h"
 #include "pages/home/view/HomeViewContext.h"
+#include "pages/home/view/api/ApiWidgets.h"
 #include "pages/home/view/api/ApiCodeSamples.h"
 #include "pages/home/view/api/TodayListApiFilterValues.h"
 #include "pages/home/view/api/TodayListApiLink.h"
@@ -37,7 +37,7 @@ class HomeTodayListApiLinkView : public QWidget {
   HomeApiSearchView* searchView() const { return search_; }
   // The link as the URL box shows it now.
   std::string link() const;
-  QLineEdit* urlText() const { return url_; }
+  ApiLinkText* urlText() const { return url_; }
   QPushButton* copyButton() const { return copy_; }
   // Null in the custom-extraction view.
   QPushButton* useNowButton() const { return useNow_; }
@@ -76,7 +76,7 @@ class HomeTodayListApiLinkView : public QWidget {
   std::string urlFallbackPort_;
   std::string paneFallbackPort_;
   HomeApiSearchView* search_ = nullptr;
-  QLineEdit* url_ = nullptr;
+  ApiLinkText* url_ = nullptr;
   QPushButton* copy_ = nullptr;
   QPushButton* useNow_ = nullptr;
   QComboBox* selector_ = nullptr;

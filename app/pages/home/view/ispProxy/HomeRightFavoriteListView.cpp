@@ -25,6 +25,8 @@ namespace {
 
 using namespace IspListPanelParts;
 constexpr QSize kRemarkIconSize{22, 22};
+constexpr int kRemarkLeftSpace = 4;
+constexpr int kRemarkIconGap = 4;
 constexpr int kRemarkRightSpace = 20;
 constexpr const char* kIpProperty = "favouriteIp";
 // The remark bubble stands this far below and right of the pointer, clear of its tip.
@@ -102,6 +104,7 @@ HomeRightFavoriteListView::HomeRightFavoriteListView(const HomeViewContext& cont
   std::vector<int> fitted = favouriteWidths();
   fitColumnToTexts(rows_, header_, fitted, FavoriteListTableModel::zip, {});
   fitColumnToTexts(rows_, header_, fitted, FavoriteListTableModel::online, {context_.tr("Online"), context_.tr("offline")});
+  widenColumn(rows_, header_, fitted, FavoriteListTableModel::remark, remarkCellWidth());
   pointer_ = new TableRowPointer(rows_, {}, [this](const QPoint& at) { onRightPress(at); });
   rowMenu_ = [this](int row, const FavoriteListModel& entry, QPoint at) { toggleRowMenu(row, entry, at); };
   connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
@@ -177,8 +180,8 @@ QWidget* HomeRightFavoriteListView::remarkCell(int row) {
   auto* cell = new QWidget;
   cell->setObjectName(QStringLiteral("remarkCell"));
   auto* layout = new QHBoxLayout(cell);
-  layout->setContentsMargins(4, 0, kRemarkRightSpace, 0);
-  layout->setSpacing(4);
+  layout->setContentsMargins(kRemarkLeftSpace, 0, kRemarkRightSpace, 0);
+  layout->setSpacing(kRemarkIconGap);
   auto* icon = new QPushButton(cell);
   icon->setObjectName(QStringLiteral("remarkIcon"));
   styleFlatIconButton(icon, kRemarkIconSize);
@@ -190,13 +193,8 @@ QWidget* HomeRightFavoriteListView::remarkCell(int row) {
   });
   icon->installEventFilter(this);
   icon->setProperty(kIpProperty, QString::fromStdString(entry.ip));
-  auto* field = new QLineEdit(cell);
-  field->setObjectName(QStringLiteral("remarkField"));
+  QLineEdit* field = remarkFieldIn(cell);
   field->setProperty(kIpProperty, QString::fromStdString(entry.ip));
-  field->setPlaceholderText(context_.tr("Please enter remarks"));
-  field->setFrame(false);
-  field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: #43556B;"
-                                      " font-size: 9pt; }"));
   const auto draft = saves_->drafts.find(entry.ip);
   field->setText(draft != saves_->drafts.end() ? draft->second : QString::fromStdString(entry.remark));
   field->setCursorPosition(0);
@@ -206,6 +204,23 @@ QWidget* HomeRightFavoriteListView::remarkCell(int row) {
   layout->addWidget(icon);
   layout->addWidget(field, 1);
   return cell;
+}
+
+QLineEdit* HomeRightFavoriteListView::remarkFieldIn(QWidget* cell) const {
+  auto* field = new QLineEdit(cell);
+  field->setObjectName(QStringLiteral("remarkField"));
+  field->setPlaceholderText(context_.tr("Please enter remarks"));
+  field->setFrame(false);
+  field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: #43556B;"
+                                      " font-size: 9pt; }"));
+  return field;
+}
+
+int HomeRightFavoriteListView::remarkCellWidth() const {
+  QWidget cell;
+  const QLineEdit* field = remarkFieldIn(&cell);
+  return kRemarkLeftSpace + kRemarkIconSize.width() + kRemarkIconGap +
+         lineEditWidthFor(field, field->placeholderText()) + kRemarkRightSpace;
 }
 
 QLineEdit* HomeRightFavoriteListView::remarkField(int row) const {

@@ -73,6 +73,10 @@ class HomeRightFavoriteListView : public QWidget {
   QWidget* actions();
   void addRemarkEditors();
   QWidget* remarkCell(int row);
+  // The remark's line edit in its look, with its hint.
+  QLineEdit* remarkFieldIn(QWidget* cell) const;
+  // What a remark cell needs to show its hint whole.
+  int remarkCellWidth() const;
   void onRemarkFocusLost(const std::string& ip, QLineEdit* field);
   void onRemarkIconPress(const std::string& ip, const QPoint& globalPointer);
   void showRemark(const std::string& remark, const QPoint& globalPointer);

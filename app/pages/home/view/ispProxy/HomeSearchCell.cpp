@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "pages/home/view/ispProxy/HomeSearchViewModel.h"
+
 namespace app {
 
 void HomeSearchCell::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -32,5 +34,11 @@ QString searchCellText(const StaticIpInfoListModel& item) { return QString::from
 QString searchCellText(const SettingLanguageModel& item) { return QString::fromStdString(item.name); }
 
 QString searchCellText(const std::string& key, const std::function<QString(std::string_view)>& tr) { return tr(key); }
+
+QStringList staticIpTypeTexts(const std::function<QString(std::string_view)>& tr) {
+  QStringList types;
+  for (const std::string& key : HomeSearchViewModel::staticIpTypes()) types.append(searchCellText(key, tr));
+  return types;
+}
 
 }  // namespace app

@@ -3,6 +3,7 @@
 // tinted and drawn blue while the pointer is over it. The texts of the item kinds the
 // drop-downs show are here too, so every drop-down names its items the same way.
 #include <QString>
+#include <QStringList>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -41,5 +42,7 @@ QString searchCellText(const StaticIpInfoListModel& item);
 QString searchCellText(const SettingLanguageModel& item);
 // A text item is a translation key: it shows its translation.
 QString searchCellText(const std::string& key, const std::function<QString(std::string_view)>& tr);
+// The rows of a static-IP type list: each type as the language shown words it.
+QStringList staticIpTypeTexts(const std::function<QString(std::string_view)>& tr);
 
 }  // namespace app

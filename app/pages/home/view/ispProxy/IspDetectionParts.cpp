@@ -6,9 +6,11 @@
 #include <QVBoxLayout>
 
 #include <numeric>
+#include <vector>
 
 #include "common/DialogHost.h"
 #include "pages/home/controller/HomePageController.h"
+#include "pages/home/view/HeaderTitleWidths.h"
 #include "pages/home/view/HomeViewContext.h"
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/login/view/SignInWidgets.h"
@@ -115,13 +117,16 @@ void IspDetectionTable::resizeEvent(QResizeEvent* event) {
   const auto& ratio = IspDetectionTableModel::kColumnRatio;
   const int total = std::accumulate(ratio.begin(), ratio.end(), 0);
   const int width = viewport()->width();
+  std::vector<int> wished(ratio.size());
   int used = 0;
   for (std::size_t i = 0; i + 1 < ratio.size(); ++i) {
-    const int column = width * ratio[i] / total;
-    setColumnWidth(static_cast<int>(i), column);
-    used += column;
+    wished[i] = width * ratio[i] / total;
+    used += wished[i];
   }
-  setColumnWidth(static_cast<int>(ratio.size() - 1), width - used);
+  wished.back() = width - used;
+  // The longer titles of some languages take their room from the columns that can spare it.
+  const std::vector<int> widths = widthsKeepingTitles(*horizontalHeader(), std::move(wished));
+  for (std::size_t i = 0; i < widths.size(); ++i) setColumnWidth(static_cast<int>(i), widths[i]);
 }
 
 void IspDetectionCell::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -48,7 +48,10 @@ void fitColumnToTexts(QTableView* rows, SortableHeader* header, std::vector<int>
   int widest = 0;
   for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
   const QRect room = HomeListCell::textRect(QRect(0, 0, widths[column], HomeListCell::kRowHeight), false);
-  const int needed = std::max(widths[column] - room.width() + widest, header->oneLineWidth(column));
+  widenColumn(rows, header, widths, column, std::max(widths[column] - room.width() + widest, header->oneLineWidth(column)));
+}
+
+void widenColumn(QTableView* rows, SortableHeader* header, std::vector<int>& widths, int column, int needed) {
   if (needed <= widths[column]) return;
   widths[column] = needed;
   rows->setColumnWidth(column, needed);

@@ -34,6 +34,9 @@ QTableView* makeRows(QAbstractItemModel* model, const std::vector<int>& widths, 
 // that stretches; widths are the columns' widths so far, and keep the new one.
 void fitColumnToTexts(QTableView* rows, SortableHeader* header, std::vector<int>& widths, int column,
                       const std::vector<QString>& texts);
+// Widens a column of rows and its header to needed, if it is narrower, at the expense of the
+// column that stretches; widths keep the new width.
+void widenColumn(QTableView* rows, SortableHeader* header, std::vector<int>& widths, int column, int needed);
 QPushButton* actionButton(const QString& text, QSize size, ButtonLook look, QWidget* parent);
 // The "Country Code" link, 28 points from the right edge of its row.
 QPushButton* countryCodeLink(const HomeViewContext& context, QWidget* parent);

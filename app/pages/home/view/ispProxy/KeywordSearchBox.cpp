@@ -1,5 +1,6 @@
 #include "pages/home/view/ispProxy/KeywordSearchBox.h"
 
+#include "pages/home/view/HomeWidgets.h"
 #include "pages/login/view/SignInWidgets.h"
 #include "resources/AppImages.h"
 
@@ -15,14 +16,16 @@ KeywordSearchBox KeywordSearchBox::build(Observable<std::string>& keyword, const
   KeywordSearchBox parts{};
   parts.box = new QLineEdit(parent);
   QLineEdit* box = parts.box;
-  box->setFixedSize(kBoxSize);
+  box->setFixedHeight(kBoxSize.height());
   box->setPlaceholderText(hint);
   box->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid %1; border-radius: 4px;"
                                     " padding: 0 26px 0 10px; color: #1F2329; font-size: 10pt; }")
                          .arg(QLatin1String(SignInStyle::kBorder)));
+  // The longer hints of some languages widen the box.
+  fitToHint(box, kBoxSize.width());
   parts.clear = iconButton(QStringLiteral("images/search_ic_delete.png"), kKeywordBoxClearIconSize, box);
   QPushButton* clear = parts.clear;
-  clear->move(kBoxSize.width() - kKeywordBoxClearIconSize.width() - 10, (kBoxSize.height() - kKeywordBoxClearIconSize.height()) / 2);
+  clear->move(box->width() - kKeywordBoxClearIconSize.width() - 10, (kBoxSize.height() - kKeywordBoxClearIconSize.height()) / 2);
   watchWhileAlive<std::string>(box, keyword, [box, clear](const std::string& value) {
     const QString shown = QString::fromStdString(value);
     if (box->text() != shown) box->setText(shown);

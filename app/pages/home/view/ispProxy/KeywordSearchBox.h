@@ -1,8 +1,9 @@
 #pragma once
-// The keyword search of the list pages: a 396 by 30-point box bound to a keyword, with a clear
-// icon inside it while it holds text, and the blue Search button (120 by 30) beside it. Enter
-// and Search run the search; typing alone does not. The clear icon empties the box, and runs
-// the search too where the page asks for it.
+// The keyword search of the list pages: a box of at least 396 by 30 points (wider where the
+// language's hint needs it) bound to a keyword, with a clear icon inside it while it holds
+// text, and the blue Search button (120 by 30) beside it. Enter and Search run the search;
+// typing alone does not. The clear icon empties the box, and runs the search too where the
+// page asks for it.
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #pragma once
 // The search bar of the today and favourite pages, 50 points high, its content at the right
-// end: the type field (all, API, port proxy) with its drop-down, a 396-point keyword box with
-// a clear icon while it holds text, and the blue Search button. Enter and Search run the
-// search; typing alone does not, and neither does choosing a type (the next search applies
-// it). The clear icon empties the box and searches.
+// end: the type field (all, API, port proxy) with its drop-down, a keyword box of 396 points
+// or more with a clear icon while it holds text, and the blue Search button. Enter and Search
+// run the search; typing alone does not, and neither does choosing a type (the next search
+// applies it). The clear icon empties the box and searches.
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>

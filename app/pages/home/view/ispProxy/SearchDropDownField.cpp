@@ -4,6 +4,9 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 
+#include <algorithm>
+
+#include "pages/home/view/HomeWidgets.h"
 #include "pages/login/view/InputFilters.h"
 #include "pages/login/view/SignInWidgets.h"
 #include "resources/AppImages.h"
@@ -39,7 +42,10 @@ SearchDropDownField::SearchDropDownField(int width, const QString& hint, Binding
 
   watchWhileAlive<std::string>(this, binding_.text, [this](const std::string& text) {
     const QString shown = QString::fromStdString(text);
-    if (edit_->text() != shown) edit_->setText(shown);
+    if (edit_->text() == shown) return;
+    edit_->setText(shown);
+    // A chosen value longer than the field reads from its start, not from its end.
+    edit_->setCursorPosition(0);
   });
   connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
     const std::string value = text.toStdString();
@@ -48,6 +54,20 @@ SearchDropDownField::SearchDropDownField(int width, const QString& hint, Binding
   });
   watchWhileAlive<bool>(this, binding_.open, [this](bool) { showArrow(); });
   watchWhileAlive<bool>(this, binding_.arrowHover, [this](bool) { showArrow(); });
+}
+
+void SearchDropDownField::fitTexts(const QStringList& texts) {
+  int edit = 0;
+  for (const QString& each : texts) edit = std::max(edit, lineEditWidthFor(edit_, each));
+  // Beside the edit: the frame's border, the row's margins, the gap and the arrow.
+  ensurePolished();
+  layout()->activate();
+  const int needed = edit + width() - edit_->width();
+  if (needed <= widest_) return;
+  widest_ = needed;
+  setMaximumSize(widest_, kHeight);
+  setMinimumSize(minimumSizeHint());
+  updateGeometry();
 }
 
 void SearchDropDownField::showArrow() {

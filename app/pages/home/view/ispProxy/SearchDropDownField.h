@@ -39,6 +39,10 @@ class SearchDropDownField : public QFrame {
   QSize sizeHint() const override { return {widest_, kHeight}; }
   QSize minimumSizeHint() const override { return {std::min(widest_, kNarrowest), kHeight}; }
 
+  // Widens the field, never narrows it, to show each of texts whole: the fixed choices of its
+  // drop-down as the language shown words them.
+  void fitTexts(const QStringList& texts);
+
   QLineEdit* edit() const { return edit_; }
   QLabel* arrow() const { return arrow_; }
   // The arrow's picture now: "images/up_blue.png" and its siblings.
@@ -51,7 +55,7 @@ class SearchDropDownField : public QFrame {
  private:
   void showArrow();
 
-  const int widest_;
+  int widest_;
   Binding binding_;
   QLineEdit* edit_;
   QLabel* arrow_;

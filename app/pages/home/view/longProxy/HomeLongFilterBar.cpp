@@ -35,6 +35,7 @@ HomeLongFilterBar::HomeLongFilterBar(const HomeViewContext& context, QWidget* pa
     : QWidget(parent), context_(context) {
   setFixedHeight(kHeight);
   for (int filter = 0; filter < kFilters; ++filter) fields_[filter] = makeField(static_cast<Filter>(filter));
+  fields_[ispType]->fitTexts(staticIpTypeTexts(context_.tr));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(kStaticFilterSideMargin, 0, kStaticFilterSideMargin, 0);
   row->setSpacing(kStaticFilterLabelGap);
@@ -95,8 +96,7 @@ std::array<HomeSearchView*, HomeLongFilterBar::kFilters> HomeLongFilterBar::addD
     const auto& types = HomeSearchViewModel::staticIpTypes();
     if (i < static_cast<int>(types.size())) search.selectLongIspType(i, tr(types[static_cast<std::size_t>(i)]).toStdString());
   });
-  QStringList types;
-  for (const std::string& key : HomeSearchViewModel::staticIpTypes()) types.append(searchCellText(key, tr));
+  const QStringList types = staticIpTypeTexts(tr);
   lists[ispType]->setTexts(types);
   fitRows(lists[ispType], types.size());
 

@@ -341,7 +341,7 @@ TEST_P(HomeLongUsedListPageTest, TheEditSendsTheCredentialsAsTypedAndTheListRelo
   press(used()->iconRect(0));
   auto* edit = top<LongProxyEditAlert>();
   ASSERT_NE(edit, nullptr);
-  EXPECT_EQ(edit->width(), LongProxyEditAlert::kWidth);
+  EXPECT_GE(edit->width(), LongProxyEditAlert::kWidth);
   EXPECT_EQ(edit->userNameField()->text().toStdString(), account);
   QLineEdit* passwordEdit = edit->passwordField()->edit();
   EXPECT_EQ(passwordEdit->text().toStdString(), password);

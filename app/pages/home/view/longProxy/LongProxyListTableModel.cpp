@@ -1,6 +1,7 @@
 #include "pages/home/view/longProxy/LongProxyListTableModel.h"
 
 #include "pages/home/controller/PortBindingForm.h"
+#include "pages/home/view/ispProxy/HomeListCell.h"
 #include "pages/home/view/ispProxy/HomeSearchViewModel.h"
 #include "pages/home/view/ispProxy/ProxyListTableModel.h"
 
@@ -30,8 +31,13 @@ int LongProxyListTableModel::rowCount(const QModelIndex& parent) const {
 int LongProxyListTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
 
 QVariant LongProxyListTableModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
-  return text(index.row(), index.column());
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  switch (role) {
+    case Qt::DisplayRole: return text(index.row(), index.column());
+    // Some languages word "Local mainstream ISP" longer than a sixth of the list.
+    case HomeListCell::kWrapRole: return index.column() == ispType;
+    default: return {};
+  }
 }
 
 QString LongProxyListTableModel::text(int row, int column) const {

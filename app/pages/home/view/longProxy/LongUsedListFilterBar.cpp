@@ -33,6 +33,7 @@ LongUsedListFilterBar::LongUsedListFilterBar(const HomeViewContext& context, QWi
                                    search.isUsedIspTypeHover, {}, [&home] { home.showLongUsedIspTypeSearchView(); }},
                                   this);
   type_->edit()->setReadOnly(true);
+  type_->fitTexts(staticIpTypeTexts(context_.tr));
   row->addWidget(type_);
   row->addSpacing(kUsedFilterGroupGap);
   HomeLongProxyViewModel& statics = home.longProxyViewModel;
@@ -54,8 +55,7 @@ HomeSearchView* LongUsedListFilterBar::addTypeDropDown(QWidget* page) {
       search.selectLongUsedIspType(i, tr(types[static_cast<std::size_t>(i)]).toStdString());
     }
   });
-  QStringList types;
-  for (const std::string& key : HomeSearchViewModel::staticIpTypes()) types.append(searchCellText(key, tr));
+  const QStringList types = staticIpTypeTexts(tr);
   list->setTexts(types);
   list->setBoxHeight(static_cast<int>(types.size()) * HomeSearchCell::kRowHeight + 8);
   return list;

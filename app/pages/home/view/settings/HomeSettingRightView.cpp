@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include "common/DialogHost.h"
 #include "http/RequestApi.h"
 #include "pages/home/controller/HomePageController.h"
@@ -220,7 +222,8 @@ void HomeSettingRightView::usePortRange(bool confirmedFrees) {
   if (outcome != HomeSettingViewModel::PortRangeSave::needsConfirmation) return;
   const QString message = context_.tr(HomeSettingViewModel::kRangeFreesPorts) +
                           QStringLiteral(" %1").arg(settings_.boundPortsOutsideFields());
-  confirm(message, [this] { usePortRange(true); });
+  auto& settings = settings_;
+  confirm(message, [this] { usePortRange(true); }, [&settings] { settings.showPortRangeInEffect(); });
 }
 
 void HomeSettingRightView::saveApiDomain(bool ads) {
@@ -228,10 +231,12 @@ void HomeSettingRightView::saveApiDomain(bool ads) {
   if (outcome != HomeSettingViewModel::ApiDomainSave::needsConfirmation) return;
   auto& settings = settings_;
   confirm(context_.tr(HomeSettingViewModel::kRemoteApiDomainWarning),
-          [&settings, ads] { ads ? settings.saveAdsApiDomain(true) : settings.saveBitApiDomain(true); });
+          [&settings, ads] { ads ? settings.saveAdsApiDomain(true) : settings.saveBitApiDomain(true); },
+          [&settings, ads] { settings.showApiDomainInEffect(ads); });
 }
 
-void HomeSettingRightView::confirm(const QString& text, std::function<void()> confirmed) {
+void HomeSettingRightView::confirm(const QString& text, std::function<void()> confirmed,
+                                   std::function<void()> declined) {
   const auto& tr = context_.tr;
   auto* card = new QFrame;
   card->setObjectName(QStringLiteral("settingsConfirmation"));
@@ -258,10 +263,16 @@ void HomeSettingRightView::confirm(const QString& text, std::function<void()> co
   buttons->addStretch(1);
   layout->addLayout(buttons);
   auto& host = context_.host;
+  // Cancel, a tap beside the card and Escape all decline.
+  auto agreed = std::make_shared<bool>(false);
   connect(cancel, &QPushButton::clicked, card, [&host, card] { host.close(card); });
-  connect(agree, &QPushButton::clicked, card, [&host, card, confirmed = std::move(confirmed)] {
+  connect(agree, &QPushButton::clicked, card, [&host, card, agreed, confirmed = std::move(confirmed)] {
+    *agreed = true;
     host.close(card);
     confirmed();
+  });
+  connect(&host, &DialogHost::closed, card, [card, agreed, declined = std::move(declined)](QWidget* closed) {
+    if (closed == card && !*agreed) declined();
   });
   host.push(card, {});
 }

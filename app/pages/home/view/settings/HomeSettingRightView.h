@@ -75,8 +75,9 @@ class HomeSettingRightView : public QScrollArea {
   void usePortRange(bool confirmedFrees);
   // Saves an address; one on another machine is saved only after the user confirms.
   void saveApiDomain(bool ads);
-  // A dialog with the text, Cancel and Confirm; confirmed runs on Confirm.
-  void confirm(const QString& text, std::function<void()> confirmed);
+  // A dialog with the text, Cancel and Confirm; confirmed runs on Confirm, declined when it
+  // closes otherwise.
+  void confirm(const QString& text, std::function<void()> confirmed, std::function<void()> declined);
 
   HomeViewContext context_;
   HomeSettingViewModel& settings_;

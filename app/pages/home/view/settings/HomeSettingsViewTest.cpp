@@ -4,12 +4,14 @@
 #include <QClipboard>
 #include <QListView>
 #include <QScrollBar>
+#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -147,6 +149,15 @@ TEST_F(SettingsPaneTest, EveryRefusedEditLeavesTheStoredValuesTheEngineAndThePor
     now.list = toJsonText(writeModelList(home().portForwardList()));
     return now;
   };
+  // The fields of those values, which show the values in effect again after a refusal.
+  const auto shown = [&] {
+    std::vector<std::string> texts;
+    for (const QLineEdit* field : {pane.beginPortField(), pane.endPortField(), pane.limitCountryField(),
+                                   pane.adsField(), pane.bitField()}) {
+      texts.push_back(field->text().toStdString());
+    }
+    return texts;
+  };
   const auto range = [&](const QString& begin, const QString& end) {
     return [&, begin, end] {
       type(pane.beginPortField(), begin);
@@ -154,11 +165,34 @@ TEST_F(SettingsPaneTest, EveryRefusedEditLeavesTheStoredValuesTheEngineAndThePor
       click(pane.usedButton());
     };
   };
+  const auto freeingRange = [&](int begin, int end) {
+    return [&, begin, end] {
+      range(QString::number(begin), QString::number(end))();
+      ASSERT_TRUE(waitFor([&] { return dialogButton("Confirm") != nullptr; }));
+      click(dialogButton("Confirm"));
+    };
+  };
+  // The edit asks first, and the user says no by the button or by a tap beside the question.
+  const auto declined = [&](std::function<void()> edit, bool byButton) {
+    return [&, edit, byButton] {
+      edit();
+      ASSERT_TRUE(waitFor([&] { return dialogButton("Cancel") != nullptr; }));
+      if (byButton) {
+        click(dialogButton("Cancel"));
+      } else {
+        clickOutside();
+      }
+      EXPECT_EQ(dialogs().count(), 0);
+    };
+  };
+  QTcpServer other;
+  ASSERT_TRUE(other.listen(QHostAddress::LocalHost, host::testing::freeLowPort()));
+  const int heldPort = other.serverPort();
   const QString from = QString::number(first);
   struct Case {
     const char* what;
     std::function<void()> edit;
-    const char* toast;  // nullptr: a question that the user cancels
+    const char* toast;  // nullptr: a question that the user declines
   };
   const std::vector<Case> cases{
       {"no start port", range({}, from), "Please enter begin port"},
@@ -168,14 +202,12 @@ TEST_F(SettingsPaneTest, EveryRefusedEditLeavesTheStoredValuesTheEngineAndThePor
       {"the end before the start", range("30049", "30000"),
        "The end port number should not be less than the start port number, please re-enter"},
       // The user agrees to free the bound ports; the engine then refuses the range whole.
-      {"a range holding the engine's API port",
-       [&] {
-         range(QString::number(apiPort_ - 2), QString::number(apiPort_ + 2))();
-         ASSERT_TRUE(waitFor([&] { return dialogButton("Confirm") != nullptr; }));
-         click(dialogButton("Confirm"));
-       },
+      {"a range holding the engine's API port", freeingRange(apiPort_ - 2, apiPort_ + 2),
        "The port you entered is occupied, please change another port to input!"},
-      {"a range that would free a bound port, cancelled", range(from, from), nullptr},
+      {"a range holding a port another program holds", freeingRange(heldPort, heldPort),
+       "The port you entered is occupied, please change another port to input!"},
+      {"a range that would free a bound port, cancelled", declined(range(from, from), true), nullptr},
+      {"a range that would free a bound port, dismissed", declined(range(from, from), false), nullptr},
       {"a country code that names no country",
        [&] {
          type(pane.limitCountryField(), QStringLiteral("US,ZZ"));
@@ -189,23 +221,29 @@ TEST_F(SettingsPaneTest, EveryRefusedEditLeavesTheStoredValuesTheEngineAndThePor
        },
        "The domain name you entered is not in the correct format, please try again!"},
       {"a browser address on another machine, cancelled",
-       [&] {
-         type(pane.bitField(), QStringLiteral("http://192.0.2.10:54345"));
-         click(pane.bitSave());
-       },
+       declined(
+           [&] {
+             type(pane.bitField(), QStringLiteral("http://192.0.2.10:54345"));
+             click(pane.bitSave());
+           },
+           true),
        nullptr},
   };
   const PaneState before = state();
+  const auto shownBefore = shown();
+  const char* lastToast = nullptr;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // The same toast still shown from the case before would pass for this one's.
+    if (c.toast && lastToast && std::string_view(c.toast) == lastToast) {
+      ASSERT_TRUE(waitFor([&] { return !overlay().toastShown().has_value(); }, 5000));
+    }
     c.edit();
     if (c.toast) {
-      EXPECT_TRUE(toastShown(c.toast));
-    } else {
-      ASSERT_TRUE(waitFor([&] { return dialogButton("Cancel") != nullptr; }));
-      click(dialogButton("Cancel"));
+      EXPECT_TRUE(toastShown(lastToast = c.toast));
     }
     EXPECT_EQ(state(), before);
+    EXPECT_EQ(shown(), shownBefore);
   }
 }
 
@@ -239,7 +277,9 @@ TEST_F(SettingsPaneTest, ABrowserAddressOnAnotherMachineIsSavedOnlyOnceTheUserCo
   click(dialogButton("Cancel"));
   EXPECT_EQ(dialogs().count(), 0);
   EXPECT_EQ(appConfig().getAdsApiDomain(), "");
+  EXPECT_EQ(pane.adsField()->text(), QString()) << "the field shows the address in effect";
 
+  type(pane.adsField(), QStringLiteral("http://192.0.2.10:50325"));
   click(pane.adsSave());
   click(dialogButton("Confirm"));
   EXPECT_EQ(dialogs().count(), 0);

@@ -1,0 +1,48 @@
+#include "pages/home/view/HeaderTitleWidths.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <numeric>
+
+namespace app {
+
+namespace {
+
+// amount in whole points over the columns in proportion to weights, none above its weight;
+// amount is at most the weights' sum.
+std::vector<int> sharesOf(int amount, const std::vector<int>& weights) {
+  const int total = std::accumulate(weights.begin(), weights.end(), 0);
+  std::vector<int> shares(weights.size(), 0);
+  if (total == 0) return shares;
+  int given = 0;
+  for (std::size_t i = 0; i < weights.size(); ++i) {
+    shares[i] = weights[i] * amount / total;
+    given += shares[i];
+  }
+  for (std::size_t i = 0; given < amount; i = (i + 1) % weights.size()) {
+    if (shares[i] < weights[i]) {
+      ++shares[i];
+      ++given;
+    }
+  }
+  return shares;
+}
+
+}  // namespace
+
+std::vector<int> widthsKeepingTitles(const QHeaderView& header, std::vector<int> wished) {
+  std::vector<int> missing(wished.size());
+  std::vector<int> over(wished.size());
+  for (std::size_t i = 0; i < wished.size(); ++i) {
+    const int least = std::max(0, header.sectionSizeHint(static_cast<int>(i)));
+    missing[i] = std::max(0, least - wished[i]);
+    over[i] = std::max(0, wished[i] - least);
+  }
+  const int moved = std::min(std::accumulate(missing.begin(), missing.end(), 0), std::accumulate(over.begin(), over.end(), 0));
+  const std::vector<int> gained = sharesOf(moved, missing);
+  const std::vector<int> given = sharesOf(moved, over);
+  for (std::size_t i = 0; i < wished.size(); ++i) wished[i] += gained[i] - given[i];
+  return wished;
+}
+
+}  // namespace app
