@@ -52,13 +52,17 @@ constexpr int kLineEditMargin = 2;
 
 }  // namespace
 
-int lineEditWidthFor(const QLineEdit* edit, const QString& text) {
+int lineEditTextRoom(const QLineEdit* edit) {
   edit->ensurePolished();
   QStyleOptionFrame option;
   (edit->*(&LineEditOption::initStyleOption))(&option);
   const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
-  const int line = contents.marginsRemoved(edit->textMargins()).width() - 2 * kLineEditMargin;
-  return edit->width() - line + edit->fontMetrics().horizontalAdvance(text) + 1;
+  return contents.marginsRemoved(edit->textMargins()).width() - 2 * kLineEditMargin;
+}
+
+int lineEditWidthFor(const QLineEdit* edit, const QString& text) {
+  const int room = lineEditTextRoom(edit);
+  return edit->width() - room + edit->fontMetrics().horizontalAdvance(text) + 1;
 }
 
 void fitToHint(QLineEdit* edit, int minimumWidth) {

@@ -12,12 +12,12 @@
 #include <QMenu>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <QStyleOptionFrame>
 #include <QTextDocument>
 
 #include <cmath>
 
 #include "GlyphCoverage.h"
+#include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/ispProxy/HomeListCell.h"
 #include "pages/home/view/ispProxy/HomeSearchCell.h"
 
@@ -57,24 +57,15 @@ QString ownText(const QWidget* widget) {
 struct HeaderMeasure : QHeaderView {
   using QHeaderView::sectionSizeFromContents;
 };
-struct LineEditOption : QLineEdit {
-  using QLineEdit::initStyleOption;
-};
 struct ComboBoxOption : QComboBox {
   using QComboBox::initStyleOption;
 };
-
-// The gap a line edit keeps on each side of its line, inside its contents.
-constexpr int kLineEditMargin = 2;
 
 // A line edit scrolls a text longer than its line to the cursor and elides a hint that is
 // longer: either way the customer reads a piece. What an editable field holds is the
 // customer's own input, which scrolls as in any text field; a read-only one shows a value.
 bool fitsItsLine(const QLineEdit* edit) {
-  QStyleOptionFrame option;
-  (edit->*(&LineEditOption::initStyleOption))(&option);
-  const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
-  const int room = contents.marginsRemoved(edit->textMargins()).width() - 2 * kLineEditMargin;
+  const int room = lineEditTextRoom(edit);
   const QFontMetrics metrics = edit->fontMetrics();
   if (edit->text().isEmpty()) return metrics.horizontalAdvance(edit->placeholderText()) <= room;
   if (!edit->isReadOnly()) return true;
