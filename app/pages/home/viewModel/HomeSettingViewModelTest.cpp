@@ -105,9 +105,11 @@ TEST_F(HomeSettingViewModelTest, UsedValidatesInOrderAndStoresNothingOnARefusal)
     EXPECT_EQ(config().getBeginPort(), "30000");
     EXPECT_EQ(config().getEndPort(), "30049");
     EXPECT_EQ(controller().portForwardList().size(), 50u);
-    // The fields show the range in effect again.
-    EXPECT_EQ(settings().beginPortController(), "30000");
-    EXPECT_EQ(settings().endPortController(), "30049");
+    // The fields keep what the user typed, for the message to be about.
+    EXPECT_EQ(settings().beginPortController(), c.begin);
+    EXPECT_EQ(settings().endPortController(), c.end);
+    EXPECT_EQ(settings().beginPortInEffect(), "30000");
+    EXPECT_EQ(settings().endPortInEffect(), "30049");
   }
   EXPECT_EQ(channel_.count("SetPortRange"), 0);
 }

@@ -85,6 +85,9 @@ void LaunchToggle::leaveEvent(QEvent* event) {
 
 HomeSettingRightView::HomeSettingRightView(const HomeViewContext& context, QWidget* parent)
     : QScrollArea(parent), context_(context), settings_(context.home.settingViewModel), content_(column()) {
+  // An edit of the range that was never applied lasts only while its pane is shown: coming
+  // back to the pane, or a language switch that rebuilds it, shows the range in effect.
+  settings_.showPortRangeInEffect();
   setWidgetResizable(true);
   setFrameShape(QFrame::NoFrame);
   setStyleSheet(QStringLiteral("QScrollArea { background: white; }"));

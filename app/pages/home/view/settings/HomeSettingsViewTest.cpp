@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -193,14 +194,18 @@ TEST_F(SettingsPaneTest, EveryRefusedEditLeavesTheStoredValuesTheEngineAndThePor
     const char* what;
     std::function<void()> edit;
     const char* toast;  // nullptr: a question that the user declines
+    // A range that fails its checks stays in the port fields beside its message.
+    std::optional<std::pair<QString, QString>> kept = std::nullopt;
+  };
+  const auto refused = [&](const QString& begin, const QString& end, const char* toast) {
+    return Case{toast, range(begin, end), toast, std::pair{begin, end}};
   };
   const std::vector<Case> cases{
-      {"no start port", range({}, from), "Please enter begin port"},
-      {"no end port", range(from, {}), "Please enter end port"},
-      {"a start below 1025", range("1024", "1100"), "Start port not less than 1025!"},
-      {"501 ports", range("1025", "1525"), "The port range cannot exceed 500!"},
-      {"the end before the start", range("30049", "30000"),
-       "The end port number should not be less than the start port number, please re-enter"},
+      refused({}, from, "Please enter begin port"),
+      refused(from, {}, "Please enter end port"),
+      refused("1024", "1100", "Start port not less than 1025!"),
+      refused("1025", "1525", "The port range cannot exceed 500!"),
+      refused("30049", "30000", "The end port number should not be less than the start port number, please re-enter"),
       // The user agrees to free the bound ports; the engine then refuses the range whole.
       {"a range holding the engine's API port", freeingRange(apiPort_ - 2, apiPort_ + 2),
        "The port you entered is occupied, please change another port to input!"},
@@ -243,7 +248,12 @@ TEST_F(SettingsPaneTest, EveryRefusedEditLeavesTheStoredValuesTheEngineAndThePor
       EXPECT_TRUE(toastShown(lastToast = c.toast));
     }
     EXPECT_EQ(state(), before);
-    EXPECT_EQ(shown(), shownBefore);
+    auto expected = shownBefore;
+    if (c.kept) {
+      expected[0] = c.kept->first.toStdString();
+      expected[1] = c.kept->second.toStdString();
+    }
+    EXPECT_EQ(shown(), expected);
   }
 }
 
@@ -340,7 +350,8 @@ TEST_F(SettingsPaneTest, TheLaunchToggleShowsTheStateReadBackAndThePaneButtonsSw
   click(screen->leftView()->paneButton(0));
   auto* rebuilt = page().modePanel()->findChild<HomeSettingRightView*>();
   ASSERT_NE(rebuilt, nullptr);
-  EXPECT_EQ(rebuilt->beginPortField()->text(), QStringLiteral("31000")) << "an unsaved edit survives";
+  EXPECT_EQ(rebuilt->beginPortField()->text().toStdString(), appConfig().getBeginPort())
+      << "an edit never applied ends with the pane";
 }
 
 class SettingsPaneLocalesTest : public SettingsPaneTest, public ::testing::WithParamInterface<const char*> {};
