@@ -156,14 +156,14 @@ std::optional<HomeSettingViewModel::PortRangeEdit> HomeSettingViewModel::validPo
   if (endText.empty()) return refuse("Please enter end port");
   const auto begin = wholeNumber(beginText);
   const auto end = wholeNumber(endText);
-  // The fields take digits only; a text that is no number at all is told the valid range.
-  if (!begin || !end) return refuse("[Ps: The range of port values is 1025-65535]");
+  // The fields take every keystroke; a text that is no port number is told the valid range.
+  const auto noPort = [](const std::optional<long long>& port) { return !port || *port > kHighestPort; };
+  if (noPort(begin) || noPort(end)) return refuse("[Ps: The range of port values is 1025-65535]");
   if (*begin < kLowestBeginPort) return refuse("Start port not less than 1025!");
   if (*end - *begin + 1 > kMostPorts) return refuse("The port range cannot exceed 500!");
   if (*end < *begin) {
     return refuse("The end port number should not be less than the start port number, please re-enter");
   }
-  if (*end > kHighestPort) return refuse("[Ps: The range of port values is 1025-65535]");
   return PortRangeEdit{beginText, endText, *begin, *end};
 }
 

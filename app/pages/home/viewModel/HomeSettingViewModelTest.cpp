@@ -96,6 +96,8 @@ TEST_F(HomeSettingViewModelTest, UsedValidatesInOrderAndStoresNothingOnARefusal)
       {"1025", "1525", "info:The port range cannot exceed 500!"},
       {"30049", "30000", "info:The end port number should not be less than the start port number, please re-enter"},
       {"65530", "65540", "info:[Ps: The range of port values is 1025-65535]"},
+      {"70000", "70004", "info:[Ps: The range of port values is 1025-65535]"},
+      {"70000", "30000", "info:[Ps: The range of port values is 1025-65535]"},
       {"99999", "99999", "info:[Ps: The range of port values is 1025-65535]"},
       {"3x000", "30049", "info:[Ps: The range of port values is 1025-65535]"},
   };

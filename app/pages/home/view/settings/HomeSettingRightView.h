@@ -41,7 +41,6 @@ class HomeSettingRightView : public QScrollArea {
   Q_OBJECT
 
  public:
-  static constexpr int kPortDigits = 5;
   static constexpr int kFreezeDigits = 2;
   static constexpr int kFormatFieldWidth = 410;
 
