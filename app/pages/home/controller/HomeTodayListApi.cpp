@@ -1,5 +1,5 @@
 // The options of the API page's today-list filters, from the stored today list and the port
-// range of the settings.
+// range in effect.
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -58,7 +58,7 @@ void HomePageController::todayListApiFiltrate() {
   todayApiCountries.set(std::move(countries));
   todayApiStates.set(std::move(allStates));
   todayApiCities.set(std::move(allCities));
-  if (auto ports = portTexts(settingViewModel.beginPortController(), settingViewModel.endPortController())) {
+  if (auto ports = portTexts(settingViewModel.beginPortInEffect(), settingViewModel.endPortInEffect())) {
     todayApiPorts.set(std::move(*ports));
   }
 }

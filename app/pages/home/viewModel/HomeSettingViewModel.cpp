@@ -101,11 +101,16 @@ HomeSettingViewModel::~HomeSettingViewModel() = default;
 
 // ---- start-up ----
 
+std::string HomeSettingViewModel::portInEffect(const char* key, const char* fallback) const {
+  const std::string stored = stores_.preferences().textValue(key).value_or("");
+  return stored.empty() ? fallback : stored;
+}
+
 std::string HomeSettingViewModel::portSetting(const char* key, const char* fallback) {
-  const auto stored = stores_.preferences().textValue(key);
-  if (stored && !stored->empty()) return *stored;
-  stores_.preferences().setText(key, fallback);
-  return fallback;
+  const std::string text = portInEffect(key, fallback);
+  // A missing or empty text is stored as the default (a stored default is written again).
+  if (text == fallback) stores_.preferences().setText(key, text);
+  return text;
 }
 
 void HomeSettingViewModel::initializeSettings() {
@@ -142,26 +147,31 @@ void HomeSettingViewModel::markShownLanguage() {
 std::optional<HomeSettingViewModel::PortRangeEdit> HomeSettingViewModel::validPortRange() {
   const std::string beginText = beginPortController();
   const std::string endText = endPortController();
-  const auto refuse = [this](ToastKind kind, const char* key) {
-    toast(kind, key);
-    showPortRangeInEffect();
+  // The fields keep what was typed: it is what the message speaks of.
+  const auto refuse = [this](const char* key) {
+    toast(ToastKind::info, key);
     return std::nullopt;
   };
-  if (beginText.empty()) return refuse(ToastKind::info, "Please enter begin port");
-  if (endText.empty()) return refuse(ToastKind::info, "Please enter end port");
+  if (beginText.empty()) return refuse("Please enter begin port");
+  if (endText.empty()) return refuse("Please enter end port");
   const auto begin = wholeNumber(beginText);
   const auto end = wholeNumber(endText);
-  // The fields take digits only; a text that is no number at all is told the valid range.
-  if (!begin || !end) return refuse(ToastKind::info, "[Ps: The range of port values is 1025-65535]");
-  if (*begin < kLowestBeginPort) return refuse(ToastKind::info, "Start port not less than 1025!");
-  if (*end - *begin + 1 > kMostPorts) return refuse(ToastKind::info, "The port range cannot exceed 500!");
+  // The fields take every keystroke; a text that is no port number is told the valid range.
+  const auto noPort = [](const std::optional<long long>& port) { return !port || *port > kHighestPort; };
+  if (noPort(begin) || noPort(end)) return refuse("[Ps: The range of port values is 1025-65535]");
+  if (*begin < kLowestBeginPort) return refuse("Start port not less than 1025!");
+  if (*end - *begin + 1 > kMostPorts) return refuse("The port range cannot exceed 500!");
   if (*end < *begin) {
-    return refuse(ToastKind::info,
-                  "The end port number should not be less than the start port number, please re-enter");
+    return refuse("The end port number should not be less than the start port number, please re-enter");
   }
-  if (*end > kHighestPort) return refuse(ToastKind::info, "[Ps: The range of port values is 1025-65535]");
   return PortRangeEdit{beginText, endText, *begin, *end};
 }
+
+std::string HomeSettingViewModel::beginPortInEffect() const {
+  return portInEffect(prefs::kBeginPort, kDefaultBeginPort);
+}
+
+std::string HomeSettingViewModel::endPortInEffect() const { return portInEffect(prefs::kEndPort, kDefaultEndPort); }
 
 int HomeSettingViewModel::boundPortsOutsideFields() const {
   const auto begin = wholeNumber(beginPortController());
@@ -174,8 +184,8 @@ int HomeSettingViewModel::boundPortsOutsideFields() const {
 }
 
 void HomeSettingViewModel::showPortRangeInEffect() {
-  beginPortController.set(portSetting(prefs::kBeginPort, kDefaultBeginPort));
-  endPortController.set(portSetting(prefs::kEndPort, kDefaultEndPort));
+  beginPortController.set(beginPortInEffect());
+  endPortController.set(endPortInEffect());
 }
 
 HomeSettingViewModel::PortRangeSave HomeSettingViewModel::portUpdateUsed(PortListDone done, bool confirmedFrees) {

@@ -75,14 +75,19 @@ class HomeSettingViewModel {
 
   // Validates the range of the two port fields and moves the running engine to it; once the
   // engine took it (or does not run yet), stores it and rebuilds the port-forward list. A
-  // range the engine refuses changes nothing; after any refusal the fields show the range in
-  // effect again. Bound ports outside the range are freed, in the
-  // engine and the list, only with confirmedFrees. done runs only when the range was stored.
+  // range that fails the checks stays in the fields beside its message; one the engine
+  // refuses changes nothing, and the fields show the range in effect again. Bound ports
+  // outside the range are freed, in the engine and the list, only with confirmedFrees. done
+  // runs only when the range was stored.
   PortRangeSave portUpdateUsed(PortListDone done = {}, bool confirmedFrees = false);
+  // The range the engine and the port-forward list go by: what "Used" stored last, or the
+  // defaults. Every reader but the settings pane takes these: the fields may hold an edit.
+  std::string beginPortInEffect() const;
+  std::string endPortInEffect() const;
   // How many bound ports of the port-forward list lie outside the range of the two fields.
   int boundPortsOutsideFields() const;
-  // The two port fields show the stored range again: after a refusal, or when the user keeps
-  // the bound ports that a new range would free.
+  // The two port fields show the range in effect again: on a new settings pane, after the
+  // engine's refusal, or when the user keeps the bound ports that a new range would free.
   void showPortRangeInEffect();
   // countries: every country of the loaded option lists. A refused limit leaves the field
   // showing the limit in effect.
@@ -136,6 +141,7 @@ class HomeSettingViewModel {
   ApiDomainSave saveApiDomain(bool ads, bool confirmedRemote);
   void retranslateStaticIpType();
   std::string portSetting(const char* key, const char* fallback);
+  std::string portInEffect(const char* key, const char* fallback) const;
   std::string translated(const std::string& key) const;
   // key is looked up in the translation table.
   void toast(ToastKind kind, const std::string& key, int milliseconds = Toaster::kToastMilliseconds);

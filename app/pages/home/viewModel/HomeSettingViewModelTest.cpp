@@ -96,6 +96,8 @@ TEST_F(HomeSettingViewModelTest, UsedValidatesInOrderAndStoresNothingOnARefusal)
       {"1025", "1525", "info:The port range cannot exceed 500!"},
       {"30049", "30000", "info:The end port number should not be less than the start port number, please re-enter"},
       {"65530", "65540", "info:[Ps: The range of port values is 1025-65535]"},
+      {"70000", "70004", "info:[Ps: The range of port values is 1025-65535]"},
+      {"70000", "30000", "info:[Ps: The range of port values is 1025-65535]"},
       {"99999", "99999", "info:[Ps: The range of port values is 1025-65535]"},
       {"3x000", "30049", "info:[Ps: The range of port values is 1025-65535]"},
   };
@@ -105,9 +107,11 @@ TEST_F(HomeSettingViewModelTest, UsedValidatesInOrderAndStoresNothingOnARefusal)
     EXPECT_EQ(config().getBeginPort(), "30000");
     EXPECT_EQ(config().getEndPort(), "30049");
     EXPECT_EQ(controller().portForwardList().size(), 50u);
-    // The fields show the range in effect again.
-    EXPECT_EQ(settings().beginPortController(), "30000");
-    EXPECT_EQ(settings().endPortController(), "30049");
+    // The fields keep what the user typed, for the message to be about.
+    EXPECT_EQ(settings().beginPortController(), c.begin);
+    EXPECT_EQ(settings().endPortController(), c.end);
+    EXPECT_EQ(settings().beginPortInEffect(), "30000");
+    EXPECT_EQ(settings().endPortInEffect(), "30049");
   }
   EXPECT_EQ(channel_.count("SetPortRange"), 0);
 }

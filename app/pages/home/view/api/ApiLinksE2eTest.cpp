@@ -151,7 +151,7 @@ class TodayListLinksE2eTest : public ApiLinksE2eTest {
   }
   std::string link(HomePageController& home, const TodayListApiFilterValues& values) {
     return todayListApiLink({home.apiLinkHost(), home.searchViewModel.apiPort()}, values,
-                            home.settingViewModel.beginPortController());
+                            home.settingViewModel.beginPortInEffect());
   }
 
   std::vector<sandbox::SandboxLine> today_;

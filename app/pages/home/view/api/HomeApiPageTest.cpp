@@ -16,6 +16,7 @@
 #include "pages/home/view/api/ApiDropDown.h"
 #include "pages/home/view/api/ApiUseNowAlert.h"
 #include "pages/home/view/api/ApiWidgets.h"
+#include "pages/home/view/HomeLanguageSelectView.h"
 #include "pages/home/view/api/HomeApiSearchView.h"
 #include "pages/home/view/api/HomeRightApiView.h"
 #include "pages/home/view/api/HomeTodayListApiLinkView.h"
@@ -25,6 +26,7 @@
 #include "pages/home/view/ispProxy/HomeIspProxyView.h"
 #include "pages/home/view/ispProxy/HomeRightSearchView.h"
 #include "pages/home/view/ispProxy/SearchDropDownField.h"
+#include "pages/home/view/settings/HomeSettingRightView.h"
 #include "utils/TestTyping.h"
 
 namespace app::testing {
@@ -122,7 +124,7 @@ TEST_P(HomeApiPageTest, ThePageOpensOnTheTabLeftLastAndReturnComesBack) {
   ASSERT_NE(chooser(), nullptr) << "reopens on Today List API";
   EXPECT_EQ(home().todayListApiIndex(), 2);
   EXPECT_EQ(linkView()->link(), origin() + "/v1/today_custom_ip?sn=proxy_sn_from_today_list&t=json&port=" +
-                                    home().settingViewModel.beginPortController())
+                                    home().settingViewModel.beginPortInEffect())
       << "its values start afresh";
   tap(apiPage()->tab(0));
   tap(apiPage()->tab(1));
@@ -147,7 +149,7 @@ TEST_P(HomeApiPageTest, TheRandomProxyLinkFollowsTheSharedFilterAndCopiesWhatWas
   tap(view->switchButton(6));
   const QString html = view->exampleText()->text();
   // The draw binds from the first port of the range, which the engine takes.
-  const QString firstPort = QString::fromStdString(home().settingViewModel.beginPortController());
+  const QString firstPort = QString::fromStdString(home().settingViewModel.beginPortInEffect());
   EXPECT_TRUE(html.contains(QStringLiteral("color:%1;\">port=%2").arg(QLatin1String(ApiStyle::kBlue), firstPort)))
       << html.toStdString();
   EXPECT_NE(link.find("&port=" + firstPort.toStdString() + "&"), std::string::npos) << link;
@@ -177,7 +179,7 @@ TEST_P(HomeApiPageTest, TodayListChoicesNarrowTheOptionsAndShowInTheLink) {
   ASSERT_NE(chooser(), nullptr);
   tap(chooser()->button(0));
   HomeTodayListApiLinkView* one = linkView();
-  const std::string port = home().settingViewModel.beginPortController();
+  const std::string port = home().settingViewModel.beginPortInEffect();
   EXPECT_EQ(one->link(), origin() + "/v1/today_random_ip?num=1&country=all&state=all&city=all&t=json&port=" + port +
                              "&isp=all");
   HomeApiSearchView* panel = one->searchView();
@@ -216,6 +218,76 @@ TEST_P(HomeApiPageTest, TodayListChoicesNarrowTheOptionsAndShowInTheLink) {
   shot("api-today-list");
   tap(chooser()->button(2));
   shot("api-today-custom");
+}
+
+// Port texts typed on the Settings pane and never applied reach no link: the links, the port
+// choices and the samples name the range the engine serves, and the pane shows that range
+// again once the user has left it or switched the language.
+TEST_P(HomeApiPageTest, TheLinksNameThePortRangeInEffectAndAnUnappliedEditLastsOnlyOnThePane) {
+  startSignedIn();
+  const std::string first = appConfig().getBeginPort(), last = appConfig().getEndPort();
+  const std::pair<std::string, std::string> inEffect{first, last};
+  const std::pair<std::string, std::string> typed{std::to_string(std::stoi(first) + 1000),
+                                                  std::to_string(std::stoi(last) + 1000)};
+  const auto settingsPane = [&] {
+    tap(topBar().tab(3));
+    return page().modePanel()->findChild<HomeSettingRightView*>();
+  };
+  const auto typeUnapplied = [&](HomeSettingRightView* pane) {
+    pane->beginPortField()->clear();
+    typeText(pane->beginPortField(), QString::fromStdString(typed.first));
+    pane->endPortField()->clear();
+    typeText(pane->endPortField(), QString::fromStdString(typed.second));
+  };
+  const auto shownRange = [](HomeSettingRightView* pane) {
+    return std::pair{pane->beginPortField()->text().toStdString(), pane->endPortField()->text().toStdString()};
+  };
+  HomeSettingRightView* pane = settingsPane();
+  ASSERT_NE(pane, nullptr);
+  typeUnapplied(pane);
+  ASSERT_EQ(shownRange(pane), typed);
+
+  tap(topBar().tab(1));
+  openApiPage();
+  ASSERT_NE(randomView(), nullptr);
+  const std::string random = home().searchViewModel.apiUrlController();
+  EXPECT_NE(random.find("&port=" + first + "&"), std::string::npos) << random;
+  tap(apiPage()->tab(1));
+  tap(chooser()->button(0));
+  HomeTodayListApiLinkView* one = linkView();
+  EXPECT_NE(one->link().find("&port=" + first + "&"), std::string::npos) << one->link();
+  EXPECT_EQ(one->searchView()->field(DropDown::startPort)->text()->text().toStdString(), first);
+  std::vector<std::string> ports;
+  for (int port = std::stoi(first); port <= std::stoi(last); ++port) ports.push_back(std::to_string(port));
+  EXPECT_EQ(home().todayApiPorts(), ports);
+  one->selector()->setCurrentIndex(1);
+  const QString sample = one->codeText()->toPlainText();
+  EXPECT_TRUE(sample.contains(QString::fromStdString("port=" + first))) << sample.toStdString();
+  EXPECT_FALSE(sample.contains(QString::fromStdString(typed.first))) << sample.toStdString();
+
+  tap(apiPage()->returnButton());
+  pane = settingsPane();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(shownRange(pane), inEffect) << "back on the pane";
+
+  typeUnapplied(pane);
+  ASSERT_TRUE(waitFor([&] { return !home().settingViewModel.languageList().empty(); }));
+  alerts().showLanguageSelectViewAlert();
+  auto* languages = top<HomeLanguageSelectView>();
+  ASSERT_NE(languages, nullptr);
+  const std::string other = std::string(GetParam()) == "en" ? "zh-tw" : "en";
+  for (auto* cell : languages->cells()) {
+    if (cell->language().code != other) continue;
+    languages->list()->ensureWidgetVisible(cell);
+    tap(cell);
+  }
+  tap(languages->closeButton());
+  ASSERT_EQ(dialogs().count(), 0);
+  ASSERT_EQ(appConfig().getLanguageModel().value_or(SettingLanguageModel{}).code, other);
+  pane = page().modePanel()->findChild<HomeSettingRightView*>();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(shownRange(pane), inEffect) << "after the language switch";
+  EXPECT_EQ(appConfig().getBeginPort(), first) << "nothing was applied";
 }
 
 TEST_P(HomeApiPageTest, UseNowAsksFirstWhereTheLinkSpendsBalance) {

@@ -83,7 +83,7 @@ void HomeApiSearchView::addDropDown(DropDown which, const char* labelKey, Observ
                                     std::function<void(const std::string&)> choose, std::vector<QWidget*>& groups) {
   auto hint = [this, which]() -> QString {
     if (which == format) return QStringLiteral("json");
-    if (which == startPort) return QString::fromStdString(context_.home.settingViewModel.beginPortController());
+    if (which == startPort) return QString::fromStdString(context_.home.settingViewModel.beginPortInEffect());
     return context_.tr("all");
   };
   fields_[which] = new ApiDropDownField(kWidths[which], value, hint, open_[which]);

@@ -99,7 +99,7 @@ ApiLinkBase HomeTodayListApiLinkView::linkBase() const {
 std::string HomeTodayListApiLinkView::link() const { return todayListApiLink(linkBase(), values_, urlFallbackPort_); }
 
 QWidget* HomeTodayListApiLinkView::urlView() {
-  urlFallbackPort_ = context_.home.settingViewModel.beginPortController();
+  urlFallbackPort_ = context_.home.settingViewModel.beginPortInEffect();
   const ApiUrlRow urlRow = apiUrlRow(context_, kApiLinkSideMargin, this);
   QWidget* row = urlRow.row;
   QHBoxLayout* layout = urlRow.layout;
@@ -184,7 +184,7 @@ void HomeTodayListApiLinkView::rebuildPane() {
   codeText_ = nullptr;
   codeCopy_ = nullptr;
   reasons_ = nullptr;
-  paneFallbackPort_ = context_.home.settingViewModel.beginPortController();
+  paneFallbackPort_ = context_.home.settingViewModel.beginPortInEffect();
   languageRow_->setVisible(exampleIndex() == 1);
   pane_ = exampleIndex() == 1 ? codeView() : exampleIndex() == 2 ? reasonView() : exampleView();
   area_->layout()->addWidget(pane_);

@@ -72,7 +72,7 @@ class HomeTodayListApiLinkView : public QWidget {
 
   HomeViewContext context_;
   TodayListApiFilterValues values_;
-  // The start-port setting when the URL box was built, and when the pane was.
+  // The first port in effect when the URL box was built, and when the pane was.
   std::string urlFallbackPort_;
   std::string paneFallbackPort_;
   HomeApiSearchView* search_ = nullptr;

@@ -2,6 +2,8 @@
 // the API page, and how the panel's choices write the values and narrow the options.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "pages/home/controller/HomeControllerFixture.h"
 #include "pages/home/view/api/HomeApiSearchViewModel.h"
 #include "utils/store/LocalStorage.h"
@@ -37,8 +39,9 @@ class TodayListApiFiltersTest : public testing::HomeControllerFixture {
 TEST_F(TodayListApiFiltersTest, OpeningGroupsTheStoredListInFirstSeenOrder) {
   storeMixedList();
   auto& c = controller();
-  c.settingViewModel.beginPortController.set("30000");
-  c.settingViewModel.endPortController.set("30049");
+  // An edit of the settings' port fields, never applied, is no range of the engine's.
+  c.settingViewModel.beginPortController.set("31000");
+  c.settingViewModel.endPortController.set("31009");
   c.todayListApiFiltrate();
   EXPECT_EQ(c.todayApiCountries(), (Texts{"US", "DE"}));
   EXPECT_EQ(c.todayApiStates(), (Texts{"New York", "Texas", "Berlin", "Ohio", "Bavaria"}));
@@ -56,23 +59,25 @@ TEST_F(TodayListApiFiltersTest, OpeningGroupsTheStoredListInFirstSeenOrder) {
   EXPECT_EQ(c.todayApiPorts().back(), "30049");
 }
 
-TEST_F(TodayListApiFiltersTest, PortOptionsFollowTheSettingsRange) {
+TEST_F(TodayListApiFiltersTest, PortOptionsFollowTheRangeInEffect) {
   auto& c = controller();
   struct Case {
     const char* begin;
     const char* end;
-    std::size_t count;
+    std::optional<std::size_t> count;  // nullopt: not numbers, what was offered stays
   };
-  const std::vector<Case> cases{{"30000", "30049", 50}, {"abc", "30049", 0},    {"31000", "31000", 1},
-                                {"30000", "", 0},        {"30010", "30000", 0}, {"40000", "40002", 3}};
+  const std::vector<Case> cases{{"30000", "30049", 50},
+                                {"abc", "30049", std::nullopt},
+                                {"31000", "31000", 1},
+                                {"30000", "", 50},  // an empty end is the default end, 30049
+                                {"30010", "30000", 0},
+                                {"40000", "40002", 3}};
   std::size_t before = 0;
   for (const auto& each : cases) {
-    c.settingViewModel.beginPortController.set(each.begin);
-    c.settingViewModel.endPortController.set(each.end);
+    sandbox_.stores_->preferences().setText("BeginPort", each.begin);
+    sandbox_.stores_->preferences().setText("EndPort", each.end);
     c.todayListApiFiltrate();
-    const bool numbers = std::string(each.begin) != "abc" && std::string(each.end) != "";
-    EXPECT_EQ(c.todayApiPorts().size(), numbers ? each.count : before) << each.begin << "-" << each.end
-                                                                     << ": not numbers keep what was offered";
+    EXPECT_EQ(c.todayApiPorts().size(), each.count.value_or(before)) << each.begin << "-" << each.end;
     before = c.todayApiPorts().size();
   }
   EXPECT_EQ(c.todayApiPorts(), (Texts{"40000", "40001", "40002"}));

@@ -85,6 +85,9 @@ void LaunchToggle::leaveEvent(QEvent* event) {
 
 HomeSettingRightView::HomeSettingRightView(const HomeViewContext& context, QWidget* parent)
     : QScrollArea(parent), context_(context), settings_(context.home.settingViewModel), content_(column()) {
+  // An edit of the range that was never applied lasts only while its pane is shown: coming
+  // back to the pane, or a language switch that rebuilds it, shows the range in effect.
+  settings_.showPortRangeInEffect();
   setWidgetResizable(true);
   setFrameShape(QFrame::NoFrame);
   setStyleSheet(QStringLiteral("QScrollArea { background: white; }"));
@@ -130,9 +133,8 @@ QWidget* HomeSettingRightView::generalSection() {
 
   beginPort_ = field(settings_.beginPortController, tr("Enter"), 110);
   endPort_ = field(settings_.endPortController, tr("Enter"), 110);
-  const long long highest = HomeSettingViewModel::kHighestPort;
-  beginPort_->setValidator(new DigitsValidator(kPortDigits, highest, beginPort_));
-  endPort_->setValidator(new DigitsValidator(kPortDigits, highest, endPort_));
+  // No filter: a keystroke the field dropped would change the number silently ("70000"
+  // becoming "7000"); "Used" says what is wrong with the text instead.
   // Its own key: "Used" is also the state of a bound port, which other languages word apart.
   used_ = settingsButton(tr("Use port range"));
   layout->addLayout(rowOf({settingsLabel(tr("Start Port:")), beginPort_, settingsLabel(tr("End Port:")), endPort_, used_}));

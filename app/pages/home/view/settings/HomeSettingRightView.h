@@ -1,7 +1,8 @@
 #pragma once
 // The "General Setting" pane: the local port range, the country limit, the freeze time, the
 // direct-connection copy format, the two anti-detect browsers' addresses and launch at login.
-// Everything it shows lives in the settings view model, so a rebuilt pane loses nothing.
+// Everything it shows lives in the settings view model, so a rebuilt pane loses nothing but
+// an edit of the port range that was never applied.
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -40,7 +41,6 @@ class HomeSettingRightView : public QScrollArea {
   Q_OBJECT
 
  public:
-  static constexpr int kPortDigits = 5;
   static constexpr int kFreezeDigits = 2;
   static constexpr int kFormatFieldWidth = 410;
 

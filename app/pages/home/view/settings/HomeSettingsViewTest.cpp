@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -58,7 +59,7 @@ class SettingsPaneTest : public testing::HomeWindowFixture {
   }
 };
 
-TEST_F(SettingsPaneTest, AnInvalidEditIsRefusedInPlaceAndNeverBecomesTheLimit) {
+TEST_F(SettingsPaneTest, ThePortFieldsKeepEveryKeystrokeWhileTheHoursFieldRefusesAnInvalidEdit) {
   auto& pane = openGeneralPane();
   struct Case {
     const char* what;
@@ -66,30 +67,82 @@ TEST_F(SettingsPaneTest, AnInvalidEditIsRefusedInPlaceAndNeverBecomesTheLimit) {
     const char* typed;
     const char* shown;
   };
-  for (const Case& c : {Case{"a sixth digit", pane.beginPortField(), "123456", "12345"},
-                        Case{"a letter", pane.endPortField(), "3a1", "31"},
-                        Case{"above the highest port", pane.beginPortField(), "70000", "7000"},
+  for (const Case& c : {Case{"a sixth digit", pane.beginPortField(), "123456", "123456"},
+                        Case{"a letter", pane.endPortField(), "3a1", "3a1"},
+                        Case{"above the highest port", pane.beginPortField(), "70000", "70000"},
                         Case{"a third digit", pane.freezeField(), "489", "48"},
                         Case{"a letter in the hours", pane.freezeField(), "4a", "4"}}) {
     SCOPED_TRACE(c.what);
     type(c.field, QString::fromLatin1(c.typed));
     EXPECT_EQ(c.field->text(), QString::fromLatin1(c.shown));
   }
-  EXPECT_EQ(home().settingViewModel.beginPortController(), "7000") << "the view model holds what the field shows";
+  EXPECT_EQ(home().settingViewModel.beginPortController(), "70000") << "the view model holds what the field shows";
 
-  // A paste that holds anything but digits is refused as a whole.
+  // A paste lands whole in a port field; in the hours field one that holds anything but
+  // digits is refused as a whole.
   type(pane.endPortField(), QStringLiteral("300"));
   QApplication::clipboard()->setText(QStringLiteral("12-4"));
   QTest::keyClick(pane.endPortField(), Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(pane.endPortField()->text(), QStringLiteral("300"));
-  QApplication::clipboard()->setText(QStringLiteral("49"));
-  QTest::keyClick(pane.endPortField(), Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(pane.endPortField()->text(), QStringLiteral("30049"));
+  EXPECT_EQ(pane.endPortField()->text(), QStringLiteral("30012-4"));
+  type(pane.freezeField(), QStringLiteral("1"));
+  QTest::keyClick(pane.freezeField(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(pane.freezeField()->text(), QStringLiteral("1"));
+  QApplication::clipboard()->setText(QStringLiteral("2"));
+  QTest::keyClick(pane.freezeField(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(pane.freezeField()->text(), QStringLiteral("12"));
 
   // Emptied fields stay empty, and Used says which one is missing.
   pane.beginPortField()->clear();
   click(pane.usedButton());
   EXPECT_TRUE(toastShown("Please enter begin port"));
+}
+
+// "Used" tells what is wrong with a range in the fields and applies none it refuses: the
+// stored range, the engine's listeners and the port list stay, and the fields keep what was
+// typed beside the message.
+TEST_F(SettingsPaneTest, UsedRefusesARangeBeyondThePortValuesWithTheRangeTextAndAppliesNothing) {
+  auto& pane = openGeneralPane();
+  auto& engine = ::engine::processEngine();
+  const auto inEffect = [&] {
+    return std::vector<std::string>{appConfig().getBeginPort(), appConfig().getEndPort(),
+                                    toJsonText(writeModelList(home().portForwardList()))};
+  };
+  const auto before = inEffect();
+  const auto listening = engine.state().listeningPorts.snapshot();
+  const char* rangeText = "[Ps: The range of port values is 1025-65535]";
+  struct Case {
+    const char* begin;
+    const char* end;
+    const char* toast;
+  };
+  // No two cases in a row with one message: the toast of the one before would pass for it.
+  for (const Case& c : {Case{"70000", "70004", rangeText}, Case{"1024", "1030", "Start port not less than 1025!"},
+                        Case{"65500", "65600", rangeText}, Case{"", "30049", "Please enter begin port"},
+                        Case{"3a000", "30049", rangeText}, Case{"30000", "", "Please enter end port"},
+                        Case{"30000", "300b9", rangeText}}) {
+    SCOPED_TRACE(std::string(c.begin) + "-" + c.end);
+    type(pane.beginPortField(), QString::fromLatin1(c.begin));
+    type(pane.endPortField(), QString::fromLatin1(c.end));
+    click(pane.usedButton());
+    EXPECT_TRUE(toastShown(c.toast));
+    EXPECT_EQ(dialogs().count(), 0);
+    EXPECT_EQ(pane.beginPortField()->text(), QString::fromLatin1(c.begin));
+    EXPECT_EQ(pane.endPortField()->text(), QString::fromLatin1(c.end));
+    EXPECT_EQ(inEffect(), before);
+    EXPECT_EQ(engine.state().listeningPorts.snapshot(), listening);
+  }
+
+  // The highest port is a port like any other.
+  if (!host::testing::portIsFree(65535)) GTEST_SKIP() << "another program holds port 65535";
+  type(pane.beginPortField(), QStringLiteral("65535"));
+  type(pane.endPortField(), QStringLiteral("65535"));
+  click(pane.usedButton());
+  EXPECT_TRUE(toastShown("Port Set succeeded"));
+  EXPECT_EQ(appConfig().getBeginPort(), "65535");
+  EXPECT_EQ(appConfig().getEndPort(), "65535");
+  ASSERT_EQ(home().portForwardList().size(), 1u);
+  EXPECT_EQ(home().portForwardList().front().port, "65535");
+  EXPECT_TRUE(engine.state().listeningPorts.snapshot().contains(65535));
 }
 
 TEST_F(SettingsPaneTest, UsedStoresAValidRangeAndPublishesItsPortsWhileARefusedOneStoresNothing) {
@@ -193,14 +246,18 @@ TEST_F(SettingsPaneTest, EveryRefusedEditLeavesTheStoredValuesTheEngineAndThePor
     const char* what;
     std::function<void()> edit;
     const char* toast;  // nullptr: a question that the user declines
+    // A range that fails its checks stays in the port fields beside its message.
+    std::optional<std::pair<QString, QString>> kept = std::nullopt;
+  };
+  const auto refused = [&](const QString& begin, const QString& end, const char* toast) {
+    return Case{toast, range(begin, end), toast, std::pair{begin, end}};
   };
   const std::vector<Case> cases{
-      {"no start port", range({}, from), "Please enter begin port"},
-      {"no end port", range(from, {}), "Please enter end port"},
-      {"a start below 1025", range("1024", "1100"), "Start port not less than 1025!"},
-      {"501 ports", range("1025", "1525"), "The port range cannot exceed 500!"},
-      {"the end before the start", range("30049", "30000"),
-       "The end port number should not be less than the start port number, please re-enter"},
+      refused({}, from, "Please enter begin port"),
+      refused(from, {}, "Please enter end port"),
+      refused("1024", "1100", "Start port not less than 1025!"),
+      refused("1025", "1525", "The port range cannot exceed 500!"),
+      refused("30049", "30000", "The end port number should not be less than the start port number, please re-enter"),
       // The user agrees to free the bound ports; the engine then refuses the range whole.
       {"a range holding the engine's API port", freeingRange(apiPort_ - 2, apiPort_ + 2),
        "The port you entered is occupied, please change another port to input!"},
@@ -243,7 +300,12 @@ TEST_F(SettingsPaneTest, EveryRefusedEditLeavesTheStoredValuesTheEngineAndThePor
       EXPECT_TRUE(toastShown(lastToast = c.toast));
     }
     EXPECT_EQ(state(), before);
-    EXPECT_EQ(shown(), shownBefore);
+    auto expected = shownBefore;
+    if (c.kept) {
+      expected[0] = c.kept->first.toStdString();
+      expected[1] = c.kept->second.toStdString();
+    }
+    EXPECT_EQ(shown(), expected);
   }
 }
 
@@ -340,7 +402,8 @@ TEST_F(SettingsPaneTest, TheLaunchToggleShowsTheStateReadBackAndThePaneButtonsSw
   click(screen->leftView()->paneButton(0));
   auto* rebuilt = page().modePanel()->findChild<HomeSettingRightView*>();
   ASSERT_NE(rebuilt, nullptr);
-  EXPECT_EQ(rebuilt->beginPortField()->text(), QStringLiteral("31000")) << "an unsaved edit survives";
+  EXPECT_EQ(rebuilt->beginPortField()->text().toStdString(), appConfig().getBeginPort())
+      << "an edit never applied ends with the pane";
 }
 
 class SettingsPaneLocalesTest : public SettingsPaneTest, public ::testing::WithParamInterface<const char*> {};
