@@ -60,6 +60,31 @@ class ClosesOnNextPress : public QObject {
   QWidget* bubble_;
 };
 
+// Qt leaves the focus where it was when a press lands on a widget that takes none (the rows,
+// the list's empty area, the page's ground), so a press anywhere outside the remark field being
+// edited, and outside its pencil, takes the focus from it, which saves it. A press while a
+// pop-up menu is open is the menu's: the field's own menu (paste) leaves the edit going.
+class LeavesRemarkOnPressOutside : public QObject {
+ public:
+  using IsRemarkField = std::function<bool(const QWidget*)>;
+  LeavesRemarkOnPressOutside(IsRemarkField isRemarkField, QObject* parent)
+      : QObject(parent), isRemarkField_(std::move(isRemarkField)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress || QApplication::activePopupWidget()) return false;
+    auto* pressed = qobject_cast<QWidget*>(watched);
+    QWidget* field = QApplication::focusWidget();
+    if (!pressed || !field || !isRemarkField_(field)) return false;
+    const QWidget* cell = field->parentWidget();
+    if (pressed != cell && !cell->isAncestorOf(pressed)) field->clearFocus();
+    return false;
+  }
+
+ private:
+  IsRemarkField isRemarkField_;
+};
+
 // The saved remark goes into the shown row and its search source alike.
 void storeRemark(HomePageController& home, const std::string& ip, const std::string& remark) {
   for (auto& row : home.allFavoriteList) {
@@ -100,6 +125,8 @@ HomeRightFavoriteListView::HomeRightFavoriteListView(const HomeViewContext& cont
   column->addWidget(header_);
   model_ = new FavoriteListTableModel(home.favoriteList, home.portForwardList, context_.tr, this);
   rows_ = makeRows(model_, favouriteWidths(), [this] { return pointer_->hoveredRow(); }, this);
+  // Tab leaves the remark field for the next one instead of moving the rows' current cell.
+  rows_->setTabKeyNavigation(false);
   // The state words and the short titles stay whole in every language.
   std::vector<int> fitted = favouriteWidths();
   fitColumnToTexts(rows_, header_, fitted, FavoriteListTableModel::zip, {});
@@ -111,7 +138,8 @@ HomeRightFavoriteListView::HomeRightFavoriteListView(const HomeViewContext& cont
     pointer_->forgetRow();
     redrawing_ = true;
     focusedIp_.clear();
-    if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget()); field && field->property(kIpProperty).isValid()) {
+    // Only a field of these rows: a page not yet gone would otherwise take the focus back.
+    if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget()); field && isRemarkField(field)) {
       focusedIp_ = field->property(kIpProperty).toString().toStdString();
       focusedCursor_ = field->cursorPosition();
     }
@@ -122,6 +150,8 @@ HomeRightFavoriteListView::HomeRightFavoriteListView(const HomeViewContext& cont
     redrawing_ = false;
   });
   addRemarkEditors();
+  qApp->installEventFilter(
+      new LeavesRemarkOnPressOutside([this](const QWidget* widget) { return isRemarkField(widget); }, this));
   column->addWidget(rows_, 1);
   column->addSpacing(kActionGap);
   column->addWidget(actions());
@@ -136,7 +166,11 @@ HomeRightFavoriteListView::HomeRightFavoriteListView(const HomeViewContext& cont
   });
 }
 
-HomeRightFavoriteListView::~HomeRightFavoriteListView() { closeRemark(); }
+// Leaving the page ends the edit: the field would otherwise go with its text unsaved.
+HomeRightFavoriteListView::~HomeRightFavoriteListView() {
+  if (QWidget* field = QApplication::focusWidget(); field && isRemarkField(field)) field->clearFocus();
+  closeRemark();
+}
 
 QWidget* HomeRightFavoriteListView::actions() {
   auto* row = new QWidget(this);
@@ -200,6 +234,8 @@ QWidget* HomeRightFavoriteListView::remarkCell(int row) {
   field->setCursorPosition(0);
   connect(field, &QLineEdit::textEdited, this,
           [saves = saves_, ip = entry.ip](const QString& text) { saves->drafts[ip] = text; });
+  // Return ends the edit as leaving the field does, so leaving it afterwards sends nothing more.
+  connect(field, &QLineEdit::returnPressed, field, [field] { field->clearFocus(); });
   field->installEventFilter(this);
   layout->addWidget(icon);
   layout->addWidget(field, 1);
@@ -226,6 +262,10 @@ int HomeRightFavoriteListView::remarkCellWidth() const {
 QLineEdit* HomeRightFavoriteListView::remarkField(int row) const {
   QWidget* cell = rows_->indexWidget(model_->index(row, FavoriteListTableModel::remark));
   return cell ? cell->findChild<QLineEdit*>(QStringLiteral("remarkField")) : nullptr;
+}
+
+bool HomeRightFavoriteListView::isRemarkField(const QWidget* widget) const {
+  return widget->objectName() == QLatin1String("remarkField") && rows_->isAncestorOf(widget);
 }
 
 QPushButton* HomeRightFavoriteListView::remarkIcon(int row) const {

@@ -1,8 +1,9 @@
 #pragma once
 // The favourites panel of the ISP page: the strip, the search bar with the type filter, the
 // sortable header, the rows of favoriteList with a remark editor each, and the action row.
-// A remark is saved when its field loses the focus holding text; its pencil starts the edit
-// and shows the saved remark whole; a right click on a row opens or closes its menu.
+// A remark is saved when the user leaves its field holding text: a press anywhere else, Tab,
+// Return, or the page going; its pencil starts the edit and shows the saved remark whole; a
+// right click on a row opens or closes its menu.
 #include <QLineEdit>
 #include <QPoint>
 #include <QPointer>
@@ -75,6 +76,7 @@ class HomeRightFavoriteListView : public QWidget {
   QWidget* remarkCell(int row);
   // The remark's line edit in its look, with its hint.
   QLineEdit* remarkFieldIn(QWidget* cell) const;
+  bool isRemarkField(const QWidget* widget) const;
   // What a remark cell needs to show its hint whole.
   int remarkCellWidth() const;
   void onRemarkFocusLost(const std::string& ip, QLineEdit* field);
