@@ -604,6 +604,23 @@ TEST_P(HomeIspListsTest, EveryWayOfLeavingARemarkFieldSavesItOnce) {
   EXPECT_EQ(saved, expected);
 }
 
+// Closing the window ends the application: the remark being typed reaches the service first.
+// The end is the signal the application's event loop gives as it returns; the loop itself is
+// not run here, as its end would end the tests that share this process.
+TEST_P(HomeIspListsTest, ARemarkTypedWhenTheWindowClosesIsSavedBeforeTheApplicationEnds) {
+  putToday({{60}});
+  startSignedIn();
+  favouriteTodayAndOpenFavourites(1);
+  QLineEdit* field = favoritePanel()->remarkField(0);
+  clickOnScreen(field);
+  QTest::keyClicks(field, QStringLiteral("closing remark"));
+  window().close();
+  ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+  ASSERT_EQ(sent("/api/collect_remark"), 1u);
+  EXPECT_EQ(sandbox_.recordsOf("/api/collect_remark")[0].formValue("remark"), "closing remark");
+  EXPECT_EQ(home().favoriteList().front().remark, "closing remark") << "the service's answer came in";
+}
+
 TEST_P(HomeIspListsTest, ThePortForwardListFreesAndCopiesThePortsTheEngineHolds) {
   startSignedIn();
   ASSERT_TRUE(waitFor([&] { return ::engine::processEngine().apiPort() == apiPort_; }, 30000));

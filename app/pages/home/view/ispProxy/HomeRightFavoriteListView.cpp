@@ -1,8 +1,10 @@
 #include "pages/home/view/ispProxy/HomeRightFavoriteListView.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "pages/home/controller/HomePageController.h"
@@ -31,6 +33,8 @@ constexpr int kRemarkRightSpace = 20;
 constexpr const char* kIpProperty = "favouriteIp";
 // The remark bubble stands this far below and right of the pointer, clear of its tip.
 constexpr int kRemarkBubbleOffset = 12;
+// The application's end waits this long at most for the answers to the last remark saves.
+constexpr int kQuitWaitMs = 3000;
 
 std::vector<int> favouriteWidths() {
   return {std::begin(HomeRightFavoriteListView::kColumnWidths), std::end(HomeRightFavoriteListView::kColumnWidths)};
@@ -152,6 +156,7 @@ HomeRightFavoriteListView::HomeRightFavoriteListView(const HomeViewContext& cont
   addRemarkEditors();
   qApp->installEventFilter(
       new LeavesRemarkOnPressOutside([this](const QWidget* widget) { return isRemarkField(widget); }, this));
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { awaitUnansweredSaves(); });
   column->addWidget(rows_, 1);
   column->addSpacing(kActionGap);
   column->addWidget(actions());
@@ -286,7 +291,9 @@ void HomeRightFavoriteListView::onRemarkFocusLost(const std::string& ip, QLineEd
   saves_->drafts[ip] = text;
   const std::uint64_t number = ++saves_->next;
   HomePageController& home = context_.home;
-  home.addCollectRemarkRequest(ip, text.toStdString(), [saves = saves_, &home, ip, text, number] {
+  // The reply holds its share of the unanswered saves until the call is over, however it ends.
+  auto unanswered = unansweredSaves();
+  home.addCollectRemarkRequest(ip, text.toStdString(), [saves = saves_, &home, ip, text, number, unanswered] {
     auto& applied = saves->applied[ip];
     if (number < applied) return;
     applied = number;
@@ -295,6 +302,29 @@ void HomeRightFavoriteListView::onRemarkFocusLost(const std::string& ip, QLineEd
     }
     storeRemark(home, ip, text.toStdString());
   });
+}
+
+std::shared_ptr<HomeRightFavoriteListView::UnansweredSaves> HomeRightFavoriteListView::unansweredSaves() {
+  std::shared_ptr<UnansweredSaves> shared = saves_->unanswered.lock();
+  if (!shared) {
+    shared = std::make_shared<UnansweredSaves>();
+    saves_->unanswered = shared;
+  }
+  return shared;
+}
+
+// Closing the window ends the application at once, and with it the calls still in flight: the
+// remark saved as the window went would never reach the service. The end waits for their
+// answers, a few seconds at most, so a service that does not answer cannot hold it up.
+void HomeRightFavoriteListView::awaitUnansweredSaves() {
+  std::shared_ptr<UnansweredSaves> unanswered = saves_->unanswered.lock();
+  if (!unanswered) return;
+  QEventLoop loop;
+  unanswered->whenAnswered = [&loop] { loop.quit(); };
+  unanswered.reset();
+  QTimer::singleShot(kQuitWaitMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  if (auto late = saves_->unanswered.lock()) late->whenAnswered = nullptr;
 }
 
 // The pencil is where a remark is edited: the field takes the focus at once. The saved remark,

@@ -36,6 +36,14 @@ class HomeRightFavoriteListView : public QWidget {
   // (global). The row's menu by default.
   using RowMenu = std::function<void(int row, const FavoriteListModel& entry, QPoint menuAt)>;
 
+  // Shared by the replies of the saves not answered yet: the last reply to go runs
+  // whenAnswered.
+  struct UnansweredSaves {
+    std::function<void()> whenAnswered;
+    ~UnansweredSaves() {
+      if (whenAnswered) whenAnswered();
+    }
+  };
   // The remark saves of the run, by IP: what the user typed and has not saved yet, and the
   // number of the newest save whose reply the list took. They outlive the
   // panel, as the replies do.
@@ -43,6 +51,7 @@ class HomeRightFavoriteListView : public QWidget {
     std::map<std::string, QString> drafts;
     std::map<std::string, std::uint64_t> applied;
     std::uint64_t next = 0;
+    std::weak_ptr<UnansweredSaves> unanswered;
   };
 
   explicit HomeRightFavoriteListView(const HomeViewContext& context, QWidget* parent = nullptr);
@@ -80,6 +89,8 @@ class HomeRightFavoriteListView : public QWidget {
   // What a remark cell needs to show its hint whole.
   int remarkCellWidth() const;
   void onRemarkFocusLost(const std::string& ip, QLineEdit* field);
+  std::shared_ptr<UnansweredSaves> unansweredSaves();
+  void awaitUnansweredSaves();
   void onRemarkIconPress(const std::string& ip, const QPoint& globalPointer);
   void showRemark(const std::string& remark, const QPoint& globalPointer);
   void closeRemark();
