@@ -54,7 +54,7 @@ TEST_P(HomeAlertsTest, TrackedDialogsNeverStackWhilePlainOnesOpenAtOnce) {
       {"closing the login dialog clears the flag", [&] { host.pop(); }, 0, false},
       {"plain first", [&] { alerts().showUnFavoriteAlert("192.0.2.7", {}); }, 1, false},
       {"a sign-in dialog opens over a plain one", [&] { alerts().showRegisterPage(); }, 2, true},
-      {"the static edit dialog is tracked", [&] { host.pop(); alerts().showLongProxyEditAlert(1, "ip", "p", "u"); }, 2, true},
+      {"the static edit dialog is tracked", [&] { host.pop(); alerts().showLongProxyEditAlert(1, "ip", "p", "u", "r"); }, 2, true},
       {"so the login dialog waits", [&] { alerts().showLoginPage(); }, 2, true},
   };
   for (const Step& step : steps) {

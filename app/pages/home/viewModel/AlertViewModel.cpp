@@ -179,8 +179,8 @@ void AlertViewModel::showIPExtractionDetection() {
 void AlertViewModel::showIPExtractionDetectionFinish() { host_.push(new IspDetectionFinishView(homeContext()), kPlain); }
 
 void AlertViewModel::showLongProxyEditAlert(std::int64_t id, const std::string& ip, const std::string& password,
-                                            const std::string& userName) {
-  host_.push(new LongProxyEditAlert(homeContext(), id, ip, userName, password), kTrackedFrame);
+                                            const std::string& userName, const std::string& remark) {
+  host_.push(new LongProxyEditAlert(homeContext(), id, ip, userName, password, remark), kTrackedFrame);
 }
 
 // ---- home alerts ----

@@ -62,7 +62,7 @@ class AlertViewModel : public HomeAlerts, public TodayListDialogs {
   void showOpenAllPortIpInsufficientAlert(std::function<void()> extract, long long ipBalance,
                                           long long portCount) override;
   void showLongProxyEditAlert(std::int64_t id, const std::string& ip, const std::string& password,
-                              const std::string& userName);
+                              const std::string& userName, const std::string& remark);
   void showCdkViewAlert();
   void showPopupViewAlert() override;
   void showTransferGlobalBalanceTipAlert() override;

@@ -36,7 +36,8 @@ QString editAlertFieldStyle() {
 }  // namespace
 
 LongProxyEditAlert::LongProxyEditAlert(const HomeViewContext& context, std::int64_t id, const std::string& ip,
-                                       const std::string& account, const std::string& password, QWidget* parent)
+                                       const std::string& account, const std::string& password,
+                                       const std::string& remark, QWidget* parent)
     : QFrame(parent),
       context_(context),
       id_(id),
@@ -55,6 +56,9 @@ LongProxyEditAlert::LongProxyEditAlert(const HomeViewContext& context, std::int6
   remarkEdit_->setPlaceholderText(hint);
   remarkEdit_->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 padding: 4px; }").arg(editAlertFieldStyle()));
   remarkEdit_->setFixedHeight(remarkEdit_->fontMetrics().lineSpacing() * kRemarkLines + 18);
+  // The stored remark, so that a Confirm which leaves it alone keeps it at the service; set as
+  // it is stored, before the filter of what the user types.
+  remarkEdit_->setPlainText(QString::fromStdString(remark));
   keepRemarkWithoutIdeographs();
   confirm_ = primaryButton(context.tr("Confirm"), this);
   confirm_->setFixedSize(kConfirmSize);

@@ -1,9 +1,9 @@
 #pragma once
 // The edit of a used static IP's direct-connection credentials, 358 wide or wider where the
 // language's labels leave the fields too little room: "Edit" and the IP, then the user name,
-// the password (dots until its eye shows it) and the remark (a four-line box, empty at every
-// opening), each dropping the CJK ideographs U+4E00 to U+9FA5 as they are typed or pasted, and
-// "Confirm". Confirm wants a user name and a password (blanks count) and
+// the password (dots until its eye shows it) and the remark (a four-line box), each opening with
+// the stored value and dropping the CJK ideographs U+4E00 to U+9FA5 as they are typed or pasted,
+// and "Confirm". Confirm wants a user name and a password (blanks count) and
 // sends the three texts as typed; the dialog closes once the service took them, and stays with
 // what was typed when it refuses. The close icon closes it without sending.
 #include <QFrame>
@@ -32,7 +32,8 @@ class LongProxyEditAlert : public QFrame {
   static constexpr const char* kHint = "Enter…";
 
   LongProxyEditAlert(const HomeViewContext& context, std::int64_t id, const std::string& ip,
-                     const std::string& account, const std::string& password, QWidget* parent = nullptr);
+                     const std::string& account, const std::string& password, const std::string& remark,
+                     QWidget* parent = nullptr);
   ~LongProxyEditAlert() override;
 
   QLineEdit* userNameField() const { return userNameEdit_; }

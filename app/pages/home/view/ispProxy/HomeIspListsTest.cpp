@@ -21,6 +21,7 @@
 #include "pages/home/view/alert/DeleteTodayListAlert.h"
 #include "pages/home/view/ispProxy/CellToolTip.h"
 #include "pages/home/view/ispProxy/FavoriteListTableModel.h"
+#include "pages/home/view/ispProxy/HomeIspProxyLeftView.h"
 #include "pages/home/view/ispProxy/HomeIspProxyView.h"
 #include "pages/home/view/ispProxy/HomeListCell.h"
 #include "pages/home/view/ispProxy/HomePortForwardListView.h"
@@ -137,6 +138,33 @@ class HomeIspListsTest : public HomeWindowFixture, public ::testing::WithParamIn
       QTest::keyClicks(field, text);
     }
     favoritePanel()->searchBar()->box()->setFocus();
+    QApplication::processEvents();
+  }
+  // Signed in on the favourites page with three rows, and no notice card: the clicks land
+  // where the screen puts them, and the card stands there.
+  void openThreeFavouritesToClickOn() {
+    putToday({{60}, {60}, {60}});
+    sandbox::ScriptedReply noNotices;
+    noNotices.code = 0;
+    noNotices.data = boost::json::object{{"msg", boost::json::array{}}, {"notice", boost::json::array{}}};
+    sandbox_.api().script("/v2/msg/notice_list", noNotices);
+    storeLanguage(GetParam());
+    storeSignIn();
+    start();
+    QApplication::setActiveWindow(&window());
+    favouriteTodayAndOpenFavourites(3);
+    QApplication::processEvents();
+  }
+  // A left click at that place of the widget, taken by whatever the screen shows there.
+  void clickOnScreenAt(QWidget* widget, const QPoint& at) {
+    ASSERT_TRUE(waitFor([&] { return !overlay().isVisible(); }));
+    QWindow* handle = widget->window()->windowHandle();
+    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, handle->mapFromGlobal(widget->mapToGlobal(at)));
+  }
+  // The favourites page as the user opens it from the left navigation.
+  void openFavouritesByTheNavigation() {
+    clickOnScreen(ispPage()->leftView()->entry(2));
+    ASSERT_NE(favoritePanel(), nullptr);
     QApplication::processEvents();
   }
 };
@@ -439,18 +467,7 @@ TEST_P(HomeIspListsTest, ARemarkIsSavedOnLeavingItsFieldAndAFailureKeepsTheTyped
 }
 
 TEST_P(HomeIspListsTest, OneClickEditsARemarkAndTheTypedSearchFindsItsFavourite) {
-  putToday({{60}, {60}, {60}});
-  // No notice card: the clicks land where the screen puts them, and the card stands there.
-  sandbox::ScriptedReply noNotices;
-  noNotices.code = 0;
-  noNotices.data = boost::json::object{{"msg", boost::json::array{}}, {"notice", boost::json::array{}}};
-  sandbox_.api().script("/v2/msg/notice_list", noNotices);
-  storeLanguage(GetParam());
-  storeSignIn();
-  start();
-  QApplication::setActiveWindow(&window());
-  favouriteTodayAndOpenFavourites(3);
-  QApplication::processEvents();
+  openThreeFavouritesToClickOn();
   FavoriteListTableModel* model = favoritePanel()->model();
   const std::string ip = model->row(0).ip;
 
@@ -497,6 +514,111 @@ TEST_P(HomeIspListsTest, OneClickEditsARemarkAndTheTypedSearchFindsItsFavourite)
   clickOnScreen(favoritePanel()->remarkField(bare));
   EXPECT_EQ(QApplication::focusWidget(), favoritePanel()->remarkField(bare)) << "one click, not two";
   EXPECT_TRUE(!favoritePanel()->remarkBubble() || !favoritePanel()->remarkBubble()->isVisible());
+}
+
+// Qt moves the focus only to a widget that takes it: most of the page takes none, and the
+// keys and the page's going move it by other roads. Each way out sends the remark once.
+TEST_P(HomeIspListsTest, EveryWayOfLeavingARemarkFieldSavesItOnce) {
+  openThreeFavouritesToClickOn();
+
+  QTableView* rows = favoritePanel()->rows();
+  const int lastRowBottom = rows->visualRect(favoritePanel()->model()->index(2, 0)).bottom();
+  struct Route {
+    const char* name;
+    std::function<void(int row)> leave;
+    // The field has the focus again afterwards, so the search that follows leaves it once more.
+    bool focusComesBack = false;
+  };
+  const Route routes[] = {
+      // The next field holds nothing yet: leaving it in turn sends nothing.
+      {"Tab",
+       [&](int row) {
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+         EXPECT_EQ(QApplication::focusWidget(), favoritePanel()->remarkField(row + 1)) << "on to the next remark";
+       }},
+      {"a click on the list's empty area",
+       [&](int) { clickOnScreenAt(favoritePanel()->rows()->viewport(), {200, lastRowBottom + 40}); }},
+      {"a click on another row's text",
+       [&](int row) {
+         QTableView* shown = favoritePanel()->rows();
+         clickOnScreenAt(shown->viewport(), inCell(shown, (row + 1) % 3, FavoriteListTableModel::country, 10));
+       }},
+      {"a click on the page's ground", [&](int) { clickOnScreenAt(favoritePanel()->searchBar(), {8, 8}); }},
+      {"a click in the search box", [&](int) { clickOnScreen(favoritePanel()->searchBar()->box()); }},
+      {"Return", [&](int) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
+      {"a click on the left navigation's today list",
+       [&](int) {
+         clickOnScreen(ispPage()->leftView()->entry(1));
+         ASSERT_NE(todayPanel(), nullptr);
+       }},
+      {"a click on another mode",
+       [&](int) {
+         click(topBar().tab(3));
+         ASSERT_EQ(dynamic_cast<HomeIspProxyView*>(page().modePanel()), nullptr);
+         click(topBar().tab(1));
+       }},
+      {"the page going without a click", [&](int) { home().clickLeftButton(2); }},
+      {"the window hiding",
+       [&](int) {
+         window().hide();
+         QApplication::processEvents();
+         window().show();
+         QApplication::setActiveWindow(&window());
+       },
+       true},
+  };
+  std::vector<std::string> expected;
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    const int row = static_cast<int>(expected.size()) % 3;
+    const std::string ip = favoritePanel()->model()->row(row).ip;
+    const QString remark = QStringLiteral("remark %1").arg(expected.size() + 1);
+    clickOnScreen(favoritePanel()->remarkField(row));
+    ASSERT_EQ(QApplication::focusWidget(), favoritePanel()->remarkField(row));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), remark);
+    route.leave(row);
+    expected.push_back(remark.toStdString());
+    ASSERT_TRUE(waitFor([&] { return sent("/api/collect_remark") == expected.size(); }, 3000));
+    if (!favoritePanel()) openFavouritesByTheNavigation();
+    ASSERT_TRUE(waitFor([&] { return favoritePanel()->model()->row(row).remark == expected.back(); }));
+    EXPECT_EQ(favoritePanel()->remarkField(row)->text(), remark);
+
+    // The search box as the user types into it finds the row by its new remark.
+    ListSearchBar* bar = favoritePanel()->searchBar();
+    clickOnScreen(bar->box());
+    if (route.focusComesBack) expected.push_back(remark.toStdString());
+    QTest::keyClicks(bar->box(), remark);
+    QTest::keyClick(bar->box(), Qt::Key_Return);
+    ASSERT_EQ(home().favoriteList().size(), 1u);
+    EXPECT_EQ(home().favoriteList().front().ip, ip);
+    click(bar->clearIcon());
+    ASSERT_EQ(home().favoriteList().size(), 3u);
+    QApplication::processEvents();
+  }
+  // A reload's answer comes after any second save of the same leaving.
+  click(favoritePanel()->refreshButton());
+  ASSERT_TRUE(waitFor([&] { return home().favoriteList().size() == 3 && !home().isFavoriteListLoading(); }));
+  std::vector<std::string> saved;
+  for (const auto& record : sandbox_.recordsOf("/api/collect_remark")) saved.push_back(record.formValue("remark"));
+  EXPECT_EQ(saved, expected);
+}
+
+// Closing the window ends the application: the remark being typed reaches the service first.
+// The end is the signal the application's event loop gives as it returns; the loop itself is
+// not run here, as its end would end the tests that share this process.
+TEST_P(HomeIspListsTest, ARemarkTypedWhenTheWindowClosesIsSavedBeforeTheApplicationEnds) {
+  putToday({{60}});
+  startSignedIn();
+  favouriteTodayAndOpenFavourites(1);
+  QLineEdit* field = favoritePanel()->remarkField(0);
+  clickOnScreen(field);
+  QTest::keyClicks(field, QStringLiteral("closing remark"));
+  window().close();
+  ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+  ASSERT_EQ(sent("/api/collect_remark"), 1u);
+  EXPECT_EQ(sandbox_.recordsOf("/api/collect_remark")[0].formValue("remark"), "closing remark");
+  EXPECT_EQ(home().favoriteList().front().remark, "closing remark") << "the service's answer came in";
 }
 
 TEST_P(HomeIspListsTest, ThePortForwardListFreesAndCopiesThePortsTheEngineHolds) {

@@ -1,8 +1,10 @@
 #include "pages/home/view/ispProxy/HomeRightFavoriteListView.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "pages/home/controller/HomePageController.h"
@@ -31,6 +33,8 @@ constexpr int kRemarkRightSpace = 20;
 constexpr const char* kIpProperty = "favouriteIp";
 // The remark bubble stands this far below and right of the pointer, clear of its tip.
 constexpr int kRemarkBubbleOffset = 12;
+// The application's end waits this long at most for the answers to the last remark saves.
+constexpr int kQuitWaitMs = 3000;
 
 std::vector<int> favouriteWidths() {
   return {std::begin(HomeRightFavoriteListView::kColumnWidths), std::end(HomeRightFavoriteListView::kColumnWidths)};
@@ -58,6 +62,31 @@ class ClosesOnNextPress : public QObject {
 
  private:
   QWidget* bubble_;
+};
+
+// Qt leaves the focus where it was when a press lands on a widget that takes none (the rows,
+// the list's empty area, the page's ground), so a press anywhere outside the remark field being
+// edited, and outside its pencil, takes the focus from it, which saves it. A press while a
+// pop-up menu is open is the menu's: the field's own menu (paste) leaves the edit going.
+class LeavesRemarkOnPressOutside : public QObject {
+ public:
+  using IsRemarkField = std::function<bool(const QWidget*)>;
+  LeavesRemarkOnPressOutside(IsRemarkField isRemarkField, QObject* parent)
+      : QObject(parent), isRemarkField_(std::move(isRemarkField)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress || QApplication::activePopupWidget()) return false;
+    auto* pressed = qobject_cast<QWidget*>(watched);
+    QWidget* field = QApplication::focusWidget();
+    if (!pressed || !field || !isRemarkField_(field)) return false;
+    const QWidget* cell = field->parentWidget();
+    if (pressed != cell && !cell->isAncestorOf(pressed)) field->clearFocus();
+    return false;
+  }
+
+ private:
+  IsRemarkField isRemarkField_;
 };
 
 // The saved remark goes into the shown row and its search source alike.
@@ -100,6 +129,8 @@ HomeRightFavoriteListView::HomeRightFavoriteListView(const HomeViewContext& cont
   column->addWidget(header_);
   model_ = new FavoriteListTableModel(home.favoriteList, home.portForwardList, context_.tr, this);
   rows_ = makeRows(model_, favouriteWidths(), [this] { return pointer_->hoveredRow(); }, this);
+  // Tab leaves the remark field for the next one instead of moving the rows' current cell.
+  rows_->setTabKeyNavigation(false);
   // The state words and the short titles stay whole in every language.
   std::vector<int> fitted = favouriteWidths();
   fitColumnToTexts(rows_, header_, fitted, FavoriteListTableModel::zip, {});
@@ -111,7 +142,8 @@ HomeRightFavoriteListView::HomeRightFavoriteListView(const HomeViewContext& cont
     pointer_->forgetRow();
     redrawing_ = true;
     focusedIp_.clear();
-    if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget()); field && field->property(kIpProperty).isValid()) {
+    // Only a field of these rows: a page not yet gone would otherwise take the focus back.
+    if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget()); field && isRemarkField(field)) {
       focusedIp_ = field->property(kIpProperty).toString().toStdString();
       focusedCursor_ = field->cursorPosition();
     }
@@ -122,6 +154,9 @@ HomeRightFavoriteListView::HomeRightFavoriteListView(const HomeViewContext& cont
     redrawing_ = false;
   });
   addRemarkEditors();
+  qApp->installEventFilter(
+      new LeavesRemarkOnPressOutside([this](const QWidget* widget) { return isRemarkField(widget); }, this));
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { awaitUnansweredSaves(); });
   column->addWidget(rows_, 1);
   column->addSpacing(kActionGap);
   column->addWidget(actions());
@@ -136,7 +171,11 @@ HomeRightFavoriteListView::HomeRightFavoriteListView(const HomeViewContext& cont
   });
 }
 
-HomeRightFavoriteListView::~HomeRightFavoriteListView() { closeRemark(); }
+// Leaving the page ends the edit: the field would otherwise go with its text unsaved.
+HomeRightFavoriteListView::~HomeRightFavoriteListView() {
+  if (QWidget* field = QApplication::focusWidget(); field && isRemarkField(field)) field->clearFocus();
+  closeRemark();
+}
 
 QWidget* HomeRightFavoriteListView::actions() {
   auto* row = new QWidget(this);
@@ -200,6 +239,8 @@ QWidget* HomeRightFavoriteListView::remarkCell(int row) {
   field->setCursorPosition(0);
   connect(field, &QLineEdit::textEdited, this,
           [saves = saves_, ip = entry.ip](const QString& text) { saves->drafts[ip] = text; });
+  // Return ends the edit as leaving the field does, so leaving it afterwards sends nothing more.
+  connect(field, &QLineEdit::returnPressed, field, [field] { field->clearFocus(); });
   field->installEventFilter(this);
   layout->addWidget(icon);
   layout->addWidget(field, 1);
@@ -228,6 +269,10 @@ QLineEdit* HomeRightFavoriteListView::remarkField(int row) const {
   return cell ? cell->findChild<QLineEdit*>(QStringLiteral("remarkField")) : nullptr;
 }
 
+bool HomeRightFavoriteListView::isRemarkField(const QWidget* widget) const {
+  return widget->objectName() == QLatin1String("remarkField") && rows_->isAncestorOf(widget);
+}
+
 QPushButton* HomeRightFavoriteListView::remarkIcon(int row) const {
   QWidget* cell = rows_->indexWidget(model_->index(row, FavoriteListTableModel::remark));
   return cell ? cell->findChild<QPushButton*>(QStringLiteral("remarkIcon")) : nullptr;
@@ -246,7 +291,9 @@ void HomeRightFavoriteListView::onRemarkFocusLost(const std::string& ip, QLineEd
   saves_->drafts[ip] = text;
   const std::uint64_t number = ++saves_->next;
   HomePageController& home = context_.home;
-  home.addCollectRemarkRequest(ip, text.toStdString(), [saves = saves_, &home, ip, text, number] {
+  // The reply holds its share of the unanswered saves until the call is over, however it ends.
+  auto unanswered = unansweredSaves();
+  home.addCollectRemarkRequest(ip, text.toStdString(), [saves = saves_, &home, ip, text, number, unanswered] {
     auto& applied = saves->applied[ip];
     if (number < applied) return;
     applied = number;
@@ -255,6 +302,29 @@ void HomeRightFavoriteListView::onRemarkFocusLost(const std::string& ip, QLineEd
     }
     storeRemark(home, ip, text.toStdString());
   });
+}
+
+std::shared_ptr<HomeRightFavoriteListView::UnansweredSaves> HomeRightFavoriteListView::unansweredSaves() {
+  std::shared_ptr<UnansweredSaves> shared = saves_->unanswered.lock();
+  if (!shared) {
+    shared = std::make_shared<UnansweredSaves>();
+    saves_->unanswered = shared;
+  }
+  return shared;
+}
+
+// Closing the window ends the application at once, and with it the calls still in flight: the
+// remark saved as the window went would never reach the service. The end waits for their
+// answers, a few seconds at most, so a service that does not answer cannot hold it up.
+void HomeRightFavoriteListView::awaitUnansweredSaves() {
+  std::shared_ptr<UnansweredSaves> unanswered = saves_->unanswered.lock();
+  if (!unanswered) return;
+  QEventLoop loop;
+  unanswered->whenAnswered = [&loop] { loop.quit(); };
+  unanswered.reset();
+  QTimer::singleShot(kQuitWaitMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  if (auto late = saves_->unanswered.lock()) late->whenAnswered = nullptr;
 }
 
 // The pencil is where a remark is edited: the field takes the focus at once. The saved remark,

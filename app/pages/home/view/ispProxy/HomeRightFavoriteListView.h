@@ -1,8 +1,9 @@
 #pragma once
 // The favourites panel of the ISP page: the strip, the search bar with the type filter, the
 // sortable header, the rows of favoriteList with a remark editor each, and the action row.
-// A remark is saved when its field loses the focus holding text; its pencil starts the edit
-// and shows the saved remark whole; a right click on a row opens or closes its menu.
+// A remark is saved when the user leaves its field holding text: a press anywhere else, Tab,
+// Return, or the page going; its pencil starts the edit and shows the saved remark whole; a
+// right click on a row opens or closes its menu.
 #include <QLineEdit>
 #include <QPoint>
 #include <QPointer>
@@ -35,6 +36,14 @@ class HomeRightFavoriteListView : public QWidget {
   // (global). The row's menu by default.
   using RowMenu = std::function<void(int row, const FavoriteListModel& entry, QPoint menuAt)>;
 
+  // Shared by the replies of the saves not answered yet: the last reply to go runs
+  // whenAnswered.
+  struct UnansweredSaves {
+    std::function<void()> whenAnswered;
+    ~UnansweredSaves() {
+      if (whenAnswered) whenAnswered();
+    }
+  };
   // The remark saves of the run, by IP: what the user typed and has not saved yet, and the
   // number of the newest save whose reply the list took. They outlive the
   // panel, as the replies do.
@@ -42,6 +51,7 @@ class HomeRightFavoriteListView : public QWidget {
     std::map<std::string, QString> drafts;
     std::map<std::string, std::uint64_t> applied;
     std::uint64_t next = 0;
+    std::weak_ptr<UnansweredSaves> unanswered;
   };
 
   explicit HomeRightFavoriteListView(const HomeViewContext& context, QWidget* parent = nullptr);
@@ -75,9 +85,12 @@ class HomeRightFavoriteListView : public QWidget {
   QWidget* remarkCell(int row);
   // The remark's line edit in its look, with its hint.
   QLineEdit* remarkFieldIn(QWidget* cell) const;
+  bool isRemarkField(const QWidget* widget) const;
   // What a remark cell needs to show its hint whole.
   int remarkCellWidth() const;
   void onRemarkFocusLost(const std::string& ip, QLineEdit* field);
+  std::shared_ptr<UnansweredSaves> unansweredSaves();
+  void awaitUnansweredSaves();
   void onRemarkIconPress(const std::string& ip, const QPoint& globalPointer);
   void showRemark(const std::string& remark, const QPoint& globalPointer);
   void closeRemark();

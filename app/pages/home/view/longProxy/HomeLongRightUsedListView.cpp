@@ -245,7 +245,8 @@ void HomeLongRightUsedListView::renew(int row) {
 void HomeLongRightUsedListView::editOrDelete(int row) {
   const UsedListModel used = model_->row(row);
   if (model_->rowState(row).available) {
-    return context_.alerts.showLongProxyEditAlert(used.id, used.ip, model_->plainPassword(row), model_->account(row));
+    return context_.alerts.showLongProxyEditAlert(used.id, used.ip, model_->plainPassword(row), model_->account(row),
+                                                  used.remark.value_or(""));
   }
   HomeLongProxyViewModel& statics = context_.home.longProxyViewModel;
   context_.alerts.showDeleteStaticUsedAlert(used.ip, [&statics, id = used.id] { statics.delStaticUsedRequest(id); });

@@ -396,6 +396,43 @@ TEST_P(HomeLongUsedListPageTest, TheEditSendsTheCredentialsAsTypedAndTheListRelo
   EXPECT_EQ(stock().used(kDemoUser).front().remark, " kept");
 }
 
+TEST_P(HomeLongUsedListPageTest, TheEditKeepsTheStoredRemarkUntilTheUserChangesIt) {
+  const std::string ip = take(2, "Germany");
+  const sandbox::StaticTake before = stock().used(kDemoUser).front();
+  // Written elsewhere, with ideographs that the card's typing would drop.
+  const std::string stored = "remark two 备用";
+  ASSERT_EQ(stock().setAccount(kDemoUser, before.id, before.account, before.password, stored), std::nullopt);
+  startOnUsedList(1);
+  EXPECT_EQ(cell(ip, Model::remark).toStdString(), stored);
+  // Confirm, and the list reloaded after it.
+  const auto confirmAndReload = [&](LongProxyEditAlert* edit) {
+    const auto loads = sent("/api/static_used");
+    click(edit->confirmButton());
+    ASSERT_TRUE(waitFor([&] { return top<LongProxyEditAlert>() == nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return sent("/api/static_used") > loads && !home().isStaticUsedListLoading() && model()->rowCount() == 1; }));
+  };
+
+  // Confirm untouched: the service keeps the remark.
+  press(used()->iconRect(0));
+  auto* edit = top<LongProxyEditAlert>();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->remarkField()->toPlainText().toStdString(), stored);
+  confirmAndReload(edit);
+  EXPECT_EQ(sandbox_.recordsOf("/api/set_account").back().formValue("remark"), stored);
+  EXPECT_EQ(stock().used(kDemoUser).front().remark, stored);
+  EXPECT_EQ(cell(ip, Model::remark).toStdString(), stored);
+
+  // Edited: the new remark is saved and shown.
+  press(used()->iconRect(0));
+  edit = top<LongProxyEditAlert>();
+  ASSERT_NE(edit, nullptr);
+  edit->remarkField()->selectAll();
+  QTest::keyClicks(edit->remarkField(), QStringLiteral("remark three"));
+  confirmAndReload(edit);
+  EXPECT_EQ(stock().used(kDemoUser).front().remark, "remark three");
+  EXPECT_EQ(cell(ip, Model::remark), "remark three");
+}
+
 TEST_P(HomeLongUsedListPageTest, DirectConnectionCopiesTheStoredFormatAndTheDialogCopiesEachFormat) {
   const std::string ip = take(2, "Germany");
   startOnUsedList(1);
