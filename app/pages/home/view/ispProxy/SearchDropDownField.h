@@ -1,6 +1,7 @@
 #pragma once
 // The combined text-and-drop-down field of the filters: a one-line input whose text is the
-// filter value itself (typed or chosen), with an arrow at its right end. A tap into the field
+// filter value itself (typed or chosen; while nobody edits it, a value longer than the field
+// ends in an ellipsis), with an arrow at its right end. A tap into the field
 // while its drop-down is closed opens it through the owner's show operation, which closes the
 // rest of the pop-up family; a tap on the arrow only flips this drop-down's own flag. The
 // arrow points up while the drop-down is open, and is blue while the pointer is over it.
