@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <numeric>
 
+#include "pages/home/view/ispProxy/SortableHeader.h"
+
 namespace app {
 
 namespace {
@@ -28,21 +30,33 @@ std::vector<int> sharesOf(int amount, const std::vector<int>& weights) {
   return shares;
 }
 
-}  // namespace
-
-std::vector<int> widthsKeepingTitles(const QHeaderView& header, std::vector<int> wished) {
+// Each column at least its least width where the others can spare it.
+std::vector<int> widthsKeeping(const std::vector<int>& least, std::vector<int> wished) {
   std::vector<int> missing(wished.size());
   std::vector<int> over(wished.size());
   for (std::size_t i = 0; i < wished.size(); ++i) {
-    const int least = std::max(0, header.sectionSizeHint(static_cast<int>(i)));
-    missing[i] = std::max(0, least - wished[i]);
-    over[i] = std::max(0, wished[i] - least);
+    missing[i] = std::max(0, least[i] - wished[i]);
+    over[i] = std::max(0, wished[i] - least[i]);
   }
   const int moved = std::min(std::accumulate(missing.begin(), missing.end(), 0), std::accumulate(over.begin(), over.end(), 0));
   const std::vector<int> gained = sharesOf(moved, missing);
   const std::vector<int> given = sharesOf(moved, over);
   for (std::size_t i = 0; i < wished.size(); ++i) wished[i] += gained[i] - given[i];
   return wished;
+}
+
+}  // namespace
+
+std::vector<int> widthsKeepingTitles(const QHeaderView& header, std::vector<int> wished) {
+  std::vector<int> least(wished.size());
+  for (std::size_t i = 0; i < wished.size(); ++i) least[i] = std::max(0, header.sectionSizeHint(static_cast<int>(i)));
+  return widthsKeeping(least, std::move(wished));
+}
+
+std::vector<int> widthsKeepingTitles(const SortableHeader& header, std::vector<int> wished) {
+  std::vector<int> least(wished.size());
+  for (std::size_t i = 0; i < wished.size(); ++i) least[i] = header.leastWidth(static_cast<int>(i));
+  return widthsKeeping(least, std::move(wished));
 }
 
 }  // namespace app

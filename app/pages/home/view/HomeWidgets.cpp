@@ -52,13 +52,15 @@ constexpr int kLineEditMargin = 2;
 
 }  // namespace
 
-int lineEditTextRoom(const QLineEdit* edit) {
+QRect lineEditTextLine(const QLineEdit* edit) {
   edit->ensurePolished();
   QStyleOptionFrame option;
   (edit->*(&LineEditOption::initStyleOption))(&option);
   const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
-  return contents.marginsRemoved(edit->textMargins()).width() - 2 * kLineEditMargin;
+  return contents.marginsRemoved(edit->textMargins()).adjusted(kLineEditMargin, 0, -kLineEditMargin, 0);
 }
+
+int lineEditTextRoom(const QLineEdit* edit) { return lineEditTextLine(edit).width(); }
 
 int lineEditWidthFor(const QLineEdit* edit, const QString& text) {
   const int room = lineEditTextRoom(edit);

@@ -29,8 +29,9 @@ void styleAlertCard(QFrame* frame, int width);
 QPushButton* secondaryButton(const QString& text, QSize size);
 // Widens button to its text (after a change of language), never below minimumWidth.
 void fitToText(QPushButton* button, int minimumWidth);
-// The width of the line a line edit draws its text in: its contents less the style's frame,
-// padding and text margins, and the gap it keeps on each side.
+// The line a line edit draws its text in: its contents less the style's frame, padding and
+// text margins, and the gap it keeps on each side.
+QRect lineEditTextLine(const QLineEdit* edit);
 int lineEditTextRoom(const QLineEdit* edit);
 // The width line edit needs to show text whole on its one line: the text, and beside it the
 // frame, padding and margins of the edit's style and the cursor after the last character.

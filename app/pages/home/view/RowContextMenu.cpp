@@ -33,6 +33,9 @@ constexpr const char* kEntryStyle =
     " font-size: 10pt; }"
     "QPushButton:hover { color: #0086FF; background: #F2F8FF; }";
 
+// A port that opens a profile submenu says so with an arrow at its end.
+QString withProfileArrow(const QString& label) { return label + QStringLiteral("  ") + QChar(0x203A); }
+
 QWidget* gap(int height, int width, QWidget* parent) {
   auto* spacer = new QWidget(parent);
   spacer->setFixedSize(width, height);
@@ -103,6 +106,27 @@ class HelpIcon : public QLabel {
   std::function<void()> click_;
 };
 
+// A remark of the user's own, as long as they made it: cut with an ellipsis to the room of its
+// row, the whole remark in its tool tip.
+class RemarkLabel : public QLabel {
+ public:
+  RemarkLabel(const QString& remark, QWidget* parent) : QLabel(parent), remark_(remark) {
+    setMinimumWidth(0);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    const QString shown = fontMetrics().elidedText(remark_, Qt::ElideRight, contentsRect().width());
+    setText(shown);
+    setToolTip(shown == remark_ ? QString() : remark_);
+  }
+
+ private:
+  QString remark_;
+};
+
 // A profile row: the browser's icon, the profile's number and its remark, blue under the pointer.
 class ProfileRow : public QPushButton {
  public:
@@ -120,9 +144,7 @@ class ProfileRow : public QPushButton {
     icon->setFixedSize(16, 16);
     icon->setScaledContents(true);
     number_ = new QLabel(QString::fromStdString(item.number), this);
-    remark_ = new QLabel(QString::fromStdString(item.remark), this);
-    remark_->setMinimumWidth(0);
-    remark_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    remark_ = new RemarkLabel(QString::fromStdString(item.remark), this);
     row->addWidget(icon);
     row->addWidget(number_);
     row->addWidget(remark_, 1);
@@ -301,32 +323,38 @@ void RowContextMenu::addPorts(const MenuItem& item) {
   choosePort_ = item.choosePort;
   openProfilesOf_ = item.openProfiles;
   auto* rows = portEntries(item);
-  const int width = MenuViewModel::kPortEntryWidth;
-  portList_ = scrollingColumn(rows, width, MenuViewModel::kPortMenuMaxHeight, portMenu_);
+  portList_ = scrollingColumn(rows, rows->sizeHint().width(), MenuViewModel::kPortMenuMaxHeight, portMenu_);
   widgetAction(portList_, portMenu_);
 }
 
+// Every entry as wide as the longest label needs with the arrow it may gain, so that no
+// language's "(used)" loses its end; never narrower than the entries are made.
 QWidget* RowContextMenu::portEntries(const MenuItem& item) {
   auto* rows = new QWidget;
-  auto* column = new QVBoxLayout(rows);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  // The ISP submenu has a spacer above and below its entries, the static one above only.
-  column->addWidget(gap(MenuViewModel::kSpacerHeight, MenuViewModel::kPortEntryWidth, rows));
   const auto translate = [this](std::string_view key) { return tr_(key).toStdString(); };
+  int width = MenuViewModel::kPortEntryWidth;
   for (const auto& entry : home_.menuViewModel.portEntries()) {
-    auto* button = new QPushButton(QString::fromStdString(MenuViewModel::portLabel(entry, translate)), rows);
-    button->setFixedSize(MenuViewModel::kPortEntryWidth, MenuViewModel::kPortEntryHeight);
+    const QString label = QString::fromStdString(MenuViewModel::portLabel(entry, translate));
+    auto* button = new QPushButton(withProfileArrow(label), rows);
     button->setStyleSheet(QString::fromLatin1(kEntryStyle));
     button->setCursor(Qt::PointingHandCursor);
+    width = std::max(width, button->sizeHint().width());
     connect(button, &QPushButton::clicked, this, [this, button, entry] {
       if (home_.menuViewModel.showFingerprintMenu()) return openProfiles(button, entry);
       closeThen([choose = choosePort_, entry] { choose(entry); });
     });
-    column->addWidget(button);
-    entries_.push_back({button, entry, button->text()});
+    entries_.push_back({button, entry, label});
   }
-  if (!item.staticRow) column->addWidget(gap(MenuViewModel::kSpacerHeight, MenuViewModel::kPortEntryWidth, rows));
+  auto* column = new QVBoxLayout(rows);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  // The ISP submenu has a spacer above and below its entries, the static one above only.
+  column->addWidget(gap(MenuViewModel::kSpacerHeight, width, rows));
+  for (const auto& entry : entries_) {
+    entry.button->setFixedSize(width, MenuViewModel::kPortEntryHeight);
+    column->addWidget(entry.button);
+  }
+  if (!item.staticRow) column->addWidget(gap(MenuViewModel::kSpacerHeight, width, rows));
   redrawEntries();
   return rows;
 }
@@ -334,8 +362,7 @@ QWidget* RowContextMenu::portEntries(const MenuItem& item) {
 void RowContextMenu::redrawEntries() {
   const bool profiles = home_.menuViewModel.showFingerprintMenu();
   for (auto& entry : entries_) {
-    // A port that opens a profile submenu says so with an arrow at its end.
-    entry.button->setText(profiles ? entry.label + QStringLiteral("  ") + QChar(0x203A) : entry.label);
+    entry.button->setText(profiles ? withProfileArrow(entry.label) : entry.label);
   }
   if (!profileMenu_ || !profileMenu_->isVisible()) return;
   for (auto& entry : entries_) {

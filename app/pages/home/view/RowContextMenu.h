@@ -2,10 +2,11 @@
 // The right-click menu of a row, drawn from the items that MenuViewModel gives for it: 200 by
 // 32-point text items between 6-point spacers, "Forward Port To Proxy" cascading into the port
 // submenu, and "Direct connection" with its "new" badge and help icon. The port submenu is a
-// scrolling list of 160 by 32-point entries (at most 240 points high); while the fingerprint
-// menu is on, each entry opens a submenu of browser profiles instead of binding at once. Any
-// list page attaches it to its right-click hook; at most one row menu is open at a time, and a
-// right click on the row whose menu is open closes it.
+// scrolling list of 32-point entries (at most 240 points high), 160 points wide or as wide as
+// the longest label of the language shown needs; while the fingerprint menu is on, each entry
+// opens a submenu of browser profiles instead of binding at once, their remarks cut with an
+// ellipsis to the row. Any list page attaches it to its right-click hook; at most one row menu
+// is open at a time, and a right click on the row whose menu is open closes it.
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>

@@ -1,11 +1,15 @@
 // Every screen and dialog of the window in each of the eight languages, with the longest
 // realistic data of the stand-in (long city, ISP and remark texts, offline and expired rows,
-// bound ports): each is photographed and its texts checked as a customer reads them, whole,
-// not overlapped and in the chosen language. One start-up per language walks them all, which
-// keeps the eight languages cheap; what each screen does is the subject of its own tests.
+// bound ports, a browser's profiles, the longest place names chosen in the filters), the
+// drop-down lists of the screens with rows open, and the row menus with their port and
+// profile submenus: each is photographed and its texts checked as a customer reads them,
+// whole, not overlapped and in the chosen language. One start-up per language walks them all,
+// which keeps the eight languages cheap; what each screen does is the subject of its own tests.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSet>
@@ -16,6 +20,7 @@
 
 #include <chrono>
 
+#include "BrowserStandIn.h"
 #include "CryptoUtils.h"
 #include "Engine.h"
 #include "EntryPoints.h"
@@ -28,6 +33,7 @@
 #include "pages/home/view/HomeSetFingerprintBrowserAlert.h"
 #include "pages/home/view/HomeWindowFixture.h"
 #include "pages/home/view/RowContextMenu.h"
+#include "pages/home/view/api/HomeApiSearchView.h"
 #include "pages/home/view/api/HomeTodayListApiLinkView.h"
 #include "pages/home/view/api/HomeTodayListApiView.h"
 #include "pages/home/view/api/IspApiPage.h"
@@ -55,6 +61,16 @@ namespace {
 std::int64_t nowSeconds() {
   using namespace std::chrono;
   return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// The longest text of a list's items, as a customer would look for the widest one.
+template <class Item>
+std::string longestText(const std::vector<Item>& items, std::string Item::*text) {
+  std::string longest;
+  for (const Item& item : items) {
+    if (QString::fromStdString(item.*text).size() > QString::fromStdString(longest).size()) longest = item.*text;
+  }
+  return longest;
 }
 
 // The longest places of the kind the service hands out, one today-list row each.
@@ -109,9 +125,18 @@ class ScreensInEveryLanguage : public HomeWindowFixture, public ::testing::WithP
     }
   }
 
+  // A BitBrowser of the customer's, whose profiles the port menus offer once switched on.
+  void startBrowser() {
+    auto started = sandbox::BrowserStandIn::start({});
+    ASSERT_TRUE(started.standIn) << started.error;
+    browser_ = std::move(started.standIn);
+    config().saveBitApiDomain(browser_->baseUrl());
+  }
+
   void startSignedIn() {
     storeLanguage(std::string(GetParam()));
     storeSignIn();
+    startBrowser();
     putToday();
     takeStaticIps();
     start();
@@ -193,14 +218,42 @@ class ScreensInEveryLanguage : public HomeWindowFixture, public ::testing::WithP
     EXPECT_TRUE(openSubmenu(menu, menu->itemAction("Forward Port To Proxy"), menu->portMenu()));
     return {menu, menu->portMenu()};
   }
+  // The same with the profiles of the row's first port open beside its submenu.
+  std::vector<QWidget*> rowMenuWithProfiles(QTableView* rows, int row) {
+    std::vector<QWidget*> menus = rowMenu(rows, row);
+    RowContextMenu* menu = RowContextMenu::current();
+    if (!menu) return menus;
+    const MenuViewModel& items = home().menuViewModel;
+    EXPECT_TRUE(waitFor([&] { return items.showFingerprintMenu() && !items.fingerprintMenuItems().empty(); }));
+    click(menu->portEntry(home().portForwardList().front().port));
+    EXPECT_TRUE(waitFor([&] { return menu->profileMenu() && menu->profileMenu()->isVisible(); }));
+    if (menu->profileMenu()) menus.push_back(menu->profileMenu());
+    return menus;
+  }
   void closeMenus() {
     if (RowContextMenu* menu = RowContextMenu::current()) menu->close();
     QApplication::processEvents();
   }
+  // The profiles with a remark other than a Chinese one go on for the port menus: in another
+  // language that remark would read as a text shown without its translation.
+  void switchProfilesOn() {
+    FingerprintBrowserViewModel& browsers = home().fingerprintBrowserViewModel;
+    if (!browsers.isOpenDetection()) browsers.switchDetection();
+    for (std::size_t i = 0; i < browsers.browserList().size(); ++i) {
+      const QString remark = QString::fromStdString(browsers.browserList()[i].remark.value_or(""));
+      const bool chinese = remark.contains(QRegularExpression(QStringLiteral("\\p{Han}")));
+      if (!remark.isEmpty() && !chinese) browsers.switchProfile(i);
+    }
+  }
+  // Each list of the today-list filter panel open in turn, its longest option then tapped.
+  void apiDropDownScreens(HomeApiSearchView* panel);
+  void chooseLongest(ApiDropDownList* list);
 
   QSet<QString> englishOnly_;
+  std::unique_ptr<sandbox::BrowserStandIn> browser_;
 
   void ispScreens();
+  void ispFilterScreens();
   void apiScreens();
   void staticScreens();
   void settingsScreens();
@@ -258,6 +311,9 @@ void ScreensInEveryLanguage::ispScreens() {
   still("favorite-list");
   still("favorite-row-menu", rowMenu(favorites->rows(), 0));
   closeMenus();
+  home().showFavoriteTypeSearchView();
+  still("favorite-type-dropdown");
+  home().closeAllPopupView();
 
   home().clickLeftButton(1);
   auto* lines = ispPage()->proxyListPanel();
@@ -265,6 +321,9 @@ void ScreensInEveryLanguage::ispScreens() {
   still("row-menu-line", rowMenu(lines->list()->rows(), 0));
   closeMenus();
   click(lines->fingerprintButton());
+  const auto& profiles = home().fingerprintBrowserViewModel.browserList;
+  ASSERT_TRUE(waitFor([&] { return profiles().size() == browser_->profiles().size(); }));
+  switchProfilesOn();
   dialogShot<HomeSetFingerprintBrowserAlert>("fingerprint-browser");
   home().showCountrySearchView();
   still("isp-country-dropdown");
@@ -276,7 +335,10 @@ void ScreensInEveryLanguage::ispScreens() {
     armed.emplace_back(ports[i].port, home().lineList()[i]);
   }
   ASSERT_TRUE(home().armDetection(std::move(armed)));
-  dialogShot<QWidget>("detection-armed");
+  ASSERT_TRUE(waitFor([&] { return top<QWidget>() != nullptr && !overlay().loadingShown(); }));
+  still("detection-armed");
+  home().showTestStartGuide.set(false);
+  dialogShot<QWidget>("detection-armed-guide-closed");
 
   for (auto* guide : {&home().showPortForwardGuide, &home().showTestRecordGuide}) {
     guide->set(true);
@@ -289,12 +351,34 @@ void ScreensInEveryLanguage::ispScreens() {
   home().showMainlandTip.set(false);
 }
 
+// The longest place names of a country the service sells in, chosen level by level, and then
+// each level's list open over them.
+void ScreensInEveryLanguage::ispFilterScreens() {
+  HomeSearchViewModel& filter = home().searchViewModel;
+  filter.selectCountry("DE");
+  filter.selectState(longestText(filter.stateModels(), &StateModel::code));
+  filter.selectCity(longestText(filter.cityModels(), &CityModel::code));
+  filter.selectIsp(longestText(filter.ispModels(), &IspModel::name));
+  filter.selectPostal(longestText(filter.postalModels(), &PostalModel::name));
+  still("isp-filters-longest");
+  const std::pair<void (HomePageController::*)(), const char*> lists[] = {
+      {&HomePageController::showCountrySearchView, "country"}, {&HomePageController::showStateSearchView, "state"},
+      {&HomePageController::showCitySearchView, "city"},       {&HomePageController::showIspSearchView, "isp"},
+      {&HomePageController::showPostalSearchView, "zip"}};
+  for (const auto& [show, level] : lists) {
+    (home().*show)();
+    still("isp-filters-longest-" + std::string(level) + "-list");
+  }
+  home().closeAllPopupView();
+}
+
 void ScreensInEveryLanguage::apiScreens() {
   home().apiPageIndex.set(0);
   home().clickLeftButton(5);
   auto* api = dynamic_cast<IspApiPage*>(routes().apiPage());
   ASSERT_NE(api, nullptr);
-  QApplication::processEvents();
+  // Photographed once it has faded in, as the customer reads it.
+  ASSERT_TRUE(waitFor([&] { return api->graphicsEffect() == nullptr; }));
   still("api-random");
   click(api->tab(1));
   QApplication::processEvents();
@@ -307,6 +391,12 @@ void ScreensInEveryLanguage::apiScreens() {
   }
   click(chooser->button(0));
   QApplication::processEvents();
+  apiDropDownScreens(chooser->linkView()->searchView());
+  QComboBox* samples = chooser->linkView()->selector();
+  samples->showPopup();
+  ASSERT_TRUE(waitFor([&] { return samples->view()->isVisible(); }));
+  still("api-today-sample-list", {samples->view()->window()});
+  samples->hidePopup();
   click(chooser->linkView()->useNowButton());
   dialogShot<QWidget>("api-use-now");
   click(api->tab(0));
@@ -314,6 +404,33 @@ void ScreensInEveryLanguage::apiScreens() {
   still("api-random-again");
   click(api->returnButton());
   QApplication::processEvents();
+}
+
+void ScreensInEveryLanguage::apiDropDownScreens(HomeApiSearchView* panel) {
+  const std::pair<HomeApiSearchView::DropDown, const char*> dropDowns[] = {
+      {HomeApiSearchView::country, "country"}, {HomeApiSearchView::state, "state"},
+      {HomeApiSearchView::city, "city"},       {HomeApiSearchView::isp, "isp"},
+      {HomeApiSearchView::format, "format"},   {HomeApiSearchView::startPort, "start-port"}};
+  for (const auto& [which, name] : dropDowns) {
+    if (!panel->field(which)) continue;
+    click(panel->field(which));
+    ASSERT_TRUE(waitFor([&] { return panel->list(which)->isVisible(); })) << name;
+    still("api-today-" + std::string(name) + "-list");
+    chooseLongest(panel->list(which));
+  }
+  still("api-today-longest");
+}
+
+void ScreensInEveryLanguage::chooseLongest(ApiDropDownList* list) {
+  QListWidget* rows = list->list();
+  QListWidgetItem* longest = nullptr;
+  for (int i = 0; i < rows->count(); ++i) {
+    if (!longest || rows->item(i)->text().size() > longest->text().size()) longest = rows->item(i);
+  }
+  ASSERT_NE(longest, nullptr);
+  rows->scrollToItem(longest);
+  QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(longest).center());
+  ASSERT_TRUE(waitFor([&] { return !list->isVisible(); }));
 }
 
 void ScreensInEveryLanguage::staticScreens() {
@@ -334,7 +451,11 @@ void ScreensInEveryLanguage::staticScreens() {
   home().longProxyViewModel.isShowStaticDetails.set(false);
   home().showLongIspTypeSearchView();
   still("long-ip-type-dropdown");
-  home().searchViewModel.showLongIspTypeSearch.set(false);
+  home().showLongCountrySearchView();
+  still("long-country-dropdown");
+  home().showLongValiditySearchView();
+  still("long-validity-dropdown");
+  home().closeAllPopupView();
 
   click(staticPage()->leftView()->entry(1));
   HomeLongRightUsedListView* used = staticPage()->usedListPage();
@@ -343,6 +464,8 @@ void ScreensInEveryLanguage::staticScreens() {
       << home().longProxyViewModel.usedList().size();
   QApplication::processEvents();
   still("long-used-list");
+  still("long-used-row-menu-profiles", rowMenuWithProfiles(used->rows(), 0));
+  closeMenus();
   QTest::mouseClick(used->rows()->viewport(), Qt::LeftButton, {}, used->iconRect(0).center());
   dialogShot<QWidget>("long-proxy-edit");
   QTest::mouseClick(used->rows()->viewport(), Qt::LeftButton, {}, used->actionRect(0).center());
@@ -479,6 +602,7 @@ void ScreensInEveryLanguage::signInDialogs() {
 TEST_P(ScreensInEveryLanguage, EveryScreenShowsItsTextsWholeInItsLanguage) {
   startSignedIn();
   ispScreens();
+  ispFilterScreens();
   apiScreens();
   staticScreens();
   settingsScreens();

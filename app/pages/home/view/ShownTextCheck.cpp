@@ -10,16 +10,24 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 
 #include "GlyphCoverage.h"
 #include "pages/home/view/HomeWidgets.h"
+#include "pages/home/view/ispProxy/DropDownValueEdit.h"
 #include "pages/home/view/ispProxy/HomeListCell.h"
 #include "pages/home/view/ispProxy/HomeSearchCell.h"
+#include "pages/home/view/ispProxy/SearchDropDownField.h"
+#include "pages/home/view/ispProxy/SortableHeader.h"
 
 namespace app::testing {
 namespace {
@@ -47,6 +55,7 @@ QString ownText(const QWidget* widget) {
   if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
     return edit->text().isEmpty() ? edit->placeholderText() : edit->displayText();
   }
+  if (const auto* box = qobject_cast<const QPlainTextEdit*>(widget)) return box->toPlainText();
   // An editable box shows its text in a line edit of its own.
   if (const auto* box = qobject_cast<const QComboBox*>(widget); box && !box->isEditable()) return box->currentText();
   return {};
@@ -62,13 +71,19 @@ struct ComboBoxOption : QComboBox {
 };
 
 // A line edit scrolls a text longer than its line to the cursor and elides a hint that is
-// longer: either way the customer reads a piece. What an editable field holds is the
-// customer's own input, which scrolls as in any text field; a read-only one shows a value.
+// longer: either way the customer reads a piece. What an editable field holds while it is
+// edited is the customer's own input, which scrolls as in any text field; a read-only one, and
+// a drop-down field nobody edits, show a value: whole, or cut with an ellipsis and whole in
+// the tool tip.
 bool fitsItsLine(const QLineEdit* edit) {
   const int room = lineEditTextRoom(edit);
   const QFontMetrics metrics = edit->fontMetrics();
   if (edit->text().isEmpty()) return metrics.horizontalAdvance(edit->placeholderText()) <= room;
-  if (!edit->isReadOnly()) return true;
+  const bool dropDownValue = !edit->hasFocus() && dynamic_cast<const SearchDropDownField*>(edit->parentWidget());
+  if (!edit->isReadOnly() && !dropDownValue) return true;
+  if (const auto* value = dynamic_cast<const DropDownValueEdit*>(edit); value && value->elides()) {
+    return value->toolTip() == value->text();
+  }
   // The line scrolls once the cursor after the last character would leave it.
   return metrics.horizontalAdvance(edit->displayText()) < room;
 }
@@ -111,8 +126,10 @@ class Faults {
  public:
   explicit Faults(std::string screen) : screen_(std::move(screen)) {}
 
+  // Once per screen: a pop-up window is checked as a window and as its menu's child.
   void add(const QString& text, const std::string& what) {
-    lines_.push_back(screen_ + ": \"" + text.toStdString() + "\" " + what);
+    std::string line = screen_ + ": \"" + text.toStdString() + "\" " + what;
+    if (std::find(lines_.begin(), lines_.end(), line) == lines_.end()) lines_.push_back(std::move(line));
   }
   void glyphs(const QString& text, const QFont& font) {
     const auto missing = GlyphCoverage::missingCharacters(text, font);
@@ -154,6 +171,100 @@ void checkContained(const QWidget* widget, const QString& text, Faults& faults) 
   }
 }
 
+// A column title of the lists' sortable header: a short text of ours, which its column always
+// makes room for.
+bool isColumnTitle(const QWidget* widget) {
+  for (const QWidget* outer = widget->parentWidget(); outer; outer = outer->parentWidget()) {
+    if (dynamic_cast<const SortableHeader*>(outer)) return true;
+  }
+  return false;
+}
+
+// ---- a button's text in its box ----
+
+// A button that draws a box, a border or a background of its own, keeps its text this far
+// from the box's edges; closer, the text reads as squeezed against the border.
+constexpr int kLeastButtonAir = 4;
+// How much a pixel must differ from the box's own colour to be ink.
+constexpr int kInkContrast = 32;
+
+int colourGap(QRgb a, QRgb b) {
+  return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// The button as its window draws it, with the rows of points just above it.
+class ButtonPicture {
+ public:
+  ButtonPicture(const QPushButton* button, const QString& text) : width_(button->width()) {
+    QWidget* window = button->window();
+    const QRect onWindow(button->mapTo(window, QPoint(0, 0)), button->size());
+    image_ = window->grab(onWindow.adjusted(0, -kAbove, 0, 0)).toImage().scaled(width_, button->height() + kAbove);
+    // The rows the text's ink takes, centred as the style centres a button's text.
+    const QFontMetrics metrics = button->fontMetrics();
+    const QRect ink = metrics.tightBoundingRect(text);
+    const int baseline = kAbove + (button->height() - metrics.height()) / 2 + metrics.ascent();
+    inkTop_ = baseline + ink.top();
+    inkBottom_ = baseline + ink.bottom();
+    if (inkTop_ - 2 > kAbove && inkBottom_ + 2 < image_.height()) box_ = image_.pixel(width_ / 2, inkTop_ - 2);
+  }
+
+  // Nothing for a button that draws no box, or that has no plain row around its text.
+  std::optional<int> textAir() const {
+    if (!box_) return std::nullopt;
+    int left = 0;
+    while (left < width_ && isEdge(left)) ++left;
+    int right = width_ - 1;
+    while (right >= left && isEdge(right)) --right;
+    const bool bordered = left > 0 || right < width_ - 1;
+    const bool filled = colourGap(*box_, image_.pixel(width_ / 2, 0)) > kInkContrast;
+    if (!bordered && !filled) return std::nullopt;
+    int first = left;
+    while (first <= right && !holdsText(first)) ++first;
+    if (first > right) return std::nullopt;
+    int last = right;
+    while (!holdsText(last)) --last;
+    return std::min(first - left, right - last);
+  }
+
+ private:
+  static constexpr int kAbove = 2;
+
+  bool ink(int x, int y) const { return colourGap(image_.pixel(x, y), *box_) > kInkContrast; }
+  // A border, or a rounded corner, reaches above or below the text's ink.
+  bool isEdge(int x) const { return ink(x, inkTop_ - 2) || ink(x, inkBottom_ + 2); }
+  bool holdsText(int x) const {
+    for (int y = inkTop_; y <= inkBottom_; ++y) {
+      if (ink(x, y)) return true;
+    }
+    return false;
+  }
+
+  int width_;
+  QImage image_;
+  int inkTop_ = 0;
+  int inkBottom_ = 0;
+  std::optional<QRgb> box_;
+};
+
+// Nothing of its window lies over any part of the widget.
+bool uncovered(const QWidget* widget) {
+  QWidget* window = widget->window();
+  const QRect inside = widget->rect();
+  for (const QPoint& point : {inside.topLeft(), inside.topRight(), inside.bottomLeft(), inside.bottomRight(), inside.center()}) {
+    const QWidget* top = window->childAt(widget->mapTo(window, point));
+    if (top != widget && !widget->isAncestorOf(top)) return false;
+  }
+  return true;
+}
+
+void checkButtonAir(const QAbstractButton* widget, const QString& text, Faults& faults) {
+  const auto* button = qobject_cast<const QPushButton*>(widget);
+  if (!button || button->isFlat() || !uncovered(button)) return;
+  if (const auto air = ButtonPicture(button, text).textAir(); air && *air < kLeastButtonAir) {
+    faults.add(text, "touches its button's border");
+  }
+}
+
 void checkTextWidget(QWidget* widget, Faults& faults) {
   const QString text = ownText(widget);
   if (text.isEmpty()) return;
@@ -164,13 +275,17 @@ void checkTextWidget(QWidget* widget, Faults& faults) {
   }
   // Cut on purpose, with the whole text a tool tip away.
   const bool elidedWithTip = text.endsWith(QChar(0x2026)) && !widget->toolTip().isEmpty();
-  if (const auto* label = qobject_cast<const QLabel*>(widget)) {
-    if (!elidedWithTip && !label->wordWrap() && label->textFormat() != Qt::RichText && label->width() < label->sizeHint().width()) {
+  if (const auto* label = qobject_cast<const QLabel*>(widget); label && isColumnTitle(label)) {
+    if (elidedWithTip) faults.add(label->toolTip(), "is cut in its header");
+  } else if (label) {
+    // An elided text with its tool tip still has to fit what is left of it.
+    if (!label->wordWrap() && label->textFormat() != Qt::RichText && label->width() < label->sizeHint().width()) {
       faults.add(text, "is cut short");
     }
     if (label->wordWrap() && label->height() < label->heightForWidth(label->width())) faults.add(text, "loses a line");
   } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
     if (!elidedWithTip && button->width() < button->sizeHint().width()) faults.add(text, "is cut short");
+    checkButtonAir(button, text, faults);
   } else if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
     if (!fitsItsLine(edit)) faults.add(text, "is cut in its field");
   } else if (const auto* box = qobject_cast<const QComboBox*>(widget)) {
@@ -238,6 +353,24 @@ void checkCells(QAbstractItemView* view, Faults& faults) {
   }
 }
 
+// A plain text box that never scrolls shows every line of its text, laid out at its width.
+void checkTextBox(const QPlainTextEdit* box, Faults& faults) {
+  if (box->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) return;
+  const QTextDocument* document = box->document();
+  const QString text = document->toPlainText();
+  if (text.isEmpty()) return;
+  QTextDocument laidOut;
+  laidOut.setDefaultFont(box->font());
+  laidOut.setDocumentMargin(document->documentMargin());
+  laidOut.setDefaultTextOption(document->defaultTextOption());
+  laidOut.setPlainText(text);
+  laidOut.setTextWidth(box->viewport()->width());
+  // Half a line of slack: the plain box spaces its lines a little closer than a document.
+  if (laidOut.size().height() > box->viewport()->height() + box->fontMetrics().lineSpacing() / 2) {
+    faults.add(text, "loses a line");
+  }
+}
+
 // A section is measured as the header itself sizes one to its contents: with the font, padding
 // and margins of its style sheet's section rule, not the header widget's own font.
 void checkHeader(QHeaderView* header, Faults& faults) {
@@ -268,6 +401,8 @@ void checkTree(QWidget* top, Faults& faults) {
       checkHeader(header, faults);
     } else if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
       checkCells(view, faults);
+    } else if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
+      checkTextBox(box, faults);
     }
   }
   // A menu's own items are actions, not widgets.

@@ -1,10 +1,13 @@
 #pragma once
 // What a customer would call broken in the texts of a shown screen: a character with no glyph,
-// a one-line text cut short, a wrapped text that lost a line, a text running out of its
-// container or past the window's edge, two laid-out widgets over each other, a table cell cut
-// with no tool tip to read it whole, a header section, a field's text or hint and a drop-down
-// box's text cut inside their widgets, and a text shrunk below the smallest type the screens
-// use. Only what is on the screen counts: hidden widgets and rows scrolled away do not.
+// a one-line text cut short (an elided one too, where even its cut text does not fit), a
+// wrapped text or a text box that lost a line, a text running out of its container or past
+// the window's edge, two laid-out widgets over each other, a table cell cut with no tool tip
+// to read it whole, a column title cut at all, a header section, a field's text or hint, a
+// drop-down field's value and a drop-down box's text cut inside their widgets, a button's text
+// flush against its box, and a text shrunk below the smallest type the screens use. Only what
+// is on the screen counts: hidden widgets and rows scrolled away do not, nor a button under
+// another widget.
 #include <QWidget>
 
 #include <string>

@@ -1,10 +1,15 @@
 // The shown-text check on widgets that cut their texts inside themselves, with no layout to
-// tell: a header section, a drop-down box's current text, a field's text and a field's hint.
+// tell: a header section, a column title of the lists, a drop-down box's current text, a
+// drop-down field's value, a field's text and hint, an elided label, a text box's lines and a
+// button's text against its border.
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
@@ -16,7 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "common/Observable.h"
 #include "pages/home/view/ShownTextCheck.h"
+#include "pages/home/view/ispProxy/SearchDropDownField.h"
+#include "pages/home/view/ispProxy/SortableHeader.h"
 #include "utils/TestApplication.h"
 
 namespace app::testing {
@@ -54,6 +62,61 @@ QWidget* field(const QString& text, const QString& hint, bool readOnly, int widt
   return edit;
 }
 
+// The lists' own header with one title-only column of that width.
+QWidget* listHeader(const char* title, int width) {
+  auto* header = new SortableHeader({{title, width, 0}}, {}, {}, [](std::string_view key) {
+    return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+  });
+  header->setFixedWidth(width);
+  return header;
+}
+
+// A drop-down field holding a value chosen in its list, nobody editing it.
+QWidget* dropDownField(const QString& value, int width) {
+  static Observable<std::string> text;
+  static Observable<bool> open{false}, hover{false};
+  text.set(value.toStdString());
+  return new SearchDropDownField(width, QStringLiteral("all"), {text, open, hover, [](const std::string&) {}, {}});
+}
+
+// A line edit of its own inside such a field, as one that did not elide its value would be.
+QWidget* plainEditInDropDownField(const QString& value, int width) {
+  auto* field = static_cast<SearchDropDownField*>(dropDownField({}, width));
+  auto* edit = new QLineEdit(value, field);
+  edit->setFrame(false);
+  edit->setGeometry(10, 0, width - 40, SearchDropDownField::kHeight);
+  return field;
+}
+
+// A label cut to 120 points with its tool tip, then made narrower still.
+QWidget* elidedLabel(const QString& elided, const QString& whole, int width) {
+  auto* label = new QLabel(elided);
+  label->setToolTip(whole);
+  label->setFixedWidth(width);
+  return label;
+}
+
+// A link box that never scrolls, as high as one line.
+QWidget* oneLineBox(const QString& text, int width) {
+  auto* box = new QPlainTextEdit(text);
+  box->setReadOnly(true);
+  box->setFrameShape(QFrame::NoFrame);
+  box->setWordWrapMode(QTextOption::WrapAnywhere);
+  box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  box->document()->setDocumentMargin(0);
+  box->setFixedSize(width, box->fontMetrics().lineSpacing() + 2);
+  return box;
+}
+
+// A white button with a border, its text centred in it.
+QWidget* borderedButton(const QString& text, int width) {
+  auto* button = new QPushButton(text);
+  button->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #0086FF; border: 1px solid #0086FF; }"));
+  button->setFixedSize(width, 30);
+  return button;
+}
+
 TEST(ShownTextCheckTest, ATextCutInsideItsHeaderSectionBoxOrFieldIsAFault) {
   testApplication<QApplication>();
   // The title fits the header's own type with the style's margins, not the section's bold one.
@@ -63,6 +126,11 @@ TEST(ShownTextCheckTest, ATextCutInsideItsHeaderSectionBoxOrFieldIsAFault) {
   const int plainFit = header->fontMetrics().horizontalAdvance(title) +
                        2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
   const QString longText = QStringLiteral("Local mainstream ISP");
+  const QString region = QStringLiteral("Mecklenburg-Vorpommern");
+  const QString elided = QFontMetrics(QApplication::font()).elidedText(region, Qt::ElideRight, 120);
+  const QString link = QStringLiteral("http://127.0.0.1:9049/v1/ips?num=1");
+  const QString stop = QStringLiteral("Остановить");
+  const int stopFit = QFontMetrics(QApplication::font()).horizontalAdvance(stop) + 4;
   const struct {
     const char* what;
     std::function<QWidget*(int width)> widget;
@@ -80,6 +148,18 @@ TEST(ShownTextCheckTest, ATextCutInsideItsHeaderSectionBoxOrFieldIsAFault) {
       // The customer's own input scrolls as in any text field.
       {"an editable field's text", [&](int width) { return field(longText, {}, false, width); }, kNarrow, longText,
        nullptr},
+      {"a column title of the lists", [&](int width) { return listHeader("Gebruikersnaam", width); }, 60,
+       QStringLiteral("Gebruikersnaam"), "is cut in its header"},
+      {"a drop-down field's value, whole", [&](int width) { return plainEditInDropDownField(region, width); }, 150,
+       region, "is cut in its field"},
+      // A region name of the service may be any length: it ends in an ellipsis, whole in its tip.
+      {"a drop-down field's value, elided", [&](int width) { return dropDownField(region, width); }, 150, region,
+       nullptr},
+      {"an elided label", [&](int width) { return elidedLabel(elided, region, width); }, kNarrow, elided,
+       "is cut short"},
+      {"a text box's second line", [&](int width) { return oneLineBox(link, width); }, kNarrow, link, "loses a line"},
+      {"a bordered button's text", [&](int width) { return borderedButton(stop, width); }, stopFit, stop,
+       "touches its button's border"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -73,6 +73,11 @@ void ApiLinkText::showLink(const std::string& link) {
   fitHeight();
 }
 
+void ApiLinkText::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  fitHeight();
+}
+
 void ApiLinkText::fitHeight() {
   ensurePolished();
   const QTextLayout* layout = document()->firstBlock().layout();
@@ -89,11 +94,13 @@ ApiUrlRow apiUrlRow(const HomeViewContext& context, int sideMargin, QWidget* par
   layout->addWidget(textLabel(context.tr("URL:"), 10, ApiStyle::kDark, true));
   auto* box = new QFrame(row);
   box->setObjectName(QStringLiteral("urlBox"));
-  box->setMinimumHeight(kUrlBoxHeight);
   box->setStyleSheet(QStringLiteral("#urlBox { background: white; border: 1px solid %1; border-radius: 4px; }")
                          .arg(QLatin1String(ApiStyle::kLightBorder)));
   auto* inside = new QHBoxLayout(box);
   inside->setContentsMargins(10, kUrlBoxPadding, 8, kUrlBoxPadding);
+  // At least one line's box, and taller with the link's lines: a minimum height of the box's
+  // own would cut a second line off.
+  inside->addStrut(kUrlBoxHeight - 2 * kUrlBoxPadding);
   auto* text = new ApiLinkText(box);
   auto* copy = iconButton(QStringLiteral("images/api/api_copy_icon.png"), kCopyIcon, box);
   copy->setCursor(Qt::PointingHandCursor);

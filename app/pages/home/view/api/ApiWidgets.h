@@ -50,6 +50,10 @@ class ApiLinkText : public QPlainTextEdit {
   void showLink(const std::string& link);
   QString text() const { return toPlainText(); }
 
+ protected:
+  // A new width breaks the link into lines anew.
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void fitHeight();
 };

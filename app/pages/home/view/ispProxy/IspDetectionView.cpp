@@ -129,12 +129,14 @@ QWidget* IspDetectionView::targetLine() {
   start_->setCursor(Qt::PointingHandCursor);
   start_->setStyleSheet(filledButtonStyle("#0D86FF", "#409FFF"));
   stop_ = new QPushButton(tr("Stop"));
-  stop_->setFixedSize(kStopSize);
   stop_->setCursor(Qt::PointingHandCursor);
   stop_->setStyleSheet(QStringLiteral(
       "QPushButton { background: white; color: #0086FF; border: 1px solid #0086FF; border-radius: 4px; }"
       "QPushButton:hover { background: #F2F8FF; }"
       "QPushButton:disabled { color: #9BAFCC; border-color: #C9D3E0; background: white; }"));
+  // A longer word of some languages widens the button rather than touch its border.
+  stop_->setFixedHeight(kStopSize.height());
+  fitToText(stop_, kStopSize.width());
   row->addWidget(start_);
   row->addWidget(stop_);
   row->addWidget(introduceIcon(tr("終止提取時，僅扣除成功IP餘額，偵測失敗不扣費。")));

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "pages/home/view/HomeWidgets.h"
+#include "pages/home/view/ispProxy/DropDownValueEdit.h"
 #include "pages/login/view/InputFilters.h"
 #include "pages/login/view/SignInWidgets.h"
 #include "resources/AppImages.h"
@@ -14,7 +15,11 @@
 namespace app {
 
 SearchDropDownField::SearchDropDownField(int width, const QString& hint, Binding binding, QWidget* parent)
-    : QFrame(parent), widest_(width), binding_(std::move(binding)), edit_(new QLineEdit(this)), arrow_(new QLabel(this)) {
+    : QFrame(parent),
+      widest_(width),
+      binding_(std::move(binding)),
+      edit_(new DropDownValueEdit(this)),
+      arrow_(new QLabel(this)) {
   setObjectName(QStringLiteral("searchDropDownField"));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   setMinimumSize(minimumSizeHint());
@@ -84,7 +89,9 @@ bool SearchDropDownField::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::Enter: binding_.arrowHover.set(true); break;
       case QEvent::Leave: binding_.arrowHover.set(false); break;
       case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) binding_.open.set(!binding_.open());
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return true;
+        if (!binding_.open() && binding_.openAlone) binding_.openAlone();
+        else binding_.open.set(!binding_.open());
         return true;
       default: break;
     }

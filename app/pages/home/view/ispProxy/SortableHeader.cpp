@@ -19,6 +19,8 @@ QString arrowImage(const char* direction, bool on, bool hover) {
   return QStringLiteral("images/%1_%2.png").arg(QLatin1String(direction), state);
 }
 
+}  // namespace
+
 // A column title keeps its type and its whole text: where the cell is too narrow for one line
 // (a long word of some languages in a narrow column) it takes two, and only a title that two
 // lines cannot hold is cut, with the whole title in its tool tip.
@@ -35,6 +37,19 @@ class HeaderTitle : public QLabel {
   int oneLineWidth() const {
     ensurePolished();
     return fontMetrics().size(0, title_).width() + 2 * margin();
+  }
+  // The narrowest width that shows the whole title, on two lines where one is too long.
+  int leastWidth() const {
+    ensurePolished();
+    const QFontMetrics metrics = fontMetrics();
+    int narrow = 1;
+    int wide = oneLineWidth();
+    while (narrow < wide) {
+      const int middle = (narrow + wide) / 2;
+      if (fitsTwoLines(metrics, middle)) wide = middle;
+      else narrow = middle + 1;
+    }
+    return wide;
   }
   // The whole title asks for its one line, whatever is shown now, so that a wider cell gives
   // it back its room.
@@ -53,9 +68,12 @@ class HeaderTitle : public QLabel {
     const int room = contentsRect().width();
     // As wide as the label asks to be for the text on one line.
     if (metrics.size(0, title_).width() + 2 * margin() <= room) return show(title_, false);
-    const QRect wrapped = metrics.boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, title_);
-    if (wrapped.width() <= room && wrapped.height() <= kMostLines * metrics.lineSpacing()) return show(title_, true);
+    if (fitsTwoLines(metrics, room)) return show(title_, true);
     show(metrics.elidedText(title_, Qt::ElideRight, room), false);
+  }
+  bool fitsTwoLines(const QFontMetrics& metrics, int room) const {
+    const QRect wrapped = metrics.boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, title_);
+    return wrapped.width() <= room && wrapped.height() <= kMostLines * metrics.lineSpacing();
   }
   void show(const QString& text, bool wrapped) {
     if (wordWrap() != wrapped) setWordWrap(wrapped);
@@ -65,6 +83,8 @@ class HeaderTitle : public QLabel {
 
   QString title_;
 };
+
+namespace {
 
 QWidget* titleOnlyCell(const QString& title, QWidget* parent) {
   auto* cell = new QWidget(parent);
@@ -83,10 +103,18 @@ int columnCellWidth(int width, std::size_t column) {
 }  // namespace
 
 int SortableHeader::oneLineWidth(int column) const {
+  return cellWidthAround(column, [](const HeaderTitle& title) { return title.oneLineWidth(); });
+}
+
+int SortableHeader::leastWidth(int column) const {
+  return cellWidthAround(column, [](const HeaderTitle& title) { return title.leastWidth(); });
+}
+
+int SortableHeader::cellWidthAround(int column, const std::function<int(const HeaderTitle&)>& titleWidth) const {
   const QWidget* cell = columns_.at(static_cast<std::size_t>(column));
   int width = 0;
   for (const QLabel* label : cell->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-    if (const auto* title = dynamic_cast<const HeaderTitle*>(label)) width = title->oneLineWidth();
+    if (const auto* title = dynamic_cast<const HeaderTitle*>(label)) width = titleWidth(*title);
   }
   // The cell's own margins and what stands beside the title (the arrows).
   const QLayout* row = cell->layout();

@@ -15,6 +15,8 @@
 
 namespace app {
 
+class HeaderTitle;
+
 class SortableHeaderCell : public QWidget {
  public:
   // The arrows' pictures are 12 points square with the arrow in their middle band; stacked
@@ -66,11 +68,15 @@ class SortableHeader : public QWidget {
   SortableHeaderCell* cell(int key) const { return cells_.at(static_cast<std::size_t>(key - 1)); }
   // The width a column needs to show its title on one line, with its arrows and divider.
   int oneLineWidth(int column) const;
+  // The narrowest width of a column that shows its whole title, on two lines where needed.
+  int leastWidth(int column) const;
   // Fixed widths, in column order, for a header whose columns share the row's width; a 0
   // leaves its column as it is.
   void setColumnWidths(const std::vector<int>& widths);
 
  private:
+  int cellWidthAround(int column, const std::function<int(const HeaderTitle&)>& titleWidth) const;
+
   std::vector<SortableHeaderCell*> cells_;  // by sort key
   std::vector<QWidget*> columns_;           // every cell, in column order
 };

@@ -9,6 +9,7 @@
 
 #include "common/Toaster.h"
 #include "pages/home/controller/HomePageController.h"
+#include "pages/home/view/HeaderTitleWidths.h"
 #include "pages/home/view/HomeProxyListActions.h"
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/RowContextMenu.h"
@@ -164,7 +165,8 @@ void HomeLongRightUsedListView::showLayers() {
 
 // From the box, which stays in view when the rows give way to the empty panel.
 void HomeLongRightUsedListView::applyColumnWidths() {
-  const std::vector<int> widths = shareWidths(box_->width());
+  // The longer titles of some languages take their room from the columns that can spare it.
+  const std::vector<int> widths = widthsKeepingTitles(*header_, shareWidths(box_->width()));
   header_->setColumnWidths(widths);
   for (int i = 0; i < Model::kColumns; ++i) rows_->setColumnWidth(i, widths[static_cast<std::size_t>(i)]);
 }
