@@ -101,10 +101,7 @@ SearchDropDownField* HomeRightSearchView::makeField(Level level) {
         (home.*show)();
         // Opening the empty country field applies the country limit.
         if (level == country) home.searchViewModel.searchCountry(home.searchViewModel.countryController());
-      },
-      // One open list at a time, whichever way it opened, as on the API page's filter panel:
-      // two open lists cover each other and the rows below them.
-      [&home = home_, show = parts.show] { (home.*show)(); }};
+      }};
   return new SearchDropDownField(kFieldWidths[level], tr_("all"), std::move(binding), this);
 }
 

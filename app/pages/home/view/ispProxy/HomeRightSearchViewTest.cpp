@@ -62,7 +62,7 @@ class HomeRightSearchViewTest : private WidgetApplication, public HomeController
   std::array<HomeSearchView*, HomeRightSearchView::kLevels> dropDowns_{};
 };
 
-TEST_F(HomeRightSearchViewTest, EitherTapOpensAListAloneAndTheArrowClosesItsOwn) {
+TEST_F(HomeRightSearchViewTest, ATapIntoAFieldOpensItAloneAnArrowTapFlipsOnlyItsOwn) {
   tapArrow(Level::city);
   ASSERT_EQ(openFlags(), (std::vector<bool>{false, false, true, false, false}));
   tapInto(Level::country);
@@ -71,20 +71,13 @@ TEST_F(HomeRightSearchViewTest, EitherTapOpensAListAloneAndTheArrowClosesItsOwn)
   EXPECT_FALSE(dropDown(Level::city)->isVisible());
   EXPECT_EQ(field(Level::country)->arrowImage(), QStringLiteral("images/up_gray.png"));
 
-  tapArrow(Level::isp);
-  EXPECT_EQ(openFlags(), (std::vector<bool>{false, false, false, true, false})) << "the arrow's tap closes the rest";
-  EXPECT_FALSE(dropDown(Level::country)->isVisible());
-  EXPECT_TRUE(dropDown(Level::isp)->isVisible());
-  EXPECT_EQ(field(Level::country)->arrowImage(), QStringLiteral("images/down_gray.png"));
-  tapInto(Level::isp);
-  EXPECT_EQ(openFlags(), (std::vector<bool>{false, false, false, true, false})) << "a tap into an open field changes nothing";
-  tapArrow(Level::isp);
-  EXPECT_EQ(openFlags(), (std::vector<bool>(5, false)));
-  EXPECT_FALSE(dropDown(Level::isp)->isVisible());
-  controller().showPersonalCenter.set(true);
   tapArrow(Level::state);
+  EXPECT_EQ(openFlags(), (std::vector<bool>{true, true, false, false, false})) << "an arrow leaves the others open";
+  tapInto(Level::country);
+  EXPECT_EQ(openFlags(), (std::vector<bool>{true, true, false, false, false})) << "a tap into an open field changes nothing";
+  tapArrow(Level::country);
   EXPECT_EQ(openFlags(), (std::vector<bool>{false, true, false, false, false}));
-  EXPECT_FALSE(controller().showPersonalCenter()) << "the rest of the pop-up family closes too";
+  EXPECT_EQ(field(Level::country)->arrowImage(), QStringLiteral("images/down_gray.png"));
 
   QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
   QApplication::sendEvent(field(Level::state)->arrow(), &enter);
@@ -97,7 +90,6 @@ TEST_F(HomeRightSearchViewTest, EitherTapOpensAListAloneAndTheArrowClosesItsOwn)
 
   // Each drop-down stands under its own field, as wide as it or as its longest item needs.
   for (Level level : {Level::country, Level::state}) {
-    tapArrow(level);
     const QRect fieldRect(field(level)->mapTo(&area_, QPoint(0, 0)), field(level)->size());
     const QRect box = dropDown(level)->geometry();
     EXPECT_EQ(box.left(), fieldRect.left());

@@ -89,9 +89,7 @@ bool SearchDropDownField::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::Enter: binding_.arrowHover.set(true); break;
       case QEvent::Leave: binding_.arrowHover.set(false); break;
       case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return true;
-        if (!binding_.open() && binding_.openAlone) binding_.openAlone();
-        else binding_.open.set(!binding_.open());
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) binding_.open.set(!binding_.open());
         return true;
       default: break;
     }

@@ -1,11 +1,10 @@
 #pragma once
 // The combined text-and-drop-down field of the filters: a one-line input whose text is the
 // filter value itself (typed or chosen; while nobody edits it, a value longer than the field
-// ends in an ellipsis), with an arrow at its right end. A tap into the field while its
-// drop-down is closed opens it through the owner's show operation, which closes the rest of
-// the pop-up family; a tap on the arrow flips this drop-down's own flag, or, where the owner
-// gives one, opens a closed drop-down through its operation that opens it alone. The arrow
-// points up while the drop-down is open, and is blue while the pointer is over it.
+// ends in an ellipsis), with an arrow at its right end. A tap into the field
+// while its drop-down is closed opens it through the owner's show operation, which closes the
+// rest of the pop-up family; a tap on the arrow only flips this drop-down's own flag. The
+// arrow points up while the drop-down is open, and is blue while the pointer is over it.
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,9 +33,6 @@ class SearchDropDownField : public QFrame {
     std::function<void(const std::string&)> typed;
     // A tap into the field while the drop-down is closed.
     std::function<void()> opened;
-    // The arrow's tap on a closed drop-down, where it opens it alone; without it the arrow
-    // flips the open flag and nothing else.
-    std::function<void()> openAlone = {};
   };
 
   SearchDropDownField(int width, const QString& hint, Binding binding, QWidget* parent = nullptr);
