@@ -76,13 +76,15 @@ asio::awaitable<boost::system::error_code> readRequestLine(beast::tcp_stream& st
   }
 }
 
-// Only "chunked" frames a request body besides Content-Length. Any other coding, or a list of
-// them, leaves the body's end unknown: what follows the head could be read as another request.
+// Only "chunked" frames a request body besides Content-Length, and only in HTTP/1.1. Any other
+// coding, or a list of them, leaves the body's end unknown: what follows the head could be read
+// as another request. HTTP/1.0 has no transfer codings, so one named there is faulty framing
+// whatever it says (RFC 9112, section 6.1).
 bool framedByTransferEncoding(const http::request_parser<http::string_body>& parser) {
   const auto& head = parser.get();
   const auto [first, last] = head.equal_range(http::field::transfer_encoding);
   if (first == last) return true;
-  return std::next(first) == last && beast::iequals(first->value(), "chunked");
+  return head.version() >= 11 && std::next(first) == last && beast::iequals(first->value(), "chunked");
 }
 
 // One request read whole, a reply that refuses what was read, or neither: the peer went away.
