@@ -123,23 +123,24 @@ asio::awaitable<ApiReply> answer(const ApiServer::Shared& shared, const ApiCall&
   co_return ApiReply{500, "text/plain", "Internal Server Error"};
 }
 
-// Whether the caller has closed its end or reset the connection, even with requests of its
-// own still unread in the socket.
-bool callerHungUp(tcp::socket& socket) {
-  pollfd state{socket.native_handle(), POLLRDHUP, 0};
-  return ::poll(&state, 1, 0) > 0 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+// Whether the caller is gone: it reset the connection. A caller that shut only its write side
+// after a whole request (as `printf ... | nc -N`, socat and many scripts do) still reads the
+// reply; one that closed both ways cannot be told from it before a write, and is served too.
+bool callerReset(tcp::socket& socket) {
+  pollfd state{socket.native_handle(), 0, 0};
+  return ::poll(&state, 1, 0) > 0 && (state.revents & (POLLHUP | POLLERR)) != 0;
 }
 
 // Calls without the token wait for a turn; none (the queue is full, or the connection was
-// chosen to make room meanwhile) ends the connection, and so does a caller that left while it
-// waited: its call would spend the service's time for nobody.
+// chosen to make room meanwhile) ends the connection, and so does a caller that reset it while
+// it waited: its call would spend the service's time for nobody.
 asio::awaitable<std::optional<ApiReply>> answerInTurn(const ApiServer::Shared& shared, beast::tcp_stream& stream,
                                                       const ApiCall& call, bool fromApplication,
                                                       std::shared_ptr<CallTurns::Wait>& wait,
                                                       const ApiConnections::Member& member) {
   if (fromApplication) co_return co_await answer(shared, call);
   const auto turn = co_await shared.untrustedTurns->take(wait);
-  if (!turn || member.evicted() || callerHungUp(stream.socket())) co_return std::nullopt;
+  if (!turn || member.evicted() || callerReset(stream.socket())) co_return std::nullopt;
   co_return co_await answer(shared, call);
 }
 
