@@ -9,6 +9,8 @@
 #include <netinet/in.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -320,6 +322,45 @@ TEST(ApiPipelineFlood, TheApplicationIsServedAndServiceCallsStayFewWhileRequests
   EXPECT_GT(todayCalls, 0u) << "the flood reached the service";
   EXPECT_TRUE(waitForDescriptors(before, std::chrono::seconds(30)))
       << openDescriptors() << " open, " << before << " before the flood: " << describeDescriptors();
+}
+
+// The runner stopped by SIGTERM while such a flood has calls being served and others waiting
+// for their turn (every today-list call of the service held 250 ms): it exits 0, and nothing
+// of a waiting connection outlives the engine's threads (the sanitizers report any fault).
+TEST(ApiPipelineFlood, TheRunnerStopsCleanlyWhileCallsAreServedAndQueued) {
+  ExtractionOptions options;
+  options.startEngine = false;
+  ExtractionHarness harness(options);
+  if (!harness.skipReason().empty()) GTEST_SKIP() << harness.skipReason();
+  harness.seedToday(harness.exitSafeLines(20));
+  sandbox::ScriptedReply slow;
+  slow.delay = std::chrono::milliseconds(250);
+  harness.service().script("/api/get_tl", slow);
+  const int apiPort = freePort();
+  const std::string tokenFile = ::testing::TempDir() + "quenby-flood-stop-token-" + std::to_string(::getpid());
+  const auto password = sandbox::SandboxAccountSettings::developmentDefaults().find("demo")->proxyPassword;
+  ChildProcess runner(
+      {"sh", "-c", "exec \"$0\" \"$@\" 2>&1", QUENBY_ENGINE_RUNNER, "--user", ExtractionHarness::kUser, "--api-port",
+       std::to_string(apiPort), "--start-port", std::to_string(freePortRange(ExtractionHarness::rangeSize())),
+       "--port-num", std::to_string(ExtractionHarness::rangeSize()), "--res-domain",
+       harness.service().baseUrl(sandbox::ApiServer::resource), "--login-domain",
+       harness.service().baseUrl(sandbox::ApiServer::pc), "--token-file", tokenFile, "--no-stdin"},
+      {"QUENBY_PASSWORD=" + password, std::string("QUENBY_SESSION=") + ExtractionHarness::kSessionId});
+  ASSERT_TRUE(runner.waitForLine("engine ready", 30000)) << runner.output();
+  harness.service().clearRecords();
+
+  ChildProcess flood({QUENBY_PIPELINE_FLOOD, std::to_string(apiPort), "300", "50", "20", "/v1/today_proxy_list?num=50"});
+  ASSERT_TRUE(flood.waitForLine("flooding", 10000)) << flood.output();
+  // Calls are being served four at once: the others wait for their turn.
+  EXPECT_GE(harness.awaitRecords("/api/get_tl", 4).size(), 4u);
+  runner.signal(SIGTERM);
+  EXPECT_EQ(runner.wait(30000), 0) << runner.output();
+  for (const char* fault : {"AddressSanitizer", "LeakSanitizer", "runtime error:"}) {
+    EXPECT_EQ(runner.output().find(fault), std::string::npos) << runner.output();
+  }
+  flood.closeStdin();
+  EXPECT_EQ(flood.wait(10000), 0) << flood.output();
+  std::remove(tokenFile.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(

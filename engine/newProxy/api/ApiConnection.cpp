@@ -136,7 +136,7 @@ bool callerReset(tcp::socket& socket) {
 // it waited: its call would spend the service's time for nobody.
 asio::awaitable<std::optional<ApiReply>> answerInTurn(const ApiServer::Shared& shared, beast::tcp_stream& stream,
                                                       const ApiCall& call, bool fromApplication,
-                                                      std::shared_ptr<CallTurns::Wait>& wait,
+                                                      CallTurns::Wait*& wait,
                                                       const ApiConnections::Member& member) {
   if (fromApplication) co_return co_await answer(shared, call);
   const auto turn = co_await shared.untrustedTurns->take(wait);
@@ -173,12 +173,12 @@ asio::awaitable<void> serveApiConnection(tcp::socket socket, std::shared_ptr<con
   const Peer peer = describePeer(socket);
   const std::string peerText = peer.address.to_string();
   beast::tcp_stream stream(std::move(socket));
-  std::shared_ptr<CallTurns::Wait> turnWait;
+  CallTurns::Wait* turnWait = nullptr;
   // Held after the stream and the wait that its closing ends, so it lets go of them first.
   const auto member = std::move(joined);
   member->closeWith([&stream, &turnWait] {
     stream.close();
-    if (turnWait) turnWait->cancel();
+    if (turnWait != nullptr) turnWait->cancel();
   });
   // Room for one request: the next of a caller's pipelined requests stays in the socket until
   // this one is answered and its reply taken.

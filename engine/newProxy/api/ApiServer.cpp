@@ -85,6 +85,8 @@ ApiServer::ApiServer(ExecutorSource executors, std::shared_ptr<const ApiRouter> 
       executors_(std::move(executors)),
       admission_(admission) {}
 
+std::size_t ApiServer::callsWaiting() const { return shared_->untrustedTurns->waiting(); }
+
 std::string ApiServer::listen(std::uint16_t port) {
   // Without IPv6 on the machine the dual-stack socket cannot open: fall back to IPv4 alone.
   if (listen(asio::ip::address_v6::any(), port).empty()) return {};

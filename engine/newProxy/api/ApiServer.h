@@ -56,6 +56,8 @@ class ApiServer {
   std::string listen(const boost::asio::ip::address& address, std::uint16_t port);
   // The port bound by the last successful listen.
   std::uint16_t port() const { return port_; }
+  // Calls without the token waiting for their turn now.
+  std::size_t callsWaiting() const;
 
   struct Shared;
 

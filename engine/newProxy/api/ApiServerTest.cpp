@@ -2,6 +2,7 @@
 #include "LocalCallerGate.h"
 #include "newProxy/AccessRule.h"
 #include "newProxy/CallerAdmission.h"
+#include "newProxy/IoPool.h"
 #include "testing/RawHttp.h"
 #include "testing/ServerThreads.h"
 #include "testing/EngineTestPeers.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <mutex>
 #include <stdexcept>
@@ -30,6 +32,15 @@ using engine::testing::rawExchange;
 using engine::testing::RawReply;
 
 constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
+
+// Looks every 10 ms until the condition holds, for at most 5 s; whether it held.
+bool eventually(const std::function<bool()>& condition) {
+  for (int i = 0; i < 500; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return condition();
+}
 
 // A router with one open route, one that throws and one gated route, served on a free port.
 class ApiServerFixture : public ::testing::Test {
@@ -332,6 +343,30 @@ TEST(ApiServerTurnsTest, CallsWithoutTheTokenAreServedAFewAtOnce) {
   held.released = true;
   for (auto& caller : callers) EXPECT_EQ(caller->reply(), "HTTP/1.1 200 OK held");
   EXPECT_EQ(held.mostAtOnce.load(), 2);
+}
+
+// The engine stops its threads and destroys their io_contexts before the API server goes, with
+// calls served and others waiting for their turn: nothing of a connection, its wait for a turn
+// included, may outlive the context it was made on (a fault shows under the sanitizers).
+TEST(ApiServerTurnsTest, StoppingTheThreadsWithCallsServedAndQueuedLeavesNothingBehind) {
+  IoPool pool(2);
+  HeldRoute held;
+  auto router = std::make_shared<ApiRouter>();
+  router->add(http::verb::get, "/held", held.handler());
+  ApiServerLimits limits;
+  limits.untrustedAtOnce = 1;
+  auto server = std::make_unique<ApiServer>([&] { return pool.next().get_executor(); }, router,
+                                            [](std::string_view) {}, limits);
+  ASSERT_EQ(server->listen(0), "");
+  std::vector<std::unique_ptr<Waiting>> callers;
+  for (int i = 0; i < 4; ++i) callers.push_back(std::make_unique<Waiting>(server->port(), getRequest("/held")));
+  eventually([&] { return held.running.load() == 1 && server->callsWaiting() == 3; });
+  ASSERT_EQ(held.running.load(), 1);
+  ASSERT_EQ(server->callsWaiting(), 3u);
+  pool.shutdown();
+  EXPECT_EQ(server->callsWaiting(), 0u) << "the waits left the queue with their contexts";
+  server.reset();
+  for (auto& caller : callers) EXPECT_TRUE(caller->closedWithin(5000));
 }
 
 // A new connection's request line has a short deadline of its own; the rest of the request
