@@ -35,7 +35,14 @@ void serveAccepted(tcp::socket accepted, const ExecutorSource& executors,
   if (admission != nullptr) {
     const auto peer = peerAddress(accepted);
     const auto makeRoom = [&shared] { return shared->connections->evictLongestWaiting(); };
-    if (peer) ticket = admission->admit(*peer, accepted.native_handle(), makeRoom);
+    Refusal refused = Refusal::NotAllowed;
+    if (peer) ticket = admission->admit(*peer, accepted.native_handle(), makeRoom, &refused);
+    if (!ticket && peer && refused == Refusal::Full) {
+      // A caller the API would serve at another moment is told to come back.
+      shared->log(accessLine(503, {}, peer->to_string(), "-", "-"));
+      sayUnavailable(accepted);
+      return;
+    }
     if (!ticket) {
       closeRefused(accepted);
       return;

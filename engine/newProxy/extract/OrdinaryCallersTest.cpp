@@ -1,10 +1,14 @@
-// The extraction endpoints as users' scripts call them, against the stand-in service: HTTP/1.0,
-// one request per connection, a write side shut after the request, keep-alive and pipelining.
-// Every caller that reads is answered, in the order it asked.
+// The extraction endpoints as users' scripts call them, against the stand-in service: many
+// workers at once, HTTP/1.0, one request per connection, a write side shut after the request,
+// keep-alive and pipelining. Every caller that reads is answered, in the order it asked.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <functional>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "newProxy/api/LocalCallerGate.h"
@@ -34,6 +38,54 @@ std::vector<unsigned> statusesIn(const std::string& bytes) {
 std::string getHead(const std::string& target, const char* version, std::uint16_t apiPort, const std::string& more) {
   return "GET " + target + " " + version + "\r\nHost: 127.0.0.1:" + std::to_string(apiPort) + "\r\n" + more + "\r\n";
 }
+
+// workers callers at once, each on a connection of its own sending one request (the target
+// of its number) and reading until the engine closes: the status each got, 0 for none.
+std::vector<unsigned> workersAtOnce(std::uint16_t apiPort, int workers,
+                                    const std::function<std::string(int)>& targetOf) {
+  std::vector<unsigned> statuses(static_cast<std::size_t>(workers), 0);
+  std::latch ready(workers);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < workers; ++i) {
+    threads.emplace_back([&, i] {
+      RawClient client(apiPort);
+      ready.arrive_and_wait();
+      client.send(getHead(targetOf(i), "HTTP/1.1", apiPort, "Connection: close\r\n"));
+      statuses[static_cast<std::size_t>(i)] = statusOf(client.receiveAll(60000));
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  return statuses;
+}
+
+struct WorkersCase {
+  const char* name;
+  int workers;
+  bool draws;  // /v1/ips (a draw and a binding each), else /v1/today_proxy_list
+};
+
+class ScriptWorkers : public ::testing::TestWithParam<WorkersCase> {};
+
+TEST_P(ScriptWorkers, EveryWorkerThatReadsIsAnswered) {
+  const auto& c = GetParam();
+  ExtractionHarness harness;
+  if (!harness.skipReason().empty()) GTEST_SKIP() << harness.skipReason();
+  harness.offerLines(harness.exitSafeLines(4));
+  harness.seedToday(harness.exitSafeLines(8));
+  const int first = harness.firstPort();
+  const auto statuses = workersAtOnce(harness.apiPort(), c.workers, [&](int i) {
+    if (!c.draws) return std::string("/v1/today_proxy_list?num=5");
+    return "/v1/ips?num=1&port=" + std::to_string(first + i % ExtractionHarness::rangeSize());
+  });
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 200u), c.workers)
+      << std::count(statuses.begin(), statuses.end(), 0u) << " closed without a reply, "
+      << std::count(statuses.begin(), statuses.end(), 503u) << " told 503";
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, ScriptWorkers,
+                         ::testing::Values(WorkersCase{"Draws100", 100, true}, WorkersCase{"Draws250", 250, true},
+                                           WorkersCase{"Lists100", 100, false}, WorkersCase{"Lists250", 250, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // One connection each: what it sends, and whether it then shuts its write side.
 struct ConnectionCase {
