@@ -31,7 +31,12 @@ ApiReply DelPortSession(const ApiCall& call, const BindingContext& context) {
 
 ApiReply StopPortCheck(const ApiCall& call, const BindingContext& context) {
   // Only a check already under way ends: a binding whose check starts later is not stopped.
-  return onFormPort(call, [&](int port) { context.state.stopChecks(port); });
+  // A port outside the range has no check to stop.
+  const auto port = localPort(call.postForm().get("port", "0"));
+  const auto range = context.state.portRange();
+  if (!port || !range || !range->contains(*port)) return JsonReturn(-1, "Port ERROR");
+  context.state.stopChecks(*port);
+  return JsonReturn(0, "OK");
 }
 
 ApiReply FreedProxyPort(const BindingContext& context) {
