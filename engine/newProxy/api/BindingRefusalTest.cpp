@@ -144,6 +144,7 @@ TEST(PortRoutes, AnswerPlainJson) {
       {"/api/stop_port_check", {{"port", std::to_string(harness.apiPort())}},
        R"({"code":-1,"data":{},"msg":"Port ERROR"})"},
       {"/api/stop_port_check", {{"port", inRange}}, R"({"code":0,"data":{},"msg":"OK"})"},
+      {"/api/stop_port_check", {{"port", inRange}, {"check_id", "7"}}, R"({"code":0,"data":{},"msg":"OK"})"},
   };
   for (const auto& c : cases) {
     auto reply = harness.post(c.path, c.fields);
