@@ -205,20 +205,22 @@ class Waiting {
   // One reply's status line and body, read by its Content-Length; empty when none came.
   std::string reply() {
     std::string bytes;
-    char buffer[4096];
-    for (;;) {
-      const auto end = bytes.find("\r\n\r\n");
-      const auto length = bytes.find("Content-Length: ");
-      if (end != std::string::npos && length != std::string::npos &&
-          bytes.size() >= end + 4 + std::stoul(bytes.substr(length + 16))) {
-        return bytes.substr(0, bytes.find("\r\n")) + " " + bytes.substr(end + 4);
-      }
+    std::size_t end = std::string::npos;
+    std::size_t whole = std::string::npos;  // the reply's size, once its head is in
+    char buffer[64 * 1024];
+    while (whole == std::string::npos || bytes.size() < whole) {
       pollfd readable{fd_, POLLIN, 0};
       if (::poll(&readable, 1, 5000) <= 0) return {};
       const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
       if (got <= 0) return {};
       bytes.append(buffer, static_cast<std::size_t>(got));
+      if (end == std::string::npos && (end = bytes.find("\r\n\r\n")) != std::string::npos) {
+        const auto length = bytes.find("Content-Length: ");
+        if (length == std::string::npos || length > end) return {};
+        whole = end + 4 + std::stoul(bytes.substr(length + 16));
+      }
     }
+    return bytes.substr(0, bytes.find("\r\n")) + " " + bytes.substr(end + 4, whole - end - 4);
   }
 
  private:
@@ -313,6 +315,7 @@ TEST(ApiServerCapTest, AConnectionBeingServedKeepsItsPlaceAndOneWhoseReplyStalls
   CallerAdmission admission("local API", access, AdmissionLimits{2, 0, 0, 0});
   ApiServerLimits limits;
   limits.writeDeadline = std::chrono::seconds(60);  // the stalled write ends by the eviction alone
+  limits.readDeadline = std::chrono::seconds(60);   // and the idle connection by it alone
   ApiServer server([&] { return threads.next(); }, router, [](std::string_view) {}, limits, &admission);
   ASSERT_EQ(server.listen(0), "");
   const std::uint16_t port = server.port();

@@ -178,8 +178,9 @@ TEST_F(DetectionRunTest, StopDuringTheThirdRowEndsItsCheckKeepsItsPortAndStopsTh
     EXPECT_EQ(states(), c.states);
     EXPECT_EQ(engine_.callsTo("/api/set_port_session").size() - binds, 3u);
     ASSERT_TRUE(waitFor([&] { return controller().engineFrees().idle(); }));
+    // The stop may reach the engine after the binding's answer has come back.
+    ASSERT_TRUE(waitFor([&] { return engine_.callsTo("/api/stop_port_check").size() > stopsBefore; }));
     const auto stops = engine_.callsTo("/api/stop_port_check");
-    ASSERT_GT(stops.size(), stopsBefore);
     // The stop names the check that was under way, so that no later binding of the port is
     // stopped by it (each binding's check has a name of its own).
     const auto bindings = engine_.callsTo("/api/set_port_session");
