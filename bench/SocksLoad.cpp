@@ -1,7 +1,7 @@
 // Load generator for the relay benchmarks: a sink/echo/split target, SOCKS5 streams, a
 // sequential CONNECT+echo latency loop, a request loop on one connection, a holder of idle
 // relayed connections, and the application's calls of the local API while local processes
-// hold it with slow requests. Plain blocking sockets and one thread per stream keep the tool
+// hold it with slow requests, and a script's calls without the token. Plain blocking sockets and one thread per stream keep the tool
 // itself out of the measurement's way.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -307,6 +307,18 @@ int hold(const std::vector<Proxy>& proxies, const Endpoint& target, int count) {
   return 0;
 }
 
+// One request on a connection of its own, read until the server closes: what came back.
+std::string exchange(const Endpoint& to, const std::string& request) {
+  const int fd = dial(to);
+  std::string answer;
+  if (fd >= 0 && writeAll(fd, request.data(), request.size())) {
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+  }
+  if (fd >= 0) ::close(fd);
+  return answer;
+}
+
 struct CallTimes {
   int answered = 0;
   int calls = 0;
@@ -327,13 +339,7 @@ CallTimes timeApplicationCalls(int apiPort, const std::string& tokenFile, int ca
   times.calls = calls;
   for (int i = 0; i < calls; ++i) {
     const auto t0 = Clock::now();
-    const int fd = dial(api);
-    std::string answer;
-    if (fd >= 0 && writeAll(fd, call.data(), call.size())) {
-      char buffer[4096];
-      for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
-    }
-    if (fd >= 0) ::close(fd);
+    const std::string answer = exchange(api, call);
     millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     if (answer.rfind("HTTP/1.1 200", 0) == 0) ++times.answered;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -381,6 +387,34 @@ int apiCalls(int apiPort, const std::string& tokenFile, int calls) {
   return 0;
 }
 
+// A script's calls without the token, one after the other, each on a connection of its own read
+// to its end: prints how many were answered 200, told 503 and closed with no status line, of
+// how many, and the p50 and worst time in milliseconds.
+int apiScript(int apiPort, int calls) {
+  const Endpoint api{"127.0.0.1", apiPort};
+  const std::string call = "GET /v1/today_proxy_list?num=1 HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(apiPort) +
+                           "\r\nConnection: close\r\n\r\n";
+  int answered = 0;
+  int unavailable = 0;
+  int bare = 0;
+  std::vector<double> millis;
+  for (int i = 0; i < calls; ++i) {
+    const auto t0 = Clock::now();
+    const std::string answer = exchange(api, call);
+    millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    if (answer.rfind("HTTP/1.1 200", 0) == 0) {
+      ++answered;
+    } else if (answer.rfind("HTTP/1.1 503", 0) == 0) {
+      ++unavailable;
+    } else if (answer.rfind("HTTP/1.", 0) != 0) {
+      ++bare;
+    }
+  }
+  std::sort(millis.begin(), millis.end());
+  std::printf("%d %d %d %d %.1f %.1f\n", answered, unavailable, bare, calls, millis[millis.size() / 2], millis.back());
+  return 0;
+}
+
 [[noreturn]] void usage() {
   std::fputs(
       "usage: socks-load serve PORT [echo|sink|park|split]\n"
@@ -389,7 +423,8 @@ int apiCalls(int apiPort, const std::string& tokenFile, int calls) {
       "       socks-load requests TARGET COUNT [PROXY [USER PASS]]\n"
       "       socks-load hold TARGET COUNT PROXY_HOST FIRST_PORT PORTS\n"
       "       socks-load api-loris API_PORT COUNT TOKEN_FILE CALLS\n"
-      "       socks-load api-calls API_PORT TOKEN_FILE CALLS\n",
+      "       socks-load api-calls API_PORT TOKEN_FILE CALLS\n"
+      "       socks-load api-script API_PORT CALLS\n",
       stderr);
   std::exit(2);
 }
@@ -417,6 +452,7 @@ int main(int argc, char** argv) {
     return requests(proxyFrom(argc, argv, 4), parseEndpoint(argv[2]), std::atoi(argv[3]));
   if (mode == "api-loris" && argc >= 6) return apiLoris(std::atoi(argv[2]), std::atoi(argv[3]), argv[4], std::atoi(argv[5]));
   if (mode == "api-calls" && argc >= 5) return apiCalls(std::atoi(argv[2]), argv[3], std::atoi(argv[4]));
+  if (mode == "api-script" && argc >= 4) return apiScript(std::atoi(argv[2]), std::atoi(argv[3]));
   if (mode == "hold" && argc >= 7) {
     std::vector<Proxy> proxies;
     for (int p = 0; p < std::atoi(argv[6]); ++p) proxies.push_back({{argv[4], std::atoi(argv[5]) + p}, "", ""});

@@ -25,16 +25,16 @@ CallerAdmission::CallerAdmission(std::string name, const AccessRule& access, Adm
     : name_(std::move(name)), access_(access), limits_(limits), descriptorLimit_(openFileLimit()) {}
 
 std::optional<CallerAdmission::Ticket> CallerAdmission::admit(const boost::asio::ip::address& peer, int descriptor,
-                                                              const std::function<bool()>& makeRoom) {
-  if (!access_.allows(peer)) return refuse(Refusal::NotAllowed);
+                                                              const std::function<bool()>& makeRoom, Refusal* refused) {
+  if (!access_.allows(peer)) return refuse(Refusal::NotAllowed, refused);
   const bool loopback = peer.is_loopback();
   const long reserveStart = descriptorLimit_ - static_cast<long>(limits_.descriptorReserve);
   if (!loopback && limits_.descriptorReserve > 0 && reserveStart > 0 && descriptor >= reserveStart) {
-    return refuse(Refusal::DescriptorsLow);
+    return refuse(Refusal::DescriptorsLow, refused);
   }
   if (!takeSlot(loopback)) {
     const bool madeRoom = loopback && makeRoom && makeRoom();
-    if (!madeRoom || !takeSlot(loopback)) return refuse(Refusal::Full);
+    if (!madeRoom || !takeSlot(loopback)) return refuse(Refusal::Full, refused);
   }
   if (loopback || limits_.perForeignAddress == 0) {
     admitted_.fetch_add(1);
@@ -42,7 +42,7 @@ std::optional<CallerAdmission::Ticket> CallerAdmission::admit(const boost::asio:
   }
   if (!takeAddressSlot(peer)) {
     release(std::nullopt);
-    return refuse(Refusal::AddressFull);
+    return refuse(Refusal::AddressFull, refused);
   }
   admitted_.fetch_add(1);
   return Ticket(this, peer);
@@ -89,7 +89,8 @@ void CallerAdmission::release(const std::optional<boost::asio::ip::address>& for
   if (active_.fetch_sub(1) <= limits_.connections) full_.store(false);
 }
 
-std::optional<CallerAdmission::Ticket> CallerAdmission::refuse(Refusal why) {
+std::optional<CallerAdmission::Ticket> CallerAdmission::refuse(Refusal why, Refusal* refused) {
+  if (refused != nullptr) *refused = why;
   refused_[static_cast<std::size_t>(why)].fetch_add(1);
   // Reaching the cap is told at once, once per busy period; everything else waits for the
   // summary, so a flood cannot fill the log.

@@ -67,8 +67,9 @@ class CallerAdmission {
   // means no more than the reserve is left).
   // makeRoom: asked once when a loopback caller finds the cap reached; true when it freed a
   // place, which the caller then takes.
+  // refused: where to tell why a caller was refused (may be null).
   std::optional<Ticket> admit(const boost::asio::ip::address& peer, int descriptor,
-                              const std::function<bool()>& makeRoom = {});
+                              const std::function<bool()>& makeRoom = {}, Refusal* refused = nullptr);
   // A relay's pipe (descriptor: the higher of its two): its two descriptors count as one
   // connection against the cap, never from the share kept for loopback callers, and it is
   // never made from the descriptor reserve. Refused quietly: the relay copies without it.
@@ -86,7 +87,7 @@ class CallerAdmission {
   const std::string& name() const { return name_; }
 
  private:
-  std::optional<Ticket> refuse(Refusal why);
+  std::optional<Ticket> refuse(Refusal why, Refusal* refused = nullptr);
   bool takeSlot(bool loopback);
   bool takeAddressSlot(const boost::asio::ip::address& peer);
   void release(const std::optional<boost::asio::ip::address>& foreign);

@@ -70,27 +70,52 @@ void EngineState::freeSession(int port) {
   ++portFrees_[port];
 }
 
-void EngineState::stopChecks(int port) {
+void EngineState::stopChecks(int port, const std::string& checkId) {
   std::lock_guard lock(portSessionsMu);
-  ++portStops_[port];
+  if (checkId.empty()) {
+    ++portStops_[port];
+    return;
+  }
+  // Only a check under way is reached: no stop is kept for one that has not started.
+  const auto named = namedChecks_.find({port, checkId});
+  if (named != namedChecks_.end()) ++named->second.stops;
 }
 
-EngineState::CheckMarks EngineState::marksLocked(int port) const {
+EngineState::CheckMarks EngineState::marksLocked(int port, const std::string& checkId) const {
   const auto countOf = [port](const std::map<int, std::uint64_t>& counts) -> std::uint64_t {
     const auto it = counts.find(port);
     return it == counts.end() ? 0 : it->second;
   };
-  return {allPortFrees_ + countOf(portFrees_), countOf(portStops_)};
+  std::uint64_t namedStops = 0;
+  if (!checkId.empty()) {
+    const auto named = namedChecks_.find({port, checkId});
+    if (named != namedChecks_.end()) namedStops = named->second.stops;
+  }
+  return {allPortFrees_ + countOf(portFrees_), countOf(portStops_) + namedStops};
 }
 
-EngineState::CheckMarks EngineState::checkMarksOf(int port) const {
+EngineState::CheckMarks EngineState::beginCheck(int port, const std::string& checkId) {
   std::lock_guard lock(portSessionsMu);
-  return marksLocked(port);
+  if (!checkId.empty()) ++namedChecks_[{port, checkId}].underWay;
+  return marksLocked(port, checkId);
 }
 
-EngineState::CheckEnd EngineState::storeSessionUnlessEnded(int port, Session session, CheckMarks marks) {
+void EngineState::endCheck(int port, const std::string& checkId) {
+  if (checkId.empty()) return;
   std::lock_guard lock(portSessionsMu);
-  const CheckMarks now = marksLocked(port);
+  const auto named = namedChecks_.find({port, checkId});
+  if (named != namedChecks_.end() && --named->second.underWay == 0) namedChecks_.erase(named);
+}
+
+EngineState::CheckMarks EngineState::checkMarksOf(int port, const std::string& checkId) const {
+  std::lock_guard lock(portSessionsMu);
+  return marksLocked(port, checkId);
+}
+
+EngineState::CheckEnd EngineState::storeSessionUnlessEnded(int port, Session session, CheckMarks marks,
+                                                           const std::string& checkId) {
+  std::lock_guard lock(portSessionsMu);
+  const CheckMarks now = marksLocked(port, checkId);
   if (now.frees != marks.frees) return CheckEnd::freed;
   if (now.stops != marks.stops) return CheckEnd::stopped;
   portSessions[port] = std::move(session);

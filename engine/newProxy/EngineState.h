@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "newProxy/EngineAccount.h"
@@ -50,21 +51,27 @@ class EngineState {
   void storeSession(int port, Session session);
   // The port's binding ends (its entry stays, unbound).
   void freeSession(int port);
-  // Ends the line checks under way on the port; its session stays as it is.
-  void stopChecks(int port);
+  // Ends line checks under way on the port, its session staying as it is: the checks whose
+  // caller named them checkId, or every one when checkId is empty. A check that starts later
+  // is not stopped.
+  void stopChecks(int port, const std::string& checkId = {});
   // The counts a binding whose line is being checked takes when its check starts: the frees
-  // of its port (those of every port at once included) and the stops of the port's checks.
+  // of its port (those of every port at once included) and the stops that reach its check.
   // It stores its session only while neither has changed.
   struct CheckMarks {
     std::uint64_t frees = 0;
     std::uint64_t stops = 0;
     bool operator==(const CheckMarks&) const = default;
   };
-  CheckMarks checkMarksOf(int port) const;
+  // A check named checkId by its caller (unnamed when empty) starts, and ends: while it is
+  // under way a stop naming it reaches it.
+  CheckMarks beginCheck(int port, const std::string& checkId);
+  void endCheck(int port, const std::string& checkId);
+  CheckMarks checkMarksOf(int port, const std::string& checkId = {}) const;
   enum class CheckEnd { stored, freed, stopped };
-  // Stores the session unless the port was freed or its checks stopped since marks were
+  // Stores the session unless the port was freed or the check stopped since marks were
   // taken; a free outranks a stop.
-  CheckEnd storeSessionUnlessEnded(int port, Session session, CheckMarks marks);
+  CheckEnd storeSessionUnlessEnded(int port, Session session, CheckMarks marks, const std::string& checkId = {});
   // Creates the port's empty entry unless it already has one (a binding made earlier stays).
   void addEmptySessionIfMissing(int port);
   void removeSession(int port);
@@ -87,13 +94,19 @@ class EngineState {
   std::vector<ForwardData> takeForwardRecords();
 
  private:
-  CheckMarks marksLocked(int port) const;
+  CheckMarks marksLocked(int port, const std::string& checkId) const;
 
   std::atomic<bool> debug_{false};
   // Under portSessionsMu.
   std::map<int, std::uint64_t> portFrees_;
   std::uint64_t allPortFrees_ = 0;
   std::map<int, std::uint64_t> portStops_;
+  // The named checks under way, and the stops that named them.
+  struct NamedChecks {
+    std::size_t underWay = 0;
+    std::uint64_t stops = 0;
+  };
+  std::map<std::pair<int, std::string>, NamedChecks> namedChecks_;
   mutable std::mutex portRangeMu_;
   std::optional<PortRange> portRange_;
 };

@@ -91,28 +91,44 @@ TEST(EngineState, ACheckedBindingStoresOnlyWhileItsPortWasNeitherFreedNorItsChec
   constexpr int kPort = 30000;
   struct Case {
     const char* name;
+    const char* checkId;  // the check's name ("" for a check without one)
     std::function<void(EngineState&)> before, during;
     End end;
     std::string sessionSn;  // what the port holds afterwards
   } cases[] = {
-      {"nothing", {}, {}, End::stored, "new"},
-      {"a stop of its check", {}, [](EngineState& s) { s.stopChecks(kPort); }, End::stopped, "old"},
-      {"a stop of another port's check", {}, [](EngineState& s) { s.stopChecks(kPort + 1); }, End::stored, "new"},
-      {"a stop before the check started", [](EngineState& s) { s.stopChecks(kPort); }, {}, End::stored, "new"},
-      {"a free of the port", {}, [](EngineState& s) { s.freeSession(kPort); }, End::freed, ""},
-      {"a free of every port", {}, [](EngineState& s) { s.emptyAllSessions(); }, End::freed, ""},
-      {"a stop, then a free", {}, [](EngineState& s) {
+      {"nothing", "", {}, {}, End::stored, "new"},
+      {"a stop of its check", "", {}, [](EngineState& s) { s.stopChecks(kPort); }, End::stopped, "old"},
+      {"a stop of another port's check", "", {}, [](EngineState& s) { s.stopChecks(kPort + 1); }, End::stored, "new"},
+      {"a stop before the check started", "", [](EngineState& s) { s.stopChecks(kPort); }, {}, End::stored, "new"},
+      {"a free of the port", "", {}, [](EngineState& s) { s.freeSession(kPort); }, End::freed, ""},
+      {"a free of every port", "", {}, [](EngineState& s) { s.emptyAllSessions(); }, End::freed, ""},
+      {"a stop, then a free", "", {}, [](EngineState& s) {
          s.stopChecks(kPort);
          s.freeSession(kPort);
        }, End::freed, ""},
+      {"a stop naming the check", "7", {}, [](EngineState& s) { s.stopChecks(kPort, "7"); }, End::stopped, "old"},
+      {"a stop naming no check", "7", {}, [](EngineState& s) { s.stopChecks(kPort); }, End::stopped, "old"},
+      {"a stop naming another check", "7", {}, [](EngineState& s) { s.stopChecks(kPort, "8"); }, End::stored, "new"},
+      {"an unnamed check, a stop naming one", "", {}, [](EngineState& s) { s.stopChecks(kPort, "7"); }, End::stored,
+       "new"},
+      {"a stop naming the check before it started", "7", [](EngineState& s) { s.stopChecks(kPort, "7"); }, {},
+       End::stored, "new"},
+      {"a stop naming an earlier check of that name, ended", "7",
+       [](EngineState& s) {
+         s.beginCheck(kPort, "7");
+         s.stopChecks(kPort, "7");
+         s.endCheck(kPort, "7");
+       },
+       {}, End::stored, "new"},
   };
   for (const auto& c : cases) {
     EngineState state;
     state.storeSession(kPort, boundSession("old"));
     if (c.before) c.before(state);
-    const auto marks = state.checkMarksOf(kPort);
+    const auto marks = state.beginCheck(kPort, c.checkId);
     if (c.during) c.during(state);
-    EXPECT_EQ(state.storeSessionUnlessEnded(kPort, boundSession("new"), marks), c.end) << c.name;
+    EXPECT_EQ(state.storeSessionUnlessEnded(kPort, boundSession("new"), marks, c.checkId), c.end) << c.name;
+    state.endCheck(kPort, c.checkId);
     EXPECT_EQ(state.lookupSession(kPort)->Sn, c.sessionSn) << c.name;
   }
 }

@@ -183,6 +183,10 @@ void ChildProcess::closeStdin() {
   stdinFd_ = -1;
 }
 
+void ChildProcess::signal(int number) {
+  if (pid_ > 0) ::kill(pid_, number);
+}
+
 int ChildProcess::wait(int timeoutMs) {
   if (pid_ <= 0) return -1;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

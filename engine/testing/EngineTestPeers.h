@@ -34,6 +34,8 @@ class ChildProcess {
   bool waitForLine(const std::string& text, int timeoutMs = 10000);
   void writeStdin(const std::string& text);
   void closeStdin();
+  // Sends the process a signal (SIGTERM, SIGINT) while it runs.
+  void signal(int number);
   // Waits for the exit (at most timeoutMs); the exit code, or -1.
   int wait(int timeoutMs = 10000);
   const std::string& output() const { return output_; }

@@ -9,9 +9,12 @@
 #include <netinet/in.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <thread>
 
@@ -271,11 +274,42 @@ std::size_t requestsOf(const std::vector<sandbox::SandboxRecord>& records, const
       std::count_if(records.begin(), records.end(), [&](const auto& record) { return record.path == path; }));
 }
 
+// A script's call without the token, on a connection of its own, read to the end: the status
+// it got (0: closed without a reply).
+unsigned scriptCall(int apiPort) {
+  const auto port = static_cast<std::uint16_t>(apiPort);
+  return rawExchange("127.0.0.1", port,
+                     "GET /v1/today_proxy_list?num=1 HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                         "\r\nConnection: close\r\n\r\n",
+                     std::chrono::seconds(60))
+      .status;
+}
+
+// A script calling in a loop on a thread of its own, each call on a new connection, until it
+// is stopped: the statuses it got.
+class ScriptCalls {
+ public:
+  explicit ScriptCalls(int apiPort) : caller_([this, apiPort] {
+      while (!stop_.load()) statuses_.push_back(scriptCall(apiPort));
+    }) {}
+  ~ScriptCalls() { stop(); }
+  const std::vector<unsigned>& stop() {
+    stop_ = true;
+    if (caller_.joinable()) caller_.join();
+    return statuses_;
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<unsigned> statuses_;
+  std::thread caller_;
+};
+
 // 300 local connections each pipeline 50 requests for today's list and read no answer, each
 // reopened when the engine closes it. The application's calls on new connections are answered
-// at once during the flood and after it, and the extractions served at once stay a few
-// whatever the number of callers: with every today-list call of the service held 250 ms, the
-// flood's seconds allow only so many.
+// at once during the flood and after it; a script that reads gets a reply to every call, its
+// answer or 503; and the extractions served at once stay a few whatever the number of callers:
+// with every today-list call of the service held 250 ms, the flood's seconds allow only so many.
 TEST(ApiPipelineFlood, TheApplicationIsServedAndServiceCallsStayFewWhileRequestsGoUnread) {
   ExtractionHarness harness;
   if (!harness.skipReason().empty()) GTEST_SKIP() << harness.skipReason();
@@ -296,6 +330,7 @@ TEST(ApiPipelineFlood, TheApplicationIsServedAndServiceCallsStayFewWhileRequests
       QUENBY_PIPELINE_FLOOD, std::to_string(apiPort), "300", "50", std::to_string(kFloodSeconds),
       "/v1/today_proxy_list?num=50"});
   ASSERT_TRUE(flood->waitForLine("flooding", 10000)) << flood->output();
+  ScriptCalls script(apiPort);
   std::vector<std::optional<std::chrono::milliseconds>> during;
   for (int i = 0; i < 3; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
@@ -304,6 +339,7 @@ TEST(ApiPipelineFlood, TheApplicationIsServedAndServiceCallsStayFewWhileRequests
   ASSERT_TRUE(flood->waitForLine("done", 20000)) << flood->output();
   const auto floodTime = std::chrono::steady_clock::now() - floodStart;
   const std::size_t todayCalls = requestsOf(harness.service().records(), "/api/get_tl");
+  const std::vector<unsigned> scriptStatuses = script.stop();
   const auto after = timedStatusCall(apiPort, token);
   const std::string tally = flood->output();
   flood.reset();
@@ -314,12 +350,57 @@ TEST(ApiPipelineFlood, TheApplicationIsServedAndServiceCallsStayFewWhileRequests
   }
   ASSERT_TRUE(after) << "answered after the flood";
   EXPECT_LT(*after, std::chrono::seconds(1)) << after->count() << " ms after the flood";
+  const auto answered = std::count(scriptStatuses.begin(), scriptStatuses.end(), 200u);
+  const auto unavailable = std::count(scriptStatuses.begin(), scriptStatuses.end(), 503u);
+  std::cout << "script calls during the flood: " << scriptStatuses.size() << ", " << answered << " answered, "
+            << unavailable << " told 503\n";
+  ASSERT_FALSE(scriptStatuses.empty());
+  EXPECT_EQ(answered + unavailable, static_cast<long>(scriptStatuses.size())) << "a script's call closed bare";
   const auto atOnce = api::ApiServerLimits{}.untrustedAtOnce;
   const auto rounds = static_cast<std::size_t>(floodTime / kServiceTime) + 1;
   EXPECT_LE(todayCalls, atOnce * rounds) << tally;
   EXPECT_GT(todayCalls, 0u) << "the flood reached the service";
   EXPECT_TRUE(waitForDescriptors(before, std::chrono::seconds(30)))
       << openDescriptors() << " open, " << before << " before the flood: " << describeDescriptors();
+}
+
+// The runner stopped by SIGTERM while such a flood has calls being served and others waiting
+// for their turn (every today-list call of the service held 250 ms): it exits 0, and nothing
+// of a waiting connection outlives the engine's threads (the sanitizers report any fault).
+TEST(ApiPipelineFlood, TheRunnerStopsCleanlyWhileCallsAreServedAndQueued) {
+  ExtractionOptions options;
+  options.startEngine = false;
+  ExtractionHarness harness(options);
+  if (!harness.skipReason().empty()) GTEST_SKIP() << harness.skipReason();
+  harness.seedToday(harness.exitSafeLines(20));
+  sandbox::ScriptedReply slow;
+  slow.delay = std::chrono::milliseconds(250);
+  harness.service().script("/api/get_tl", slow);
+  const int apiPort = freePort();
+  const std::string tokenFile = ::testing::TempDir() + "quenby-flood-stop-token-" + std::to_string(::getpid());
+  const auto password = sandbox::SandboxAccountSettings::developmentDefaults().find("demo")->proxyPassword;
+  ChildProcess runner(
+      {"sh", "-c", "exec \"$0\" \"$@\" 2>&1", QUENBY_ENGINE_RUNNER, "--user", ExtractionHarness::kUser, "--api-port",
+       std::to_string(apiPort), "--start-port", std::to_string(freePortRange(ExtractionHarness::rangeSize())),
+       "--port-num", std::to_string(ExtractionHarness::rangeSize()), "--res-domain",
+       harness.service().baseUrl(sandbox::ApiServer::resource), "--login-domain",
+       harness.service().baseUrl(sandbox::ApiServer::pc), "--token-file", tokenFile, "--no-stdin"},
+      {"QUENBY_PASSWORD=" + password, std::string("QUENBY_SESSION=") + ExtractionHarness::kSessionId});
+  ASSERT_TRUE(runner.waitForLine("engine ready", 30000)) << runner.output();
+  harness.service().clearRecords();
+
+  ChildProcess flood({QUENBY_PIPELINE_FLOOD, std::to_string(apiPort), "300", "50", "20", "/v1/today_proxy_list?num=50"});
+  ASSERT_TRUE(flood.waitForLine("flooding", 10000)) << flood.output();
+  // Calls are being served four at once: the others wait for their turn.
+  EXPECT_GE(harness.awaitRecords("/api/get_tl", 4).size(), 4u);
+  runner.signal(SIGTERM);
+  EXPECT_EQ(runner.wait(30000), 0) << runner.output();
+  for (const char* fault : {"AddressSanitizer", "LeakSanitizer", "runtime error:"}) {
+    EXPECT_EQ(runner.output().find(fault), std::string::npos) << runner.output();
+  }
+  flood.closeStdin();
+  EXPECT_EQ(flood.wait(10000), 0) << flood.output();
+  std::remove(tokenFile.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(

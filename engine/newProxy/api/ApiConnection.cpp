@@ -14,9 +14,11 @@
 #include <boost/beast/http/write.hpp>
 
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <cstdio>
 #include <ctime>
+#include <variant>
 
 namespace engine::api {
 
@@ -76,13 +78,15 @@ asio::awaitable<boost::system::error_code> readRequestLine(beast::tcp_stream& st
   }
 }
 
-// Only "chunked" frames a request body besides Content-Length. Any other coding, or a list of
-// them, leaves the body's end unknown: what follows the head could be read as another request.
+// Only "chunked" frames a request body besides Content-Length, and only in HTTP/1.1. Any other
+// coding, or a list of them, leaves the body's end unknown: what follows the head could be read
+// as another request. HTTP/1.0 has no transfer codings, so one named there is faulty framing
+// whatever it says (RFC 9112, section 6.1).
 bool framedByTransferEncoding(const http::request_parser<http::string_body>& parser) {
   const auto& head = parser.get();
   const auto [first, last] = head.equal_range(http::field::transfer_encoding);
   if (first == last) return true;
-  return std::next(first) == last && beast::iequals(first->value(), "chunked");
+  return head.version() >= 11 && std::next(first) == last && beast::iequals(first->value(), "chunked");
 }
 
 // One request read whole, a reply that refuses what was read, or neither: the peer went away.
@@ -121,24 +125,12 @@ asio::awaitable<ApiReply> answer(const ApiServer::Shared& shared, const ApiCall&
   co_return ApiReply{500, "text/plain", "Internal Server Error"};
 }
 
-// Whether the caller has closed its end or reset the connection, even with requests of its
-// own still unread in the socket.
-bool callerHungUp(tcp::socket& socket) {
-  pollfd state{socket.native_handle(), POLLRDHUP, 0};
-  return ::poll(&state, 1, 0) > 0 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
-}
-
-// Calls without the token wait for a turn; none (the queue is full, or the connection was
-// chosen to make room meanwhile) ends the connection, and so does a caller that left while it
-// waited: its call would spend the service's time for nobody.
-asio::awaitable<std::optional<ApiReply>> answerInTurn(const ApiServer::Shared& shared, beast::tcp_stream& stream,
-                                                      const ApiCall& call, bool fromApplication,
-                                                      std::shared_ptr<CallTurns::Wait>& wait,
-                                                      const ApiConnections::Member& member) {
-  if (fromApplication) co_return co_await answer(shared, call);
-  const auto turn = co_await shared.untrustedTurns->take(wait);
-  if (!turn || member.evicted() || callerHungUp(stream.socket())) co_return std::nullopt;
-  co_return co_await answer(shared, call);
+// Whether the caller is gone: it reset the connection. A caller that shut only its write side
+// after a whole request (as `printf ... | nc -N`, socat and many scripts do) still reads the
+// reply; one that closed both ways cannot be told from it before a write, and is served too.
+bool callerReset(tcp::socket& socket) {
+  pollfd state{socket.native_handle(), 0, 0};
+  return ::poll(&state, 1, 0) > 0 && (state.revents & (POLLHUP | POLLERR)) != 0;
 }
 
 asio::awaitable<bool> writeReply(beast::tcp_stream& stream, const ApiServer::Shared& shared, const ApiReply& reply,
@@ -149,7 +141,49 @@ asio::awaitable<bool> writeReply(beast::tcp_stream& stream, const ApiServer::Sha
   co_return !error;
 }
 
+// Why a request read whole got no reply of its own.
+enum class Unserved {
+  unavailable,  // the connection must go: the queue is full, or it was chosen to make room
+  callerGone,   // its caller reset the connection while the call waited
+};
+
+asio::awaitable<std::variant<ApiReply, Unserved>> serveCall(const ApiServer::Shared& shared, const ApiCall& call,
+                                                            ApiConnections::Member& member) {
+  if (!member.serve()) co_return Unserved::unavailable;
+  co_return co_await answer(shared, call);
+}
+
+// Calls without the token are served in their turn; the application's never wait for one. A
+// caller that reset the connection while it waited is not served: its call would spend the
+// service's time for nobody.
+asio::awaitable<std::variant<ApiReply, Unserved>> answerInTurn(const ApiServer::Shared& shared,
+                                                               beast::tcp_stream& stream, const ApiCall& call,
+                                                               bool fromApplication, CallTurns::Wait*& wait,
+                                                               ApiConnections::Member& member) {
+  if (fromApplication) co_return co_await serveCall(shared, call, member);
+  // The eviction may have come before there was a wait to cancel.
+  if (member.evicted()) co_return Unserved::unavailable;
+  const auto turn = co_await shared.untrustedTurns->take(wait);
+  if (!turn || member.evicted()) co_return Unserved::unavailable;
+  if (callerReset(stream.socket())) co_return Unserved::callerGone;
+  co_return co_await serveCall(shared, call, member);
+}
+
+constexpr std::string_view kUnavailable =
+    "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\nConnection: close\r\nContent-Type: text/plain\r\n"
+    "Content-Length: 19\r\n\r\nService Unavailable";
+
 }  // namespace
+
+void sayUnavailable(tcp::socket& socket) {
+  // Whatever the socket does not take at once is dropped: a caller that reads nothing cannot
+  // hold the engine. A caller that reads has room for these few bytes.
+  const auto sent = ::send(socket.native_handle(), kUnavailable.data(), kUnavailable.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+  static_cast<void>(sent);
+  boost::system::error_code ignored;
+  socket.shutdown(tcp::socket::shutdown_send, ignored);
+  socket.close(ignored);
+}
 
 std::string accessLine(unsigned status, std::chrono::steady_clock::duration took, const std::string& peer,
                        std::string_view method, std::string_view path) {
@@ -170,41 +204,57 @@ asio::awaitable<void> serveApiConnection(tcp::socket socket, std::shared_ptr<con
   const Peer peer = describePeer(socket);
   const std::string peerText = peer.address.to_string();
   beast::tcp_stream stream(std::move(socket));
-  std::shared_ptr<CallTurns::Wait> turnWait;
+  CallTurns::Wait* turnWait = nullptr;
   // Held after the stream and the wait that its closing ends, so it lets go of them first.
   const auto member = std::move(joined);
   member->closeWith([&stream, &turnWait] {
-    stream.close();
-    if (turnWait) turnWait->cancel();
+    // Ends what the connection waits for; the connection then tells its caller and closes.
+    stream.cancel();
+    if (turnWait != nullptr) turnWait->cancel();
   });
+  const auto unavailable = [&](std::string_view method, std::string_view path,
+                               std::chrono::steady_clock::time_point since) {
+    shared->log(accessLine(503, std::chrono::steady_clock::now() - since, peerText, method, path));
+    sayUnavailable(stream.socket());
+  };
   // Room for one request: the next of a caller's pipelined requests stays in the socket until
   // this one is answered and its reply taken.
   beast::flat_buffer buffer(shared->limits.headerBytes + shared->limits.bodyBytes);
   for (bool first = true;; first = false) {
     member->advanced();
-    auto read = co_await readRequest(stream, buffer, shared->limits, first);
+    ReadRequest read;
+    // Chosen to make room before its coroutine ran, there was nothing to cancel.
+    if (!member->evicted()) read = co_await readRequest(stream, buffer, shared->limits, first);
+    const auto started = std::chrono::steady_clock::now();
     member->advanced();
+    // Chosen before a request was whole; one read whole learns it on its way to its turn.
+    if (member->evicted() && !read.request) {
+      unavailable("-", "-", started);
+      break;
+    }
     if (!read.request) {
-      if (read.refusal && !member->evicted()) {
+      if (read.refusal) {
         shared->log(accessLine(read.refusal->status, {}, peerText, "-", "-"));
         co_await writeReply(stream, *shared, *read.refusal, 11, false);
       }
       break;
     }
-    const auto started = std::chrono::steady_clock::now();
     stream.expires_never();  // a handler may wait for a line check; the write has its own deadline
     const HttpApiRequest& request = *read.request;
     const ApiCall call{request, peer.address, peer.localPort};
     const bool fromApplication = shared->applicationCall && shared->applicationCall(call);
     if (fromApplication) member->trust();
-    const auto reply = co_await answerInTurn(*shared, stream, call, fromApplication, turnWait, *member);
-    if (!reply) break;
-    shared->log(accessLine(reply->status, std::chrono::steady_clock::now() - started, peerText,
+    const auto answered = co_await answerInTurn(*shared, stream, call, fromApplication, turnWait, *member);
+    if (const auto* unserved = std::get_if<Unserved>(&answered)) {
+      if (*unserved == Unserved::unavailable) unavailable(request.method_string(), call.path(), started);
+      break;
+    }
+    const ApiReply& reply = std::get<ApiReply>(answered);
+    shared->log(accessLine(reply.status, std::chrono::steady_clock::now() - started, peerText,
                            request.method_string(), call.path()));
-    if (member->evicted()) break;
     member->advanced();
     const bool keepAlive = request.keep_alive();
-    const bool written = co_await writeReply(stream, *shared, *reply, request.version(), keepAlive);
+    const bool written = co_await writeReply(stream, *shared, reply, request.version(), keepAlive);
     if (!written || !keepAlive) break;
   }
   boost::system::error_code ignored;

@@ -28,6 +28,8 @@ void ApiConnections::Member::closeWith(std::function<void()> close) {
 
 void ApiConnections::Member::advanced() { owner_.advance(id_); }
 
+bool ApiConnections::Member::serve() { return owner_.serve(id_); }
+
 bool ApiConnections::Member::trust() { return owner_.trust(id_); }
 
 bool ApiConnections::Member::evicted() const { return closer_->evicted; }
@@ -51,7 +53,7 @@ bool ApiConnections::evictLongestWaiting() {
     std::lock_guard lock(mu_);
     Entry* longest = nullptr;
     for (auto& [id, entry] : entries_) {
-      if (entry.trusted || entry.evicted) continue;
+      if (entry.trusted || entry.evicted || entry.serving) continue;
       if (longest == nullptr || entry.since < longest->since) longest = &entry;
     }
     if (longest == nullptr) return false;
@@ -73,7 +75,17 @@ bool ApiConnections::evictLongestWaiting() {
 void ApiConnections::advance(std::uint64_t id) {
   std::lock_guard lock(mu_);
   const auto it = entries_.find(id);
-  if (it != entries_.end()) it->second.since = std::chrono::steady_clock::now();
+  if (it == entries_.end()) return;
+  it->second.since = std::chrono::steady_clock::now();
+  it->second.serving = false;
+}
+
+bool ApiConnections::serve(std::uint64_t id) {
+  std::lock_guard lock(mu_);
+  const auto it = entries_.find(id);
+  if (it == entries_.end() || it->second.evicted) return false;
+  it->second.serving = true;
+  return true;
 }
 
 bool ApiConnections::trust(std::uint64_t id) {

@@ -1,11 +1,12 @@
 #pragma once
 // The local API's open connections, so that a caller on this machine is served however many
 // others hold the API. At the cap, a new loopback caller takes the place of the connection
-// that has waited longest, whatever it waits for: a request it has not finished sending, the
-// service's answer to one, or a caller that does not take its reply. A connection that has
-// carried one of the application's calls (one with the run's token) stops counting against
-// the cap and is never closed to make room, so no other local process can crowd the
-// application out.
+// that has waited longest for anything but its own call: a request it has not finished
+// sending, its turn, or a caller that does not take its reply. A connection whose call is being
+// served (a binding or a draw under way) keeps its place until the answer is in hand, so no
+// work is cut short. A connection that has carried one of the application's calls (one with
+// the run's token) stops counting against the cap and is never closed to make room, so no
+// other local process can crowd the application out.
 #include <boost/asio/any_io_executor.hpp>
 
 #include <chrono>
@@ -33,12 +34,15 @@ class ApiConnections {
     Member(const Member&) = delete;
     Member& operator=(const Member&) = delete;
 
-    // How to close the connection and end what it waits for, once its coroutine runs; at once
-    // when it was chosen to make room before.
+    // How to end what the connection waits for, once its coroutine runs (at once when it was
+    // chosen to make room before); the coroutine then tells its caller and closes.
     void closeWith(std::function<void()> close);
-    // The connection has moved on to its next step (reading a request, serving it, writing
-    // the reply): it has waited since now.
+    // The connection has moved on to its next step (reading a request, waiting for its turn,
+    // writing the reply): it has waited since now.
     void advanced();
+    // Its call is served from now until the next step, and it cannot be chosen to make room
+    // meanwhile; false when it was chosen before.
+    bool serve();
     // The connection carried an application call; false when the application already holds
     // every place kept for it (the connection then stays as it was).
     bool trust();
@@ -58,8 +62,8 @@ class ApiConnections {
   // not started yet can make room too. executor: the connection's own, where its closing runs;
   // ticket: its admission, given back when it leaves, becomes trusted or is chosen to make room.
   std::unique_ptr<Member> join(boost::asio::any_io_executor executor, std::optional<CallerAdmission::Ticket> ticket);
-  // Frees the place of the connection that has waited longest, not one of the application's,
-  // and closes it; false when there is none.
+  // Frees the place of the connection that has waited longest, not one of the application's
+  // nor one being served, and closes it; false when there is none.
   bool evictLongestWaiting();
 
  private:
@@ -70,9 +74,11 @@ class ApiConnections {
     std::chrono::steady_clock::time_point since;
     bool trusted = false;
     bool evicted = false;
+    bool serving = false;
   };
 
   void advance(std::uint64_t id);
+  bool serve(std::uint64_t id);
   bool trust(std::uint64_t id);
   void leave(std::uint64_t id);
 

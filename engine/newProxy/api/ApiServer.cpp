@@ -35,7 +35,14 @@ void serveAccepted(tcp::socket accepted, const ExecutorSource& executors,
   if (admission != nullptr) {
     const auto peer = peerAddress(accepted);
     const auto makeRoom = [&shared] { return shared->connections->evictLongestWaiting(); };
-    if (peer) ticket = admission->admit(*peer, accepted.native_handle(), makeRoom);
+    Refusal refused = Refusal::NotAllowed;
+    if (peer) ticket = admission->admit(*peer, accepted.native_handle(), makeRoom, &refused);
+    if (!ticket && peer && refused == Refusal::Full) {
+      // A caller the API would serve at another moment is told to come back.
+      shared->log(accessLine(503, {}, peer->to_string(), "-", "-"));
+      sayUnavailable(accepted);
+      return;
+    }
     if (!ticket) {
       closeRefused(accepted);
       return;
@@ -84,6 +91,8 @@ ApiServer::ApiServer(ExecutorSource executors, std::shared_ptr<const ApiRouter> 
                  std::make_shared<CallTurns>(limits.untrustedAtOnce, limits.untrustedQueued)})),
       executors_(std::move(executors)),
       admission_(admission) {}
+
+std::size_t ApiServer::callsWaiting() const { return shared_->untrustedTurns->waiting(); }
 
 std::string ApiServer::listen(std::uint16_t port) {
   // Without IPv6 on the machine the dual-stack socket cannot open: fall back to IPv4 alone.

@@ -27,8 +27,9 @@ struct ApiServerLimits {
   std::chrono::steady_clock::duration readDeadline = std::chrono::seconds(15);  // also the keep-alive idle time
   // A caller that does not take its reply in this time loses the connection.
   std::chrono::steady_clock::duration writeDeadline = std::chrono::seconds(5);
-  // Calls without the run's token served at once, and how many more may wait for their turn;
-  // past that a connection that brings one more is closed.
+  // Calls without the run's token served at once, and how many more may wait for their turn,
+  // in the order they arrived; past that a connection that brings one more is told 503 and
+  // closed. The engine lets as many wait as it admits connections.
   std::size_t untrustedAtOnce = 4;
   std::size_t untrustedQueued = 64;
   // Connections of the application held outside the admission's cap (see ApiConnections).
@@ -45,8 +46,10 @@ class ApiServer {
  public:
   // admission (may be null: every caller is taken) decides at accept who is served at all;
   // the routes then decide who may call them. At admission's cap a loopback caller takes the
-  // place of the connection that has waited longest; a connection that carried an
-  // applicationCall (none when empty) keeps its place, and its calls never wait for a turn.
+  // place of the connection that has waited longest, one whose call is being served excepted;
+  // a connection that carried an applicationCall (none when empty) keeps its place, and its
+  // calls never wait for a turn. A connection that must go before its call is served is told
+  // 503 with Retry-After.
   ApiServer(ExecutorSource executors, std::shared_ptr<const ApiRouter> router, LineSink log,
             ApiServerLimits limits = {}, CallerAdmission* admission = nullptr, ApplicationCall applicationCall = {});
 
@@ -56,6 +59,8 @@ class ApiServer {
   std::string listen(const boost::asio::ip::address& address, std::uint16_t port);
   // The port bound by the last successful listen.
   std::uint16_t port() const { return port_; }
+  // Calls without the token waiting for their turn now.
+  std::size_t callsWaiting() const;
 
   struct Shared;
 

@@ -23,6 +23,10 @@ boost::asio::awaitable<void> serveApiConnection(boost::asio::ip::tcp::socket soc
                                                 std::shared_ptr<const ApiServer::Shared> shared,
                                                 std::unique_ptr<ApiConnections::Member> member);
 
+// Tells a caller whose connection must go before its call is served to come back soon (503,
+// Retry-After: 1), when its socket takes those bytes at once, and closes the connection.
+void sayUnavailable(boost::asio::ip::tcp::socket& socket);
+
 // "2026/01/31 - 13:04:05 | 200 | 1.204ms | 127.0.0.1 | POST \"/api/get_server_status\""
 std::string accessLine(unsigned status, std::chrono::steady_clock::duration took, const std::string& peer,
                        std::string_view method, std::string_view path);

@@ -2,6 +2,7 @@
 #include "LocalCallerGate.h"
 #include "newProxy/AccessRule.h"
 #include "newProxy/CallerAdmission.h"
+#include "newProxy/IoPool.h"
 #include "testing/RawHttp.h"
 #include "testing/ServerThreads.h"
 #include "testing/EngineTestPeers.h"
@@ -12,11 +13,13 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <mutex>
 #include <stdexcept>
@@ -30,6 +33,15 @@ using engine::testing::rawExchange;
 using engine::testing::RawReply;
 
 constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
+
+// Looks every 10 ms until the condition holds, for at most 5 s; whether it held.
+bool eventually(const std::function<bool()>& condition) {
+  for (int i = 0; i < 500; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return condition();
+}
 
 // A router with one open route, one that throws and one gated route, served on a free port.
 class ApiServerFixture : public ::testing::Test {
@@ -172,23 +184,43 @@ class Waiting {
     char byte = 0;
     return ::poll(&readable, 1, timeoutMs) > 0 && ::recv(fd_, &byte, 1, MSG_DONTWAIT) <= 0;
   }
+  // Everything the server sends until it closes (5 s at most).
+  std::string untilClosed() {
+    std::string bytes;
+    char buffer[4096];
+    pollfd readable{fd_, POLLIN, 0};
+    while (::poll(&readable, 1, 5000) > 0) {
+      const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (got <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return bytes;
+  }
+  // Bytes the server has sent that this side has not read yet.
+  int unread() const {
+    int queued = 0;
+    ::ioctl(fd_, FIONREAD, &queued);
+    return queued;
+  }
   // One reply's status line and body, read by its Content-Length; empty when none came.
   std::string reply() {
     std::string bytes;
-    char buffer[4096];
-    for (;;) {
-      const auto end = bytes.find("\r\n\r\n");
-      const auto length = bytes.find("Content-Length: ");
-      if (end != std::string::npos && length != std::string::npos &&
-          bytes.size() >= end + 4 + std::stoul(bytes.substr(length + 16))) {
-        return bytes.substr(0, bytes.find("\r\n")) + " " + bytes.substr(end + 4);
-      }
+    std::size_t end = std::string::npos;
+    std::size_t whole = std::string::npos;  // the reply's size, once its head is in
+    char buffer[64 * 1024];
+    while (whole == std::string::npos || bytes.size() < whole) {
       pollfd readable{fd_, POLLIN, 0};
       if (::poll(&readable, 1, 5000) <= 0) return {};
       const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
       if (got <= 0) return {};
       bytes.append(buffer, static_cast<std::size_t>(got));
+      if (end == std::string::npos && (end = bytes.find("\r\n\r\n")) != std::string::npos) {
+        const auto length = bytes.find("Content-Length: ");
+        if (length == std::string::npos || length > end) return {};
+        whole = end + 4 + std::stoul(bytes.substr(length + 16));
+      }
     }
+    return bytes.substr(0, bytes.find("\r\n")) + " " + bytes.substr(end + 4, whole - end - 4);
   }
 
  private:
@@ -196,9 +228,14 @@ class Waiting {
   bool connected_ = false;
 };
 
+// What a connection that must go before its call is served is told, before the close.
+constexpr const char* kUnavailable =
+    "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\nConnection: close\r\nContent-Type: text/plain\r\n"
+    "Content-Length: 19\r\n\r\nService Unavailable";
+
 // At the admission's cap a new caller on this machine is served in the place of the connection
-// that has waited longest for a request; a connection that carried the application's call
-// keeps its place, however long it waits.
+// that has waited longest for a request, which is told to come back; a connection that carried
+// the application's call keeps its place, however long it waits.
 TEST(ApiServerCapTest, ANewLocalCallerTakesThePlaceOfTheLongestWaiting) {
   engine::testing::ServerThreads threads(1);  // one thread: the connections start in accept order
   auto router = std::make_shared<ApiRouter>();
@@ -224,12 +261,12 @@ TEST(ApiServerCapTest, ANewLocalCallerTakesThePlaceOfTheLongestWaiting) {
   for (const char* opening : {"POS", "P", ""}) {
     idle.push_back(std::make_unique<Waiting>(port, opening));
     const auto expected = idle.size();
-    for (int i = 0; i < 200 && admission.active() < expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    eventually([&] { return admission.active() >= expected; });
     ASSERT_EQ(admission.active(), expected) << "the application's connection is not counted";
   }
   EXPECT_EQ(rawExchange("127.0.0.1", port, formPost("/echo", port, "", "value=served"), std::chrono::seconds(5)).body,
             "served");
-  EXPECT_TRUE(idle[0]->closedWithin(5000)) << "the longest waiting made room";
+  EXPECT_EQ(idle[0]->untilClosed(), kUnavailable) << "the longest waiting made room";
   EXPECT_FALSE(idle[1]->closedWithin(0));
   EXPECT_FALSE(idle[2]->closedWithin(0));
   application.send(applicationCall);
@@ -260,9 +297,10 @@ struct HeldRoute {
 
 std::string getRequest(const std::string& path) { return "GET " + path + " HTTP/1.1\r\nHost: h\r\n\r\n"; }
 
-// At the cap a connection makes room whatever it waits for: its call's answer, or a caller
-// that does not take its reply. The one that has waited longest goes first.
-TEST(ApiServerCapTest, AConnectionWaitingForItsAnswerOrForItsCallerMakesRoom) {
+// At the cap a connection whose call is being served keeps its place however long it has
+// waited: its work is never cut short. One whose caller does not take its reply makes room,
+// and so does one that waits for its next request.
+TEST(ApiServerCapTest, AConnectionBeingServedKeepsItsPlaceAndOneWhoseReplyStallsMakesRoom) {
   engine::testing::ServerThreads threads(1);
   HeldRoute held;
   auto router = std::make_shared<ApiRouter>();
@@ -277,29 +315,32 @@ TEST(ApiServerCapTest, AConnectionWaitingForItsAnswerOrForItsCallerMakesRoom) {
   CallerAdmission admission("local API", access, AdmissionLimits{2, 0, 0, 0});
   ApiServerLimits limits;
   limits.writeDeadline = std::chrono::seconds(60);  // the stalled write ends by the eviction alone
+  limits.readDeadline = std::chrono::seconds(60);   // and the idle connection by it alone
   ApiServer server([&] { return threads.next(); }, router, [](std::string_view) {}, limits, &admission);
   ASSERT_EQ(server.listen(0), "");
   const std::uint16_t port = server.port();
-  Waiting waitingForItsAnswer(port, getRequest("/held"));
-  for (int i = 0; i < 200 && held.running.load() < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_EQ(held.running.load(), 1);
+  Waiting beingServed(port, getRequest("/held"));
+  ASSERT_TRUE(eventually([&] { return held.running.load() == 1; }));
   Waiting notTakingItsReply(port, getRequest("/big"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // its write has filled the socket
+  // Its reply has begun to arrive: the rest stalls in the server's write.
+  ASSERT_TRUE(eventually([&] { return notTakingItsReply.unread() > 0; }));
 
   // Kept open: the next caller finds the cap reached again.
   Waiting first(port, "POST /echo HTTP/1.1\r\nHost: h\r\nContent-Type: application/x-www-form-urlencoded\r\n"
                       "Content-Length: 11\r\n\r\nvalue=first");
   EXPECT_EQ(first.reply(), "HTTP/1.1 200 OK first");
-  EXPECT_TRUE(waitingForItsAnswer.closedWithin(5000)) << "the longest waiting made room";
+  EXPECT_TRUE(notTakingItsReply.reply().empty()) << "closed before its reply was whole";
+  EXPECT_FALSE(beingServed.closedWithin(0)) << "the one being served kept its place";
   EXPECT_EQ(rawExchange("127.0.0.1", port, formPost("/echo", port, "", "value=second"), std::chrono::seconds(5)).body,
             "second");
-  EXPECT_TRUE(notTakingItsReply.reply().empty()) << "closed before its reply was whole";
+  EXPECT_EQ(first.untilClosed(), kUnavailable) << "waiting for its next request, it made room";
   held.released = true;
+  EXPECT_EQ(beingServed.reply(), "HTTP/1.1 200 OK held");
 }
 
 // Calls without the token are served a few at once; the next wait for a turn, and past the
-// queue's bound a connection that brings one more is closed. The application's calls never
-// wait.
+// queue's bound a connection that brings one more is told to come back, with an access line.
+// The application's calls never wait.
 TEST(ApiServerTurnsTest, CallsWithoutTheTokenAreServedAFewAtOnce) {
   engine::testing::ServerThreads threads(3);
   HeldRoute held;
@@ -313,16 +354,29 @@ TEST(ApiServerTurnsTest, CallsWithoutTheTokenAreServedAFewAtOnce) {
   ApiServerLimits limits;
   limits.untrustedAtOnce = 2;
   limits.untrustedQueued = 1;
-  ApiServer server([&] { return threads.next(); }, router, [](std::string_view) {}, limits, nullptr,
-                   [gate](const ApiCall& call) { return !gate(call).has_value(); });
+  std::mutex logMu;
+  std::vector<std::string> log;
+  ApiServer server([&] { return threads.next(); }, router,
+                   [&](std::string_view line) {
+                     std::lock_guard lock(logMu);
+                     log.emplace_back(line);
+                   },
+                   limits, nullptr, [gate](const ApiCall& call) { return !gate(call).has_value(); });
   ASSERT_EQ(server.listen(0), "");
   const std::uint16_t port = server.port();
   std::vector<std::unique_ptr<Waiting>> callers;
   for (int i = 0; i < 3; ++i) callers.push_back(std::make_unique<Waiting>(port, getRequest("/held")));
-  for (int i = 0; i < 200 && held.running.load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the third has queued
+  eventually([&] { return held.running.load() == 2 && server.callsWaiting() == 1; });
+  ASSERT_EQ(held.running.load(), 2);
+  ASSERT_EQ(server.callsWaiting(), 1u) << "the third has queued";
   Waiting pastTheQueue(port, getRequest("/held"));
-  EXPECT_TRUE(pastTheQueue.closedWithin(5000));
+  EXPECT_EQ(pastTheQueue.untilClosed(), kUnavailable);
+  {
+    std::lock_guard lock(logMu);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("| 503 |"), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("| 127.0.0.1 | GET \"/held\""), std::string::npos) << log[0];
+  }
 
   const std::string applicationCall = "POST /api/change HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
                                       "\r\n" + tokenLine() + "Content-Length: 0\r\n\r\n";
@@ -332,6 +386,30 @@ TEST(ApiServerTurnsTest, CallsWithoutTheTokenAreServedAFewAtOnce) {
   held.released = true;
   for (auto& caller : callers) EXPECT_EQ(caller->reply(), "HTTP/1.1 200 OK held");
   EXPECT_EQ(held.mostAtOnce.load(), 2);
+}
+
+// The engine stops its threads and destroys their io_contexts before the API server goes, with
+// calls served and others waiting for their turn: nothing of a connection, its wait for a turn
+// included, may outlive the context it was made on (a fault shows under the sanitizers).
+TEST(ApiServerTurnsTest, StoppingTheThreadsWithCallsServedAndQueuedLeavesNothingBehind) {
+  IoPool pool(2);
+  HeldRoute held;
+  auto router = std::make_shared<ApiRouter>();
+  router->add(http::verb::get, "/held", held.handler());
+  ApiServerLimits limits;
+  limits.untrustedAtOnce = 1;
+  auto server = std::make_unique<ApiServer>([&] { return pool.next().get_executor(); }, router,
+                                            [](std::string_view) {}, limits);
+  ASSERT_EQ(server->listen(0), "");
+  std::vector<std::unique_ptr<Waiting>> callers;
+  for (int i = 0; i < 4; ++i) callers.push_back(std::make_unique<Waiting>(server->port(), getRequest("/held")));
+  eventually([&] { return held.running.load() == 1 && server->callsWaiting() == 3; });
+  ASSERT_EQ(held.running.load(), 1);
+  ASSERT_EQ(server->callsWaiting(), 3u);
+  pool.shutdown();
+  EXPECT_EQ(server->callsWaiting(), 0u) << "the waits left the queue with their contexts";
+  server.reset();
+  for (auto& caller : callers) EXPECT_TRUE(caller->closedWithin(5000));
 }
 
 // A new connection's request line has a short deadline of its own; the rest of the request

@@ -119,6 +119,7 @@ TEST(BindingRoutes, APortThatCannotListenIsRefusedAndNotBound) {
 
 TEST(PortRoutes, AnswerPlainJson) {
   EngineHarness harness;
+  const std::string inRange = std::to_string(harness.proxyPort());
   struct Case {
     const char* path;
     client::FormFields fields;
@@ -134,7 +135,16 @@ TEST(PortRoutes, AnswerPlainJson) {
       {"/api/stop_port_check", {}, R"({"code":-1,"data":{},"msg":"Port ERROR"})"},
       {"/api/stop_port_check", {{"port", "abc"}}, R"({"code":-1,"data":{},"msg":"Port ERROR"})"},
       {"/api/stop_port_check", {{"port", "65536"}}, R"({"code":-1,"data":{},"msg":"Port ERROR"})"},
-      {"/api/stop_port_check", {{"port", "4322"}}, R"({"code":0,"data":{},"msg":"OK"})"},
+      // A port outside the range has no check to stop.
+      {"/api/stop_port_check", {{"port", "4322"}}, R"({"code":-1,"data":{},"msg":"Port ERROR"})"},
+      {"/api/stop_port_check", {{"port", std::to_string(harness.proxyPort() - 1)}},
+       R"({"code":-1,"data":{},"msg":"Port ERROR"})"},
+      {"/api/stop_port_check", {{"port", std::to_string(harness.proxyPort() + 1)}},
+       R"({"code":-1,"data":{},"msg":"Port ERROR"})"},
+      {"/api/stop_port_check", {{"port", std::to_string(harness.apiPort())}},
+       R"({"code":-1,"data":{},"msg":"Port ERROR"})"},
+      {"/api/stop_port_check", {{"port", inRange}}, R"({"code":0,"data":{},"msg":"OK"})"},
+      {"/api/stop_port_check", {{"port", inRange}, {"check_id", "7"}}, R"({"code":0,"data":{},"msg":"OK"})"},
   };
   for (const auto& c : cases) {
     auto reply = harness.post(c.path, c.fields);
@@ -142,7 +152,7 @@ TEST(PortRoutes, AnswerPlainJson) {
     EXPECT_EQ(reply.body, c.body) << c.path;
     EXPECT_NE(reply.head.find("Content-Type: application/json; charset=utf-8"), std::string::npos) << reply.head;
   }
-  // A port never known gets an empty entry when freed; a stop of its check leaves it unknown.
+  // A port never known gets an empty entry when freed; a refused stop leaves it unknown.
   ASSERT_TRUE(harness.engine().session(4321).has_value());
   EXPECT_FALSE(harness.engine().session(4321)->isBound());
   EXPECT_FALSE(harness.engine().session(4322).has_value());

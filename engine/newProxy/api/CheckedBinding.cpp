@@ -19,10 +19,31 @@ namespace {
 // How often a check under way looks whether its port was freed or its check stopped meanwhile.
 constexpr auto kEndLookPeriod = std::chrono::milliseconds(200);
 
-// Completes once the port has been freed or its checks stopped since marks were taken.
-asio::awaitable<void> untilEnded(const EngineState& state, int port, EngineState::CheckMarks marks) {
+// A check's stay among those under way, where a stop naming it finds it, however it ends.
+class CheckUnderWay {
+ public:
+  CheckUnderWay(EngineState& state, int port, std::string id)
+      : state_(state), port_(port), id_(std::move(id)), marks_(state.beginCheck(port_, id_)) {}
+  ~CheckUnderWay() { state_.endCheck(port_, id_); }
+  CheckUnderWay(const CheckUnderWay&) = delete;
+  CheckUnderWay& operator=(const CheckUnderWay&) = delete;
+
+  bool ended() const { return state_.checkMarksOf(port_, id_) != marks_; }
+  EngineState::CheckEnd store(Session session) {
+    return state_.storeSessionUnlessEnded(port_, std::move(session), marks_, id_);
+  }
+
+ private:
+  EngineState& state_;
+  const int port_;
+  const std::string id_;
+  const EngineState::CheckMarks marks_;
+};
+
+// Completes once the port has been freed or the check stopped since it started.
+asio::awaitable<void> untilEnded(const CheckUnderWay& check) {
   asio::steady_timer look(co_await asio::this_coro::executor);
-  while (state.checkMarksOf(port) == marks) {
+  while (!check.ended()) {
     look.expires_after(kEndLookPeriod);
     co_await look.async_wait(asio::use_awaitable);
   }
@@ -30,16 +51,17 @@ asio::awaitable<void> untilEnded(const EngineState& state, int port, EngineState
 
 }  // namespace
 
-asio::awaitable<std::optional<ApiReply>> storeAfterCheck(const BindingContext& context, int port, Session session,
+asio::awaitable<std::optional<ApiReply>> storeAfterCheck(const BindingContext& context, int port,
+                                                         const std::string& checkId, Session session,
                                                          asio::awaitable<std::optional<ApiReply>> check) {
   using namespace asio::experimental::awaitable_operators;
-  const auto marks = context.state.checkMarksOf(port);
-  auto checked = co_await (std::move(check) || untilEnded(context.state, port, marks));
+  CheckUnderWay underWay(context.state, port, checkId);
+  auto checked = co_await (std::move(check) || untilEnded(underWay));
   if (checked.index() == 0) {
     if (auto& refusal = std::get<0>(checked)) co_return std::move(*refusal);
   }
   // A check that was ended stores nothing here either: its marks have moved on.
-  const auto end = context.state.storeSessionUnlessEnded(port, std::move(session), marks);
+  const auto end = underWay.store(std::move(session));
   if (end == EngineState::CheckEnd::stored) co_return std::nullopt;
   const char* why = end == EngineState::CheckEnd::freed ? kFreedDuringCheck : kStoppedDuringCheck;
   co_return JsonReturnBd(-1, why, std::nullopt, context.cipherKey);

@@ -30,12 +30,20 @@ ApplicationCall applicationCallOf(const std::string& token) {
   return [gate = localCallerGate(token)](const ApiCall& call) { return !gate(call).has_value(); };
 }
 
+// Every connection admitted may wait for its turn: a script's workers are all answered, in
+// the order they asked.
+ApiServerLimits limitsFor(const EngineSettings& settings) {
+  ApiServerLimits limits;
+  limits.untrustedQueued = settings.maxApiConnections;
+  return limits;
+}
+
 }  // namespace
 
 EngineApi::EngineApi(Engine& engine, IoPool& pool, std::string token, CallerAdmission& admission)
     : router_(bindingRouter(engine, token)),
       server_([&pool] { return pool.next().get_executor(); }, router_, [](std::string_view line) { logLine(line); },
-              ApiServerLimits{}, &admission, applicationCallOf(token)) {}
+              limitsFor(engine.settings()), &admission, applicationCallOf(token)) {}
 
 std::string EngineApi::listen(int port) {
   if (port < 1 || port > 65535) return "invalid port " + std::to_string(port);

@@ -287,6 +287,39 @@ TEST(SyncIspBinding, StoppingTheCheckUnderWayKeepsThePortsSessionRelaying) {
   hanging.release();
 }
 
+// Two bindings of one port under way, each check named by its caller: a stop that names one
+// ends that check alone, and the other goes on until a stop names it.
+TEST(SyncIspBinding, AStopNamingACheckEndsThatCheckAlone) {
+  EngineHarness harness;
+  RelayingPort relaying(harness);
+  SilentServer first, second;
+  const auto bind = [&](const SilentServer& upstream, const char* checkId) {
+    return std::async(std::launch::async, [&harness, &relaying, &upstream, checkId] {
+      return harness.post("/api/set_port_session",
+                          ispForm(harness, relaying.port, upstream.port(), {{"check_id", checkId}}));
+    });
+  };
+  auto named7 = bind(first, "7");
+  auto named8 = bind(second, "8");
+  ASSERT_TRUE(first.waitForAccepted(1, std::chrono::seconds(5))) << "the first check never reached its upstream";
+  ASSERT_TRUE(second.waitForAccepted(1, std::chrono::seconds(5))) << "the second check never reached its upstream";
+  const auto stop = [&](const char* checkId) {
+    return EngineHarness::plainJson(
+        harness.post("/api/stop_port_check", {{"port", std::to_string(relaying.port)}, {"check_id", checkId}}));
+  };
+
+  EXPECT_EQ(stop("7").at("code").as_int64(), 0);
+  ASSERT_EQ(named7.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the named check went on";
+  EXPECT_EQ(harness.brindleJson(named7.get()).at("msg").as_string(), kStoppedDuringCheck);
+  EXPECT_NE(named8.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "a stop naming 7 ended check 8";
+  EXPECT_EQ(stop("8").at("code").as_int64(), 0);
+  ASSERT_EQ(named8.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the second check went on";
+  EXPECT_EQ(harness.brindleJson(named8.get()).at("msg").as_string(), kStoppedDuringCheck);
+  EXPECT_EQ(relaying.relayed(), "hello") << "the port lost the session it relayed before the checks";
+  first.release();
+  second.release();
+}
+
 TEST(SyncIspBinding, AStopWithNoCheckUnderWayChangesNothing) {
   const auto probeHost = processLoopbackAddress(1);
   auto probe = probeTargetOn443(probeHost);

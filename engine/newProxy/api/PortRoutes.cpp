@@ -30,8 +30,15 @@ ApiReply DelPortSession(const ApiCall& call, const BindingContext& context) {
 }
 
 ApiReply StopPortCheck(const ApiCall& call, const BindingContext& context) {
-  // Only a check already under way ends: a binding whose check starts later is not stopped.
-  return onFormPort(call, [&](int port) { context.state.stopChecks(port); });
+  // Only a check already under way ends: a binding whose check starts later is not stopped,
+  // and with "check_id" only the check its binding named so. A port outside the range has no
+  // check to stop.
+  const auto form = call.postForm();
+  const auto port = localPort(form.get("port", "0"));
+  const auto range = context.state.portRange();
+  if (!port || !range || !range->contains(*port)) return JsonReturn(-1, "Port ERROR");
+  context.state.stopChecks(*port, form.get("check_id"));
+  return JsonReturn(0, "OK");
 }
 
 ApiReply FreedProxyPort(const BindingContext& context) {

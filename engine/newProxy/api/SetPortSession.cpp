@@ -20,6 +20,7 @@ struct IspBinding {
   std::string portText;  // as sent, for the port refusal
   Session session;
   std::string sync, checkType, protocol, domain;
+  std::string checkId;  // the caller's name for the line check, by which a stop reaches it
 };
 
 ApiReply refuse(const BindingContext& context, int code, const std::string& msg) {
@@ -76,6 +77,7 @@ std::variant<IspBinding, ApiReply> readIspBinding(const FormValues& form, const 
   binding.checkType = form.get("check_type");
   binding.protocol = form.get("protocol");
   binding.domain = form.get("domain");
+  binding.checkId = form.get("check_id");
   return binding;
 }
 
@@ -133,7 +135,8 @@ asio::awaitable<ApiReply> SetPortSession(const ApiCall& call, const BindingConte
     co_return bound(binding, context);
   }
   // The check runs without the port-session lock, so other ports bind and relay meanwhile.
-  auto refusal = co_await storeAfterCheck(context, binding.port, binding.session, checkNow(binding, auth, account, context));
+  auto refusal = co_await storeAfterCheck(context, binding.port, binding.checkId, binding.session,
+                                          checkNow(binding, auth, account, context));
   if (refusal) co_return std::move(*refusal);
   co_return bound(binding, context);
 }

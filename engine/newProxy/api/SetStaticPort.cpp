@@ -92,7 +92,7 @@ asio::awaitable<ApiReply> SetStaticPort(const ApiCall& call, const BindingContex
     co_return reply(context, 0, "OK");
   }
   auto refusal =
-      co_await storeAfterCheck(context, binding.port, binding.session, checkNow(auth, account, binding.session, context));
+      co_await storeAfterCheck(context, binding.port, {}, binding.session, checkNow(auth, account, binding.session, context));
   if (refusal) co_return std::move(*refusal);
   logLine("SetStaticPort ");
   co_return reply(context, 0, "OK");

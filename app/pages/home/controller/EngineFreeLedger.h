@@ -4,6 +4,7 @@
 // clean-up frees whose failure the user was shown (their retries stay quiet), and the ports
 // whose session the engine may still hold although the list shows them free.
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,10 +13,15 @@ namespace app {
 
 class EngineFreeLedger {
  public:
-  void bindingStarted(const std::string& port);
+  // A binding of the port goes to the engine: the name its line check carries there, new for
+  // every binding, so that a stop reaches that check alone.
+  std::string bindingStarted(const std::string& port);
   // A bound port's session is the list's again: nothing is owed for it any more.
-  void bindingEnded(const std::string& port, bool bound);
-  bool bindingUnderWay(const std::string& port) const { return bindings_.count(port) > 0; }
+  void bindingEnded(const std::string& checkId, bool bound);
+  bool bindingUnderWay(const std::string& port) const;
+  bool checkUnderWay(const std::string& checkId) const { return bindings_.count(checkId) > 0; }
+  // The checks of the port's bindings under way now.
+  std::vector<std::string> checksUnderWay(const std::string& port) const;
 
   // False when a free of the port is already under way.
   bool freeStarted(const std::string& port);
@@ -37,7 +43,7 @@ class EngineFreeLedger {
   std::vector<std::string> owedToRetry(const std::function<bool(const std::string&)>& listShowsBound);
 
  private:
-  std::multiset<std::string> bindings_;
+  std::map<std::string, std::string> bindings_;  // check id -> port
   std::set<std::string> frees_, shownFailures_, owed_;
 };
 

@@ -215,7 +215,7 @@ void HomePageController::stopDetection() {
   const std::size_t index = *rowUnderTest_;
   pendingLines.update([&](std::vector<LastIspLineModel>& rows) { rows[index].isStopping = true; });
   detectRowChanged.set(index);
-  stopCheckUntilTheBindingAnswers(pendingLines()[index].port);
+  stopChecksUnderWay(pendingLines()[index].port);
 }
 
 bool HomePageController::canExtractAgain() const {

@@ -165,6 +165,7 @@ TEST_F(DetectionRunTest, StopDuringTheThirdRowEndsItsCheckKeepsItsPortAndStopsTh
   for (const auto& c : cases) {
     SCOPED_TRACE(c.engineAnswers);
     const auto binds = engine_.callsTo("/api/set_port_session").size();
+    const auto stopsBefore = engine_.callsTo("/api/stop_port_check").size();
     const auto returns = returned().size();
     controller().portForwards().bind({1, "30002", "198.51.100.9", "1700000000", "Austin", line("198.51.100.9"), {}, {}, {}});
     refusedPorts = {"30001"};
@@ -177,8 +178,20 @@ TEST_F(DetectionRunTest, StopDuringTheThirdRowEndsItsCheckKeepsItsPortAndStopsTh
     EXPECT_EQ(states(), c.states);
     EXPECT_EQ(engine_.callsTo("/api/set_port_session").size() - binds, 3u);
     ASSERT_TRUE(waitFor([&] { return controller().engineFrees().idle(); }));
-    ASSERT_FALSE(engine_.callsTo("/api/stop_port_check").empty());
-    for (const auto& call : engine_.callsTo("/api/stop_port_check")) EXPECT_EQ(call.formValue("port"), "30002");
+    // The stop may reach the engine after the binding's answer has come back.
+    ASSERT_TRUE(waitFor([&] { return engine_.callsTo("/api/stop_port_check").size() > stopsBefore; }));
+    const auto stops = engine_.callsTo("/api/stop_port_check");
+    // The stop names the check that was under way, so that no later binding of the port is
+    // stopped by it (each binding's check has a name of its own).
+    const auto bindings = engine_.callsTo("/api/set_port_session");
+    const std::string stoppedCheck = bindings.at(binds + 2).formValue("check_id");
+    ASSERT_EQ(bindings.at(binds + 2).formValue("port"), "30002");
+    EXPECT_FALSE(stoppedCheck.empty());
+    EXPECT_NE(stoppedCheck, bindings.at(binds + 1).formValue("check_id"));
+    for (auto i = stopsBefore; i < stops.size(); ++i) {
+      EXPECT_EQ(stops[i].formValue("port"), "30002");
+      EXPECT_EQ(stops[i].formValue("check_id"), stoppedCheck);
+    }
     EXPECT_TRUE(engine_.callsTo("/api/del_port_session").empty()) << "a Stop frees no port";
     EXPECT_EQ(*controller().portForwards().entry("30002")->bindIP, c.listShows);
     const auto& stopped = controller().pendingLines()[2];

@@ -497,9 +497,10 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   enum class FreeStyle { shown, cleanUp, quiet };
   // Frees the port in the engine; on code 0 the list records it free. done gets the outcome.
   void freeInEngine(const std::string& port, FreeStyle style, BoolDone done);
-  // Ends the check of the port's binding in the engine, which then answers the stop refusal;
-  // asked again until the binding has answered.
-  void stopCheckUntilTheBindingAnswers(const std::string& port);
+  // Ends the checks of the port's bindings under way now in the engine, which then answer the
+  // stop refusal; each asked again until its binding has answered.
+  void stopChecksUnderWay(const std::string& port);
+  void stopCheckUntilTheBindingAnswers(const std::string& port, const std::string& checkId);
   void retryOwedFrees();
   void waitForEngine(int attemptsLeft, BoolDone ready);
   struct RestorePass;

@@ -69,15 +69,19 @@ void HomePageController::bindPort(const std::string& port, SetPortType origin, c
   if (overlay) {
     if (const auto t = toaster()) t->showLoading();
   }
-  frees_.bindingStarted(port);
+  const std::string checkId = frees_.bindingStarted(port);
+  // The check's name goes to the engine alone: the binding form is also what error reports
+  // carry.
+  FormData form = binding.form;
+  form.emplace_back("check_id", checkId);
   engine_.post(
-      "/api/set_port_session", binding.form,
-      [this, port, origin, source, binding, isLoading, done](const auto& body, const NetError& error) {
+      "/api/set_port_session", form,
+      [this, port, checkId, origin, source, binding, isLoading, done](const auto& body, const NetError& error) {
         if (isLoading && origin != SetPortType::formProxyList) {
           if (const auto t = toaster()) t->dismissLoading();
         }
         const BindingOutcome outcome = onBindingReply(origin, binding, isLoading, body, error);
-        frees_.bindingEnded(port, outcome.bound);
+        frees_.bindingEnded(checkId, outcome.bound);
         // Bound is bound, also after a Stop: its check had passed before the stop reached the
         // engine, and the list shows what the port relays.
         if (outcome.bound) recordBinding(port, origin, source, binding, isLoading);
@@ -227,18 +231,25 @@ void HomePageController::freeInEngine(const std::string& port, FreeStyle style, 
                });
 }
 
+void HomePageController::stopChecksUnderWay(const std::string& port) {
+  for (const auto& checkId : frees_.checksUnderWay(port)) stopCheckUntilTheBindingAnswers(port, checkId);
+}
+
 // A stop that reaches the engine before the check it ends has started there ends nothing: it
-// goes again until the binding has answered.
-void HomePageController::stopCheckUntilTheBindingAnswers(const std::string& port) {
-  engine_.post("/api/stop_port_check", FormData{{"port", port}}, [port](const auto& body, const NetError& error) {
-    const auto reply = body ? EngineReply::read(*body) : std::nullopt;
-    if (reply && reply->code == 0) return;
-    Logger::write(QStringLiteral("port %1: the check under way not stopped in the engine: %2")
-                      .arg(QString::fromStdString(port), QString::fromStdString(engineFailure(body, reply, error))),
-                  false);
-  });
-  QTimer::singleShot(kStopRepeatMs, this, [this, port] {
-    if (frees_.bindingUnderWay(port)) stopCheckUntilTheBindingAnswers(port);
+// goes again until that binding has answered. It names its check, so a binding of the same port
+// started after it is never stopped.
+void HomePageController::stopCheckUntilTheBindingAnswers(const std::string& port, const std::string& checkId) {
+  engine_.post("/api/stop_port_check", FormData{{"port", port}, {"check_id", checkId}},
+               [port](const auto& body, const NetError& error) {
+                 const auto reply = body ? EngineReply::read(*body) : std::nullopt;
+                 if (reply && reply->code == 0) return;
+                 Logger::write(QStringLiteral("port %1: the check under way not stopped in the engine: %2")
+                                   .arg(QString::fromStdString(port),
+                                        QString::fromStdString(engineFailure(body, reply, error))),
+                               false);
+               });
+  QTimer::singleShot(kStopRepeatMs, this, [this, port, checkId] {
+    if (frees_.checkUnderWay(checkId)) stopCheckUntilTheBindingAnswers(port, checkId);
   });
 }
 

@@ -17,8 +17,10 @@ using testing::EngineCall;
 using testing::FakeEngineApi;
 using testing::waitFor;
 
-const std::vector<std::string> kBindingKeys = {"user_session", "session_id", "port", "sn",   "server",     "area",
-                                               "ip",           "forward",    "sync", "check_type", "protocol", "domain"};
+// The binding's form, then the name of its line check, by which a Stop reaches that check alone.
+const std::vector<std::string> kBindingKeys = {"user_session", "session_id", "port",   "sn",       "server",
+                                               "area",         "ip",         "forward", "sync",     "check_type",
+                                               "protocol",     "domain",     "check_id"};
 
 class PortBindingTest : public testing::HomeControllerFixture {
  protected:

@@ -65,14 +65,14 @@ void HomeLongProxyViewModel::bind(const std::string& port, int source, PortSessi
 void HomeLongProxyViewModel::sendToEngine(const std::string& port, int source,
                                           std::shared_ptr<StaticPortBindingForm> binding,
                                           std::shared_ptr<PortSessionOptions> options, bool reloadWhenBound) {
-  home_.engineFrees().bindingStarted(port);
+  const std::string checkId = home_.engineFrees().bindingStarted(port);
   engine_.post(
       "/api/set_static_port", binding->form,
-      [this, port, source, binding, options, reloadWhenBound](const auto& body, const NetError& error) {
+      [this, port, checkId, source, binding, options, reloadWhenBound](const auto& body, const NetError& error) {
         if (options->isLoading) showLoading(false);
         const std::optional<EngineReply> reply = body ? EngineReply::read(*body) : std::nullopt;
         const bool bound = onEngineReply(*binding, *options, reply, body.has_value(), error);
-        home_.engineFrees().bindingEnded(port, bound);
+        home_.engineFrees().bindingEnded(checkId, bound);
         if (bound) {
           logOperate("extract_ip_success");
           recordBinding(port, source, *binding, *options);
