@@ -24,6 +24,19 @@ for flag in $("$prefix/bin/quenby-engine" --help | sed -n 's/^  \(--[a-z-]*\).*/
   zcat "$prefix/share/man/man1/quenby-engine.1.gz" | grep -qF -- "$(echo "$flag" | sed 's/-/\\-/g')" ||
     fail "the runner's manual page lacks $flag"
 done
+# Every environment variable a program reads is in its manual page: the names are the
+# program's own strings, which its getenv calls name.
+for program in quenby-s5-proxy quenby-engine; do
+  names=$(strings -a "$prefix/bin/$program" | grep -oE '(QUENBY|XDG)_[A-Z0-9_]*[A-Z0-9]' | sort -u)
+  [ -n "$names" ] || fail "no environment variable found in $program"
+  for name in $names; do
+    zcat "$prefix/share/man/man1/$program.1.gz" | grep -qF -- "$name" || fail "the manual page of $program lacks $name"
+  done
+done
+# The application answers --version without a display, with the package's version.
+answer=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/quenby-s5-proxy" --version) ||
+  fail "quenby-s5-proxy --version fails"
+[ "$answer" = "quenby-s5-proxy $version" ] || fail "quenby-s5-proxy --version says '$answer', not the package's version $version"
 
 entry="$prefix/share/applications/quenby-s5-proxy.desktop"
 [ -f "$entry" ] || fail "no desktop entry"
