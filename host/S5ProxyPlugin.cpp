@@ -116,7 +116,13 @@ void S5ProxyPlugin::apiRecord(const app::MethodResult& result) {
     if (records == nullptr) return;
     std::optional<QString> text = utf8Text(records);
     std::free(records);
+    // g++ 12 takes the QString of a disengaged optional for uninitialized where the argument's
+    // copy is destroyed: a false positive of its flow analysis inside Qt's and the library's
+    // headers (the optional holds nothing to destroy then).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     result.success(std::move(text));
+#pragma GCC diagnostic pop
   });
 }
 

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "CommandLine.h"
 #include "HostShell.h"
 
 int main(int argc, char* argv[]) {
+  if (const auto exitCode = host::answerCommandLine(argc, argv)) return *exitCode;
   QApplication application(argc, argv);
   host::HostShell shell;
   QString error;

@@ -27,18 +27,20 @@ enum class Method { POST, GET };
 // A reply's body: nothing (empty), JSON (a JSON content type that parsed) or text.
 using ReplyData = std::variant<std::monostate, boost::json::value, std::string>;
 
+// Every member has its default, so a call names only what it changes
+// (RequestOptions{.owner = this}).
 struct RequestOptions {
   std::string contentType = "application/x-www-form-urlencoded";  // or "application/json"
-  std::vector<std::pair<std::string, std::string>> queryParameters;
+  std::vector<std::pair<std::string, std::string>> queryParameters{};
   // The call ends with this object: when it goes first, the call is aborted and calls back
   // nothing. Null: the application object.
   QObject* owner = nullptr;
   // The body when set (keys in their order), instead of the data map; sent as contentType.
-  std::optional<boost::json::object> jsonBody;
+  std::optional<boost::json::object> jsonBody{};
   // This call's connect, send and receive limit; the shared one when absent.
-  std::optional<int> timeoutMs;
+  std::optional<int> timeoutMs{};
   // Sent after the common headers, and only to the origin the call was made to.
-  HeaderList extraHeaders;
+  HeaderList extraHeaders{};
 };
 
 // What every call shares, set once at start-up (tests replace it).

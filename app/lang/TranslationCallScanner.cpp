@@ -123,7 +123,8 @@ private:
             pos_ = src_.size();
             return Token{Token::literal, {}, line};
         }
-        const std::string close = ")" + std::string(src_.substr(pos_, open - pos_)) + "\"";
+        std::string close = ")";
+        close.append(src_.substr(pos_, open - pos_)).append("\"");
         const std::size_t end = src_.find(close, open);
         const std::size_t stop = end == std::string_view::npos ? src_.size() : end;
         std::string value(src_.substr(open + 1, stop - open - 1));

@@ -111,8 +111,9 @@ TEST_F(TranslationTables, EachTableSpeaksItsOwnLanguage) {
             continue;
         const auto own = loanwords.find(locale);
         for (const auto& [key, text] : table->entries()) {
-            if (locale != "zh-tw")
+            if (locale != "zh-tw") {
                 EXPECT_FALSE(hasHanCharacter(text)) << locale << ": " << key << " -> " << text;
+            }
             const std::string& englishText = *english().find(key);
             if (text.empty() || text != englishText || everywhere.contains(text))
                 continue;

@@ -50,7 +50,9 @@ const std::vector<FlagSpec>& flagSpecs() {
        Check::text},
       {"--debug", "true|false", "debug log lines (default false)", nullptr, kStart, &StartParams::debug,
        Check::trueOrFalse},
-      {"--token-file", "FILE", "where the API token goes, 0600 (default $XDG_RUNTIME_DIR/quenby-engine/token)",
+      {"--token-file", "FILE",
+       "where the API token goes, 0600 (default $XDG_RUNTIME_DIR/quenby-engine/token, or "
+       "/tmp/quenby-engine-$UID/token when XDG_RUNTIME_DIR is unset)",
        &RunnerOptions::tokenFile, nullptr, nullptr, Check::text},
   };
   return specs;
@@ -232,7 +234,9 @@ std::string usageText() {
           "  --print-records\n      print each extraction binding's record\n"
           "  --help\n      this text\n\n"
           "Exit codes: 0 done, 1 failed, 2 bad flags or values, 3 the API port cannot listen,\n"
-          "4 the service refused the account.\n";
+          "4 the service refused the account.\n"
+          "The environment variables it reads (QUENBY_PASSWORD, QUENBY_SESSION, QUENBY_ENGINE_*, ...):\n"
+          "man quenby-engine.\n";
   return text.str();
 }
 

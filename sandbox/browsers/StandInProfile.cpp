@@ -15,7 +15,9 @@ constexpr std::array kRemarks{"UK seller account", "寄賣帳號 — 每日登�
 std::string keyOf(ApiServer browser, std::size_t index) {
   char text[40];
   if (browser == ApiServer::bitBrowser) {
-    std::snprintf(text, sizeof text, "%08zx%08x%08x%08x", index + 1, 0x5eedu, 0xb17b0u + static_cast<unsigned>(index), 0x1u);
+    // Four 32-bit fields, so the key has 32 digits whatever the index.
+    std::snprintf(text, sizeof text, "%08x%08x%08x%08x", static_cast<unsigned>(index + 1), 0x5eedu,
+                  0xb17b0u + static_cast<unsigned>(index), 0x1u);
     return text;
   }
   constexpr char kAlphabet[] = "abcdefghijkmnpqrstuvwxyz23456789";

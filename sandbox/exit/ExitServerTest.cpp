@@ -322,7 +322,9 @@ TEST_F(ExitServerTest, TakesATakenStaticIpsOwnCredentialsAndRefusesOthers) {
   for (const auto& c : cases) {
     const auto result = fetch(c.user, c.password);
     EXPECT_EQ(result.error.empty(), c.accepted) << c.user << ":" << c.password << " " << result.error;
-    if (c.accepted) EXPECT_EQ(result.response, kResponse) << c.user;
+    if (c.accepted) {
+      EXPECT_EQ(result.response, kResponse) << c.user;
+    }
   }
   const auto logins = exit->log().logins();
   ASSERT_EQ(logins.size(), std::size(cases));

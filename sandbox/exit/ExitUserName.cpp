@@ -36,7 +36,7 @@ std::optional<std::vector<std::pair<std::string, std::string>>> nameFields(
   for (std::size_t i = 0; i < N; ++i) {
     std::string value(values[at++]);
     if (i == sessionAt) {
-      for (std::size_t extra = 1; extra < sessionParts; ++extra) value += "-" + std::string(values[at++]);
+      for (std::size_t extra = 1; extra < sessionParts; ++extra) value.append("-").append(values[at++]);
     }
     fields.emplace_back(names[i], std::move(value));
   }

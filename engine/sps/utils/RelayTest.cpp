@@ -25,6 +25,11 @@ class Relay : public ::testing::TestWithParam<RelayCopy> {};
 
 // clientPeer <-> client [relay] upstream <-> upstreamPeer, all on one loopback io_context.
 struct RelayRig {
+  explicit RelayRig(RelayCopy copy, PipeAdmission admitPipe = {}) {
+    options.copy = copy;
+    options.admitPipe = std::move(admitPipe);
+  }
+
   RelayOptions options;
   asio::io_context io;
   std::pair<tcp::socket, tcp::socket> clientSide = testing::connectedPair(io);
@@ -70,7 +75,7 @@ void expectBothWaysIntact(RelayRig& rig, std::uint64_t total) {
 }
 
 TEST_P(Relay, CarriesLargeStreamsBothWaysIntact) {
-  RelayRig rig{{std::chrono::hours(1), GetParam()}};
+  RelayRig rig(GetParam());
   expectBothWaysIntact(rig, 100 * kMiB);
 }
 
@@ -85,7 +90,7 @@ asio::awaitable<std::uint64_t> answerAfterRequest(tcp::socket& server, const Pat
 }
 
 TEST_P(Relay, HalfClosedUploadStillGetsItsFullResponse) {
-  RelayRig rig{{std::chrono::hours(1), GetParam()}};
+  RelayRig rig(GetParam());
   const PatternStream stream;
   auto counts = rig.startRelay();
   auto upload = rig.spawn(stream.send(rig.clientPeer, 1 * kMiB));
@@ -108,7 +113,7 @@ asio::awaitable<std::string> sendThenReadToEnd(tcp::socket& socket, std::string 
 }
 
 TEST_P(Relay, SendsPendingBytesUpstreamFirst) {
-  RelayRig rig{{std::chrono::hours(1), GetParam()}};
+  RelayRig rig(GetParam());
   auto counts = rig.startRelay("GET / HTTP/1.1\r\n");
   auto client = rig.spawn(sendThenReadToEnd(rig.clientPeer, "Host: h\r\n\r\n"));
   auto server = rig.spawn(sendThenReadToEnd(rig.upstreamPeer, "HTTP/1.1 204 No Content\r\n\r\n"));
@@ -120,7 +125,7 @@ TEST_P(Relay, SendsPendingBytesUpstreamFirst) {
 }
 
 TEST_P(Relay, TellsOnceWhenTheClientHasEndedItsSideByAFin) {
-  RelayRig rig{{std::chrono::hours(1), GetParam()}};
+  RelayRig rig(GetParam());
   int told = 0;
   rig.options.clientFinished = [&told] { ++told; };
   auto counts = rig.startRelay();
@@ -139,7 +144,7 @@ asio::awaitable<void> sendThenReset(tcp::socket& socket, std::string text) {
 }
 
 TEST_P(Relay, TellsNothingWhenTheClientResets) {
-  RelayRig rig{{std::chrono::hours(1), GetParam()}};
+  RelayRig rig(GetParam());
   int told = 0;
   rig.options.clientFinished = [&told] { ++told; };
   auto counts = rig.startRelay();
@@ -153,7 +158,7 @@ TEST_P(Relay, TellsNothingWhenTheClientResets) {
 }
 
 TEST_P(Relay, LingerClosesBothWhenTheOtherSideStaysSilent) {
-  RelayRig rig{{std::chrono::hours(1), GetParam()}};
+  RelayRig rig(GetParam());
   auto counts = rig.startRelay({}, std::chrono::milliseconds(50));
   // The client half-closes at once; the server reads that FIN and then neither sends nor closes.
   auto client = rig.spawn(sendThenReadToEnd(rig.clientPeer, "bye"));
@@ -185,7 +190,7 @@ asio::awaitable<std::size_t> answerInPiecesAfterEnd(tcp::socket& server, int pie
 }
 
 TEST_P(Relay, LingerCountsSilenceNotTheRestOfTheTransfer) {
-  RelayRig rig{{std::chrono::hours(1), GetParam()}};
+  RelayRig rig(GetParam());
   // 1.5 s of answer against a 0.4 s linger, pausing 25 ms at a time.
   auto counts = rig.startRelay({}, std::chrono::milliseconds(400));
   auto client = rig.spawn(sendThenReadToEnd(rig.clientPeer, "request"));
@@ -198,7 +203,7 @@ TEST_P(Relay, LingerCountsSilenceNotTheRestOfTheTransfer) {
 }
 
 TEST_P(Relay, ResetOnOneSideEndsBothDirections) {
-  RelayRig rig{{std::chrono::hours(1), GetParam()}};
+  RelayRig rig(GetParam());
   auto counts = rig.startRelay();
   auto client = rig.spawn(testing::readToEnd(rig.clientPeer));
   rig.upstreamPeer.set_option(asio::socket_base::linger(true, 0));
@@ -238,7 +243,7 @@ asio::awaitable<PatternStream::Received> receiveThenClose(tcp::socket& socket, c
 
 TEST(RelayPipes, OnlyADirectionThatCarriesDataGetsOneAndGivesItBack) {
   PipeLedger ledger;
-  RelayRig rig{{std::chrono::hours(1), RelayCopy::Splice, ledger.admission()}};
+  RelayRig rig(RelayCopy::Splice, ledger.admission());
   const PatternStream stream;
   auto counts = rig.startRelay();
   // Upload only: the server reads everything and closes without a byte back.
@@ -275,7 +280,7 @@ asio::awaitable<std::string> pingPong(tcp::socket& client, tcp::socket& server, 
 
 TEST(RelayPipes, SmallExchangesMakeNone) {
   PipeLedger ledger;
-  RelayRig rig{{std::chrono::hours(1), RelayCopy::Splice, ledger.admission()}};
+  RelayRig rig(RelayCopy::Splice, ledger.admission());
   auto counts = rig.startRelay();
   auto heard = rig.spawn(pingPong(rig.clientPeer, rig.upstreamPeer, 3));
   rig.io.run();
@@ -289,7 +294,7 @@ TEST(RelayPipes, SmallExchangesMakeNone) {
 TEST(RelayPipes, APipeRefusedLeavesTheBufferedCopyWithEveryByte) {
   PipeLedger ledger;
   ledger.grant = false;
-  RelayRig rig{{std::chrono::hours(1), RelayCopy::Splice, ledger.admission()}};
+  RelayRig rig(RelayCopy::Splice, ledger.admission());
   expectBothWaysIntact(rig, 16 * kMiB);
   EXPECT_EQ(ledger.asked, 2);
   EXPECT_EQ(ledger.held, 0);

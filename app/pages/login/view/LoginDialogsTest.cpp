@@ -462,7 +462,9 @@ TEST_F(LoginDialogsTest, TheFieldsShareOneWidthAndTheFormFillsItsBox) {
         EXPECT_GT(place.top(), previousBottom) << "fields overlap";
         previousBottom = place.bottom();
       }
-      if (layout.mark) EXPECT_TRUE(box.contains(inBox(layout.mark))) << "the mark stands inside the box";
+      if (layout.mark) {
+        EXPECT_TRUE(box.contains(inBox(layout.mark))) << "the mark stands inside the box";
+      }
       const QRect last = inBox(layout.lastLine);
       EXPECT_TRUE(box.contains(last));
       EXPECT_LE(box.height() - last.bottom(), 34) << "an empty band below the form";

@@ -47,8 +47,8 @@ struct Taken {
   std::int64_t ageSeconds = 60;
   std::string cate = "isp";
   bool online = true;
-  // The catalogue line's own names unless given.
-  std::string state, city, isp, country;
+  // The catalogue line's own names unless given (a case names only the first few).
+  std::string state{}, city{}, isp{}, country{};
 };
 
 class HomeIspListsTest : public HomeWindowFixture, public ::testing::WithParamInterface<const char*> {
