@@ -177,7 +177,8 @@ TEST_F(DetectionRunTest, StopDuringTheThirdRowEndsItsCheckKeepsItsPortAndStopsTh
     EXPECT_EQ(states(), c.states);
     EXPECT_EQ(engine_.callsTo("/api/set_port_session").size() - binds, 3u);
     ASSERT_TRUE(waitFor([&] { return controller().engineFrees().idle(); }));
-    ASSERT_FALSE(engine_.callsTo("/api/stop_port_check").empty());
+    // The stop goes out while the binding is answered, and may reach the engine after the run.
+    ASSERT_TRUE(waitFor([&] { return !engine_.callsTo("/api/stop_port_check").empty(); }));
     for (const auto& call : engine_.callsTo("/api/stop_port_check")) EXPECT_EQ(call.formValue("port"), "30002");
     EXPECT_TRUE(engine_.callsTo("/api/del_port_session").empty()) << "a Stop frees no port";
     EXPECT_EQ(*controller().portForwards().entry("30002")->bindIP, c.listShows);
