@@ -7,16 +7,14 @@
 # programs cost a third of the debug build. Every case is still its own CTest test (and
 # process), registered under the layer's label when the tests run.
 # The programs that need no window form the target `core_tests`: the engine, sandbox and
-# application-core tests, which ./dev test runs under the sanitizers (presets
-# "sanitize-core"). The others form `window_tests` (the cases of `<label>_window_tests` are
-# labelled `<label>-window`): ./dev test runs them in the debug tree (presets "debug-window"),
-# so each test runs once, and the sanitizers cover what needs no window.
+# application-core tests, which `./dev test --sanitize-core` builds and runs alone under the
+# sanitizers (presets "sanitize-core"). The cases of `<label>_window_tests` are labelled
+# `<label>-window`.
 include(CTest)
 include(GoogleTest)
 find_package(GTest REQUIRED)
 if(BUILD_TESTING)
   add_custom_target(core_tests)
-  add_custom_target(window_tests)
 endif()
 
 set(QUENBY_WINDOW_LIBS appui quenbyhost appimages applang_glyphs Qt6::Widgets Qt6::Gui)
@@ -96,8 +94,6 @@ function(quenby_add_test_programs)
     endif()
     if(NOT program MATCHES "_window_tests$" AND label IN_LIST QUENBY_CORE_LABELS)
       add_dependencies(core_tests ${program})
-    else()
-      add_dependencies(window_tests ${program})
     endif()
     if(program MATCHES "_window_tests$")
       set(label ${label}-window)

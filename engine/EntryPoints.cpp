@@ -1,5 +1,7 @@
 #include "EntryPoints.h"
 
+#include <openssl/crypto.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -31,6 +33,13 @@ int startResult(engine::EngineErrorCode code) {
   return QUENBY_START_PARAMS_ERROR;
 }
 
+int runUntilShutdown(const engine::StartParams& params) {
+  engine::Engine& instance = engine::processEngine();
+  if (const auto error = instance.start(params)) return startResult(error->code);
+  instance.waitUntilShutdown();
+  return QUENBY_START_ENDED;
+}
+
 }  // namespace
 
 extern "C" int StartProxy(const char* flavour, size_t flavourLen, const char* user, size_t userLen,
@@ -45,10 +54,12 @@ extern "C" int StartProxy(const char* flavour, size_t flavourLen, const char* us
                                    text(session, sessionLen),     text(server, serverLen),
                                    text(resDomain, resDomainLen), text(loginDomain, loginDomainLen),
                                    text(debug, debugLen)};
-  engine::Engine& instance = engine::processEngine();
-  if (const auto error = instance.start(params)) return startResult(error->code);
-  instance.waitUntilShutdown();
-  return QUENBY_START_ENDED;
+  const int result = runUntilShutdown(params);
+  // The caller's thread (a host's pool thread) ends when its pool lets it go, which can be as
+  // late as the process's exit, and OpenSSL frees what it keeps per thread (the random
+  // generator of the API token) only at the thread's end: it goes when the run ends instead.
+  OPENSSL_thread_stop();
+  return result;
 }
 
 extern "C" void Restart(const char* user, size_t userLen, const char* password, size_t passwordLen,

@@ -156,6 +156,14 @@ HomePageController& HomeEngineFixture::startApplication() {
   return *home_controller_;
 }
 
+void HomeEngineFixture::endApplication() {
+  home_controller_.reset();
+  auto next = std::make_unique<RequestRepository>(ui_, hooks_, stores_->config());
+  registry_.put<RequestRepository>(borrowed(*next));
+  signIn_.repository = next.get();
+  repository_ = std::move(next);
+}
+
 std::vector<sandbox::SandboxRecord> HomeEngineFixture::records(const std::string& path) const {
   std::vector<sandbox::SandboxRecord> found;
   for (auto& r : sandbox_->records()) {

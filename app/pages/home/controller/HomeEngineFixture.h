@@ -76,6 +76,9 @@ class HomeEngineFixture : public ::testing::Test {
   // (accurate checks by default).
   void storePreviousRun(int beginPort, const char* detectionHost = "127.0.0.1", int extractType = 1);
   HomePageController& startApplication();
+  // Ends the run as a quit does: the controller goes, and with the request layer every call it
+  // has in flight, unanswered; the next startApplication() is a new run.
+  void endApplication();
   std::vector<sandbox::SandboxRecord> records(const std::string& path) const;
   std::optional<PortForwardModel> entry(const std::string& port) { return home_controller_->portForwards().entry(port); }
 

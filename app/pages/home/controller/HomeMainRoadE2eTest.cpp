@@ -93,7 +93,7 @@ TEST_F(HomeMainRoadTest, SignsInBindsALineRelaysRecordsAnExtractionAndRestoresAf
   EXPECT_FALSE(entry(apiBindPort)->bindTime);
 
   // The next run: the engine holds no session for the port, the stored list restores it.
-  home_controller_.reset();
+  endApplication();
   engine::processEngine().freePort(begin);
   EXPECT_EQ(curl({"--socks5-hostname", QString::fromStdString("127.0.0.1:" + linePort), QString::fromStdString(url)}), "");
   auto& next = startApplication();

@@ -17,6 +17,10 @@
 namespace app {
 
 class HomeLanguageSelectCell : public QWidget {
+  // Found by type (findChild, findChildren), which without its own meta-object would match
+  // any widget.
+  Q_OBJECT
+
  public:
   static constexpr int kHeight = 30;
   static constexpr int kMark = 14;

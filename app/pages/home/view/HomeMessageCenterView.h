@@ -39,6 +39,10 @@ class ElidedLabel : public QLabel {
 };
 
 class HomeMessageCard : public QFrame {
+  // Found by type (findChild, findChildren), which without its own meta-object would match
+  // any widget.
+  Q_OBJECT
+
  public:
   HomeMessageCard(const NoticeModel& message, std::function<void()> open, std::function<void()> remove);
   ~HomeMessageCard() override;

@@ -11,6 +11,10 @@
 namespace app {
 
 class HomeRouteStack : public QStackedWidget {
+  // Found by type (findChild, findChildren), which without its own meta-object would match
+  // any widget.
+  Q_OBJECT
+
  public:
   static constexpr int kPageFadeMs = 300;
 

@@ -104,7 +104,7 @@ TEST_F(HomeLongProxyE2eTest, TakesBindsRelaysWithTheStaticUserNameAndComesBackAf
 
   // The next run: the engine holds no session for the port; the stored record brings it back
   // without a new take.
-  home_controller_.reset();
+  endApplication();
   engine::processEngine().freePort(begin + 2);
   EXPECT_EQ(through(port, target.port()), "");
   auto& next = startApplication();

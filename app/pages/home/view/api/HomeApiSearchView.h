@@ -19,6 +19,10 @@
 namespace app {
 
 class HomeApiSearchView : public QWidget {
+  // Found by type (findChild, findChildren), which without its own meta-object would match
+  // any widget.
+  Q_OBJECT
+
  public:
   enum DropDown { country, state, city, isp, format, startPort };
   static constexpr int kDropDowns = 6;

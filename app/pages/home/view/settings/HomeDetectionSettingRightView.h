@@ -13,6 +13,10 @@ namespace app {
 class IspDetectionTargetFields;
 
 class HomeDetectionSettingRightView : public QWidget {
+  // Found by type (findChild, findChildren), which without its own meta-object would match
+  // any widget.
+  Q_OBJECT
+
  public:
   explicit HomeDetectionSettingRightView(const HomeViewContext& context, QWidget* parent = nullptr);
 
