@@ -27,7 +27,7 @@
 namespace app {
 namespace {
 
-// The whole text as a decimal number (an optional "-" first); nullopt for anything else.
+// The comma-separated pieces of the text, empty ones included, in their order.
 std::vector<std::string> piecesOf(const std::string& text) {
   std::vector<std::string> pieces;
   std::size_t start = 0;
