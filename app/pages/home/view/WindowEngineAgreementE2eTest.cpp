@@ -80,9 +80,12 @@ class WindowEngineAgreementTest : public LineExit, public HomeWindowFixture {
     }, 30000));
   }
 
-  // Right click on the first proxy row, "Forward ALL Port"; the run is armed in the dialog.
+  // Right click on the first proxy row, "Forward ALL Port"; the run is armed in the dialog. The
+  // end of a run reloads the proxy list, which shows no rows until the reply: the click waits
+  // for them, as a user sees them before clicking.
   IspDetectionView* forwardAllByMenu() {
     QTableView* rows = proxyList()->list()->rows();
+    EXPECT_TRUE(waitFor([&] { return !home().isLineListLoading() && rows->model()->rowCount() > 0; }, 30000));
     QTest::mouseClick(rows->viewport(), Qt::RightButton, {}, rows->visualRect(rows->model()->index(0, 1)).center());
     EXPECT_TRUE(waitFor([] { return RowContextMenu::current() && RowContextMenu::current()->isVisible(); }));
     RowContextMenu* menu = RowContextMenu::current();
