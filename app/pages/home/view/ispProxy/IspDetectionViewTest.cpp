@@ -272,7 +272,9 @@ TEST_F(DetectionStopTest, StopEndsTheRunAfterTheRowUnderTestAndAOneRowRunCannotS
   ASSERT_TRUE(waitFor([&] { return home().detectPhase == 2 && !home().isDetecting(); }, 30000));
   EXPECT_EQ(home().pendingLines()[0].detectState * 10 + home().pendingLines()[0].detectResult, 21);
 
-  // Five rows, Stop while the second is under test: its check ends there, unbound.
+  // Five rows, Stop while the second is under test: its check ends there, unbound. Its login is
+  // held long enough for the stop to reach it however loaded the machine is.
+  exit_->delayLogins(std::chrono::seconds(2));
   armRows(5);
   EXPECT_EQ(dialog(), view) << "the open dialog shows the new rows; none stacks over it";
   EXPECT_EQ(dialogs().count(), 1);
@@ -288,6 +290,7 @@ TEST_F(DetectionStopTest, StopEndsTheRunAfterTheRowUnderTestAndAOneRowRunCannotS
   EXPECT_EQ(model->data(model->index(4, 5)).toString().toStdString(), tr("stop"));
   EXPECT_EQ(model->data(model->index(4, 6)).toString().toStdString(), tr("stop"));
   EXPECT_FALSE(view->extractAgainButton()->isEnabled()) << "no row failed";
+  exit_->delayLogins(std::chrono::milliseconds(200));
 
   // Closing and reopening from "Test Records" during a run keeps its state, and the host list
   // left open stands under its field again.
