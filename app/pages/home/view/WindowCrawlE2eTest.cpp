@@ -49,6 +49,10 @@ namespace {
 // a finer grid makes the crawl under the sanitizers slower still.
 constexpr int kGridStep = 60;
 
+// The screens are crawled in this many parts, each a test of its own with its own window:
+// ctest runs them side by side, and on a slow machine each stays within its time bound.
+constexpr int kParts = 6;
+
 // What the service holds that a spending call would lower.
 struct Balances {
   std::int64_t ipNum = 0;
@@ -57,7 +61,7 @@ struct Balances {
   bool operator==(const Balances&) const = default;
 };
 
-class WindowCrawlE2eTest : public LineExit, public HomeWindowFixture {
+class WindowCrawlE2eTest : public LineExit, public HomeWindowFixture, public ::testing::WithParamInterface<int> {
  protected:
   WindowCrawlE2eTest() : HomeWindowFixture(address()) {}
 
@@ -410,18 +414,30 @@ std::vector<WindowCrawlE2eTest::Visit> WindowCrawlE2eTest::visits() {
   };
 }
 
-TEST_F(WindowCrawlE2eTest, PressesEverywhereOnEveryScreenLeaveTheWindowRunningAndThePortRelaying) {
+TEST_P(WindowCrawlE2eTest, PressesEverywhereOnEveryScreenLeaveTheWindowRunningAndThePortRelaying) {
   ASSERT_TRUE(exit_);
   ASSERT_NO_FATAL_FAILURE(startWithABoundPort());
-  for (const Visit& visit : visits()) {
-    ASSERT_NO_FATAL_FAILURE(crawl(visit));
+  const std::vector<Visit> all = visits();
+  const std::size_t first = all.size() * GetParam() / kParts;
+  const std::size_t end = all.size() * (GetParam() + 1) / kParts;
+  // Screen k is crawled in the k-th language, whichever part crawls it.
+  switches_ = first;
+  if (first > 0) {
+    switches_ -= 1;
+    switchLanguage();
+  }
+  for (std::size_t k = first; k < end; ++k) {
+    ASSERT_NO_FATAL_FAILURE(crawl(all[k]));
   }
   EXPECT_TRUE(window().isVisible());
   click(ispPage()->leftView()->entry(1));
   EXPECT_NE(dynamic_cast<HomeRightTodayListView*>(ispPage()->panel()), nullptr) << "the window still answers";
-  EXPECT_TRUE(windowShowsBound());
+  // A draw through the API after the last screen reaches the window's list a moment later.
+  EXPECT_TRUE(waitFor([&] { return windowShowsBound(); }));
   EXPECT_EQ(throughPort(), "hello-e2e");
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, WindowCrawlE2eTest, ::testing::Range(0, kParts));
 
 }  // namespace
 }  // namespace app::testing
