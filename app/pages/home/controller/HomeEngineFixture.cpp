@@ -104,7 +104,6 @@ HomeEngineFixture::HomeEngineFixture() {
   HttpClientSettings settings;
   settings.config = &stores_->config();
   HttpRequest::settings() = settings;
-  repository_ = std::make_unique<RequestRepository>(ui_, hooks_, stores_->config());
   fileStore_ = std::make_unique<KeyValueFile>(home_.path() + "/file_store.json");
 
   apiPort_ = freePort();
@@ -117,14 +116,13 @@ HomeEngineFixture::HomeEngineFixture() {
   channel_ = std::make_shared<S5ProxyPlugin>(
       messenger_, ServiceBaseUrls{[] { return QString::fromStdString(RequestApi::baseurl()); },
                                   [] { return QString::fromStdString(RequestApi::baseurlLogin()); }});
-  registry_.put<RequestRepository>(borrowed(*repository_));
+  installRequestRepository();
   registry_.put<RequestUi>(borrowed<RequestUi>(ui_));
   registry_.put<EngineApiAccess>(std::make_shared<host::ProcessEngineApiAccess>());
   registry_.put<MethodChannelMessenger>(borrowed(messenger_));
   registry_.put<S5ProxyPlugin>(channel_);
   registry_.put<HomeSignInFlow>(borrowed<HomeSignInFlow>(signIn_));
   registry_.put<Toaster>(borrowed<Toaster>(toaster_));
-  signIn_.repository = repository_.get();
   signIn_.config = &stores_->config();
   signIn_.plugin = channel_.get();
 }
@@ -158,6 +156,10 @@ HomePageController& HomeEngineFixture::startApplication() {
 
 void HomeEngineFixture::endApplication() {
   home_controller_.reset();
+  installRequestRepository();
+}
+
+void HomeEngineFixture::installRequestRepository() {
   auto next = std::make_unique<RequestRepository>(ui_, hooks_, stores_->config());
   registry_.put<RequestRepository>(borrowed(*next));
   signIn_.repository = next.get();

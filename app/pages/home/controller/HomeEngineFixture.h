@@ -79,6 +79,8 @@ class HomeEngineFixture : public ::testing::Test {
   // Ends the run as a quit does: the controller goes, and with the request layer every call it
   // has in flight, unanswered; the next startApplication() is a new run.
   void endApplication();
+  // A new request layer, in the registry and for the stored sign-in.
+  void installRequestRepository();
   std::vector<sandbox::SandboxRecord> records(const std::string& path) const;
   std::optional<PortForwardModel> entry(const std::string& port) { return home_controller_->portForwards().entry(port); }
 
