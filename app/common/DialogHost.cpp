@@ -84,6 +84,7 @@ void DialogHost::push(QWidget* content, const DialogOptions& options) {
   restack();
   layer->show();
   content->setFocus();
+  emit opened(content);
 }
 
 bool DialogHost::pop() {

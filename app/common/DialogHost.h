@@ -47,6 +47,7 @@ class DialogHost : public QWidget {
   std::vector<QWidget*> dialogs() const;
 
  signals:
+  void opened(QWidget* content);
   void closed(QWidget* content);
 
  protected:

@@ -15,6 +15,7 @@
 #include "pages/home/view/ImportantNoticeView.h"
 #include "pages/home/view/api/IspApiPage.h"
 #include "pages/home/view/guide/WindowGuide.h"
+#include "pages/home/view/ispProxy/AnchoredDropDown.h"
 #include "pages/home/view/ispProxy/HomeIspProxyView.h"
 #include "pages/home/view/ispProxy/HomePortForwardListView.h"
 #include "pages/home/view/longProxy/HomeLongProxyView.h"
@@ -93,6 +94,7 @@ void HomePage::showMode(int homeType) {
   const HomePageParts::Build* build = homeType == 2 ? &parts_.longProxy : homeType == 3 ? &parts_.settings : &parts_.ispProxy;
   // Only the selected mode's panel exists; what it must keep lives in the controllers.
   if (modePanel_) {
+    AnchoredDropDown::closeListsIn(modePanel_);
     modePanel_->hide();
     modeArea_->layout()->removeWidget(modePanel_);
     modePanel_->deleteLater();

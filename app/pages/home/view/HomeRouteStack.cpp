@@ -5,11 +5,14 @@
 
 #include "common/WindowUtil.h"
 #include "pages/home/controller/HomePageController.h"
+#include "pages/home/view/DropDownCloser.h"
+#include "pages/home/view/ispProxy/AnchoredDropDown.h"
 
 namespace app {
 
 HomeRouteStack::HomeRouteStack(const HomeViewContext& context, HomePageParts parts, QWidget* parent)
     : QStackedWidget(parent), context_(context), parts_(std::move(parts)) {
+  new DropDownCloser(this, context_.host);
   rebuild();
 }
 
@@ -25,6 +28,8 @@ void HomeRouteStack::rebuild() {
 
 void HomeRouteStack::pushApiPage() {
   if (api_) return;
+  // The API page shows lists that share their open flags with the home page's.
+  AnchoredDropDown::closeListsIn(home_);
   api_ = parts_.apiPage(context_, [this] { popApiPage(); }, this);
   addWidget(api_);
   fadeIn(api_);
@@ -47,6 +52,7 @@ void HomeRouteStack::fadeIn(QWidget* page) {
 
 void HomeRouteStack::popApiPage() {
   if (!api_) return;
+  AnchoredDropDown::closeListsIn(api_);
   setCurrentWidget(home_);
   removeWidget(api_);
   api_->deleteLater();

@@ -16,6 +16,7 @@
 #include "http/HttpTestSupport.h"
 #include "http/RequestRepository.h"
 #include "pages/home/view/ShownTextCheck.h"
+#include "pages/home/view/ispProxy/AnchoredDropDown.h"
 
 namespace app::testing {
 namespace {
@@ -123,6 +124,19 @@ void HomeWindowFixture::clickOnScreen(QWidget* widget) {
   ASSERT_NE(handle, nullptr);
   const QPoint at = handle->mapFromGlobal(widget->mapToGlobal(widget->rect().center()));
   QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void HomeWindowFixture::pressEscape() {
+  QWidget* focused = QApplication::focusWidget();
+  QTest::keyClick(focused ? focused : &window(), Qt::Key_Escape);
+}
+
+std::vector<QWidget*> HomeWindowFixture::shownDropDowns() {
+  std::vector<QWidget*> shown;
+  for (QWidget* list : window().findChildren<AnchoredDropDown*>()) {
+    if (list->isVisible()) shown.push_back(list);
+  }
+  return shown;
 }
 
 bool HomeWindowFixture::openSubmenu(QMenu* menu, QAction* item, QMenu* submenu) {

@@ -74,6 +74,10 @@ class HomeWindowFixture : public host::testing::WidgetTest {
   // A left click where the widget stands on the screen, taken by whatever is shown on top
   // there, as the platform delivers it, once no toast or loading ring covers the window.
   void clickOnScreen(QWidget* widget);
+  // Escape where the keyboard focus is, as the user presses it.
+  void pressEscape();
+  // The drop-down lists of the window shown now.
+  std::vector<QWidget*> shownDropDowns();
   // The pointer rests on the menu's item until its submenu cascades; false when it did not.
   static bool openSubmenu(QMenu* menu, QAction* item, QMenu* submenu);
   // Waits for a toast with the text of key in the current locale.

@@ -13,6 +13,7 @@
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/login/view/InputFilters.h"
+#include "pages/login/view/NoIdeographTextEdit.h"
 #include "pages/login/view/PasswordField.h"
 #include "pages/login/view/SignInWidgets.h"
 
@@ -52,14 +53,13 @@ LongProxyEditAlert::LongProxyEditAlert(const HomeViewContext& context, std::int6
   passwordBox_ = new PasswordField(password_, hint, obscured_, this);
   passwordBox_->setFixedHeight(kFieldHeight);
   applyNoIdeographFilter(passwordBox_->edit());
-  remarkEdit_ = new QPlainTextEdit(this);
+  remarkEdit_ = new NoIdeographTextEdit(this);
   remarkEdit_->setPlaceholderText(hint);
   remarkEdit_->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 padding: 4px; }").arg(editAlertFieldStyle()));
   remarkEdit_->setFixedHeight(remarkEdit_->fontMetrics().lineSpacing() * kRemarkLines + 18);
-  // The stored remark, so that a Confirm which leaves it alone keeps it at the service; set as
-  // it is stored, before the filter of what the user types.
+  // The stored remark, so that a Confirm which leaves it alone keeps it at the service; the
+  // filter acts on what the user adds to it.
   remarkEdit_->setPlainText(QString::fromStdString(remark));
-  keepRemarkWithoutIdeographs();
   confirm_ = primaryButton(context.tr("Confirm"), this);
   confirm_->setFixedSize(kConfirmSize);
   close_ = iconButton(QStringLiteral("images/isp/alert_close.png"), {16, 16}, this);
@@ -108,20 +108,6 @@ QWidget* LongProxyEditAlert::labelled(const char* key, QWidget* field) {
   field->setParent(row);
   layout->addWidget(field, 1);
   return row;
-}
-
-void LongProxyEditAlert::keepRemarkWithoutIdeographs() {
-  connect(remarkEdit_, &QPlainTextEdit::textChanged, this, [this] {
-    const QString typed = remarkEdit_->toPlainText();
-    const QString kept = InputFilters::withoutIdeographs(typed);
-    if (kept == typed) return;
-    QTextCursor cursor = remarkEdit_->textCursor();
-    const int position = static_cast<int>(InputFilters::withoutIdeographs(typed.left(cursor.position())).size());
-    remarkEdit_->setPlainText(kept);
-    cursor = remarkEdit_->textCursor();
-    cursor.setPosition(position);
-    remarkEdit_->setTextCursor(cursor);
-  });
 }
 
 void LongProxyEditAlert::confirm() {

@@ -44,7 +44,6 @@ class LongProxyEditAlert : public QFrame {
 
  private:
   QWidget* labelled(const char* key, QWidget* field);
-  void keepRemarkWithoutIdeographs();
   void confirm();
 
   HomeViewContext context_;

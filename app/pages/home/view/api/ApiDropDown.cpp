@@ -1,6 +1,5 @@
 #include "pages/home/view/api/ApiDropDown.h"
 
-#include <QEvent>
 #include <QResizeEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -12,9 +11,6 @@
 #include "resources/AppImages.h"
 
 namespace app {
-namespace {
-constexpr int kGap = 3;
-}
 
 ApiDropDownField::ApiDropDownField(int width, Observable<std::optional<std::string>>& value,
                                    std::function<QString()> hint, Observable<bool>& open, QWidget* parent)
@@ -65,7 +61,7 @@ void ApiDropDownField::mousePressEvent(QMouseEvent* event) {
 ApiDropDownList::ApiDropDownList(QWidget* page, QWidget* anchor, Observable<bool>& open,
                                  Observable<std::vector<std::string>>& options, const QString& searchHint,
                                  Choose choose)
-    : QFrame(page), page_(page), anchor_(anchor), options_(options), list_(new QListWidget(this)) {
+    : AnchoredDropDown(page, anchor), options_(options), list_(new QListWidget(this)) {
   setObjectName(QStringLiteral("apiDropDownList"));
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral("#apiDropDownList { background: white; border: 1px solid #DCDFE6; border-radius: 4px; }"
@@ -97,11 +93,8 @@ ApiDropDownList::ApiDropDownList(QWidget* page, QWidget* anchor, Observable<bool
   connect(list_, &QListWidget::itemClicked, this, [choose = std::move(choose)](QListWidgetItem* item) {
     if (item && choose) choose(item->text().toStdString());
   });
-  anchor_->installEventFilter(this);
-  page_->installEventFilter(this);
-  hide();
   watchWhileAlive<std::vector<std::string>>(this, options, [this](const auto&) { fill(); });
-  watchWhileAlive<bool>(this, open, [this](bool on) { showOpen(on); });
+  followOpenFlag(open);
 }
 
 QStringList ApiDropDownList::shownTexts() const {
@@ -121,31 +114,9 @@ void ApiDropDownList::fill() {
   if (isVisible()) place();
 }
 
-void ApiDropDownList::place() {
+int ApiDropDownList::boxHeight() const {
   const int rows = std::max(list_->count(), 1) * kRowHeight + 8 + (search_ ? kSearchHeight : 0);
-  const QPoint below = anchor_->mapTo(page_, QPoint(0, anchor_->height() + kGap));
-  setGeometry(below.x(), below.y(), anchor_->width(), std::min(rows, kMaxHeight));
+  return std::min(rows, kMaxHeight);
 }
-
-void ApiDropDownList::showOpen(bool open) {
-  if (!open) {
-    hide();
-    return;
-  }
-  place();
-  list_->scrollToTop();
-  raise();
-  show();
-}
-
-bool ApiDropDownList::eventFilter(QObject* watched, QEvent* event) {
-  const auto type = event->type();
-  if ((watched == anchor_ || watched == page_) && (type == QEvent::Move || type == QEvent::Resize) && isVisible()) {
-    place();
-  }
-  return QFrame::eventFilter(watched, event);
-}
-
-void ApiDropDownList::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
 }  // namespace app

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/Observable.h"
+#include "pages/home/view/ispProxy/AnchoredDropDown.h"
 
 namespace app {
 
@@ -52,7 +53,7 @@ class ApiDropDownField : public QFrame {
   bool showsHint_ = true;
 };
 
-class ApiDropDownList : public QFrame {
+class ApiDropDownList : public AnchoredDropDown {
  public:
   static constexpr int kRowHeight = 40;
   static constexpr int kMaxHeight = 200;
@@ -67,18 +68,14 @@ class ApiDropDownList : public QFrame {
   QLineEdit* searchBox() const { return search_; }
   QListWidget* list() const { return list_; }
   QStringList shownTexts() const;
-  void place();
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
+  int boxHeight() const override;
+  void aboutToShow() override { list_->scrollToTop(); }
 
  private:
   void fill();
-  void showOpen(bool open);
 
-  QWidget* page_;
-  QWidget* anchor_;
   Observable<std::vector<std::string>>& options_;
   QLineEdit* search_ = nullptr;
   QListWidget* list_;

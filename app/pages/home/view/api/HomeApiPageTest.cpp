@@ -220,6 +220,39 @@ TEST_P(HomeApiPageTest, TodayListChoicesNarrowTheOptionsAndShowInTheLink) {
   shot("api-today-custom");
 }
 
+// A today-list panel's open list closes on Escape, on a click on another control of the page
+// and under a dialog.
+TEST_P(HomeApiPageTest, ATodayListPanelsOpenListClosesWhereverTheUserMovesOn) {
+  startSignedIn();
+  home().apiPageIndex.set(1);
+  home().todayListApiIndex.set(0);
+  openApiPage();
+  const auto panel = [&] { return linkView()->searchView(); };
+  struct Move {
+    const char* name;
+    std::function<void()> moveOn;
+  };
+  const Move moves[] = {
+      {"Escape", [&] { pressEscape(); }},
+      {"a click in the IP num field", [&] { tap(panel()->ipCountEdit()); }},
+      {"Use now's question",
+       [&] {
+         tap(linkView()->useNowButton());
+         ASSERT_NE(top<ApiUseNowAlert>(), nullptr);
+         EXPECT_TRUE(shownDropDowns().empty()) << "none over the dialog";
+         tap(top<ApiUseNowAlert>()->cancelButton());
+       }},
+  };
+  for (const Move& move : moves) {
+    SCOPED_TRACE(move.name);
+    tap(panel()->field(DropDown::state));
+    ASSERT_TRUE(panel()->list(DropDown::state)->isVisible());
+    move.moveOn();
+    EXPECT_TRUE(shownDropDowns().empty());
+  }
+  EXPECT_NE(apiPage(), nullptr) << "Escape closed the list, not the page";
+}
+
 // Port texts typed on the Settings pane and never applied reach no link: the links, the port
 // choices and the samples name the range the engine serves, and the pane shows that range
 // again once the user has left it or switched the language.

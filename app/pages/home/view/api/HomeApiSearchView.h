@@ -41,7 +41,6 @@ class HomeApiSearchView : public QWidget {
   QLineEdit* ipCountEdit() const { return ipCount_; }
   QPushButton* ipCountClear() const { return ipCountClear_; }
   QPushButton* clearLink() const { return clear_; }
-  void closeLists();
 
  private:
   QWidget* group(const QString& label, QWidget* control);
@@ -50,6 +49,7 @@ class HomeApiSearchView : public QWidget {
                    std::vector<QWidget*>& groups);
   QWidget* ipCountField();
   void openOnly(DropDown which, bool open);
+  void closeLists();
   void clear();
 
   HomeViewContext context_;

@@ -9,9 +9,9 @@
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/api/ApiWidgets.h"
-#include "pages/home/view/api/HomeApiSearchView.h"
 #include "pages/home/view/api/HomeRightApiView.h"
 #include "pages/home/view/api/HomeTodayListApiView.h"
+#include "pages/home/view/ispProxy/AnchoredDropDown.h"
 #include "pages/login/view/SignInWidgets.h"
 #include "resources/AppImages.h"
 
@@ -134,7 +134,9 @@ QWidget* IspApiPage::makeNavigation() {
 
 void IspApiPage::showTab(int index) {
   for (int i = 0; i < kTabs; ++i) tabs_[i]->setStyleSheet(apiPageTabStyle(i == index));
-  // The tab that is not chosen is not kept: its switches and values start afresh next time.
+  // The tab that is not chosen is not kept: its switches and values start afresh next time,
+  // and its lists closed.
+  AnchoredDropDown::closeListsIn(body_);
   delete body_;
   if (index == 1) {
     body_ = new HomeTodayListApiView(context_, bodyArea_);
@@ -144,10 +146,10 @@ void IspApiPage::showTab(int index) {
   bodyArea_->layout()->addWidget(body_);
 }
 
-// A tap where no control takes it closes every open list.
+// A tap where no control takes it closes the pop-up family; the window's drop-down closer has
+// closed the page's own lists as the press came in.
 void IspApiPage::mousePressEvent(QMouseEvent* event) {
   context_.home.closeAllPopupView();
-  for (auto* panel : findChildren<HomeApiSearchView*>()) panel->closeLists();
   QWidget::mousePressEvent(event);
 }
 

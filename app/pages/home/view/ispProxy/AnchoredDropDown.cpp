@@ -19,7 +19,17 @@ AnchoredDropDown::AnchoredDropDown(QWidget* page, QWidget* anchor) : QFrame(page
 }
 
 void AnchoredDropDown::followOpenFlag(Observable<bool>& open) {
+  open_ = &open;
   watchWhileAlive<bool>(this, open, [this](bool on) { showOpen(on); });
+}
+
+void AnchoredDropDown::closeList() {
+  if (isOpen()) open_->set(false);
+}
+
+void AnchoredDropDown::closeListsIn(QWidget* scope) {
+  if (!scope) return;
+  for (AnchoredDropDown* box : scope->findChildren<AnchoredDropDown*>()) box->closeList();
 }
 
 void AnchoredDropDown::place() {

@@ -11,12 +11,22 @@
 namespace app {
 
 class AnchoredDropDown : public QFrame {
+  // Found by type (findChildren), which without its own meta-object would match any frame.
+  Q_OBJECT
+
  public:
   // Between the field's lower edge and the box.
   static constexpr int kGap = 3;
 
   // Below the anchor wherever the anchor now stands in the page.
   void place();
+  // The field the box belongs to.
+  QWidget* anchor() const { return anchor_; }
+  bool isOpen() const { return open_ && (*open_)(); }
+  // Clears the open flag, as a choice in the list does.
+  void closeList();
+  // Closes every open box within scope (scope included): the page it stands on is left.
+  static void closeListsIn(QWidget* scope);
 
  protected:
   AnchoredDropDown(QWidget* page, QWidget* anchor);
@@ -37,6 +47,7 @@ class AnchoredDropDown : public QFrame {
 
   QWidget* page_;
   QWidget* anchor_;
+  Observable<bool>* open_ = nullptr;
 };
 
 }  // namespace app

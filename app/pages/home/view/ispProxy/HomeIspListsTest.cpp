@@ -6,10 +6,14 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStyleHints>
 #include <QTcpSocket>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -411,12 +415,11 @@ TEST_P(HomeIspListsTest, ARemarkIsSavedOnLeavingItsFieldAndAFailureKeepsTheTyped
   ASSERT_TRUE(waitFor([&] { return model->row(first).remark == "office line"; }));
   EXPECT_EQ(favoritePanel()->remarkField(first)->text(), "office line");
 
-  // Left unchanged: sent again. Emptied: nothing goes, and the stored remark comes back.
+  // Left unchanged or emptied: nothing goes, and the stored remark comes back.
   typeRemarkAndLeave(first, QStringLiteral("office line"));
-  ASSERT_TRUE(waitFor([&] { return sent("/api/collect_remark") == 2; }));
   typeRemarkAndLeave(first, QString());
   waitFor([] { return false; }, 300);
-  EXPECT_EQ(sent("/api/collect_remark"), 2u);
+  EXPECT_EQ(sent("/api/collect_remark"), 1u);
   home().favoriteList.set(home().favoriteList());
   EXPECT_EQ(favoritePanel()->remarkField(first)->text(), "office line");
 
@@ -526,8 +529,6 @@ TEST_P(HomeIspListsTest, EveryWayOfLeavingARemarkFieldSavesItOnce) {
   struct Route {
     const char* name;
     std::function<void(int row)> leave;
-    // The field has the focus again afterwards, so the search that follows leaves it once more.
-    bool focusComesBack = false;
   };
   const Route routes[] = {
       // The next field holds nothing yet: leaving it in turn sends nothing.
@@ -558,14 +559,14 @@ TEST_P(HomeIspListsTest, EveryWayOfLeavingARemarkFieldSavesItOnce) {
          click(topBar().tab(1));
        }},
       {"the page going without a click", [&](int) { home().clickLeftButton(2); }},
+      // The field has the focus again afterwards: the search that follows leaves it unchanged.
       {"the window hiding",
        [&](int) {
          window().hide();
          QApplication::processEvents();
          window().show();
          QApplication::setActiveWindow(&window());
-       },
-       true},
+       }},
   };
   std::vector<std::string> expected;
   for (const Route& route : routes) {
@@ -587,7 +588,6 @@ TEST_P(HomeIspListsTest, EveryWayOfLeavingARemarkFieldSavesItOnce) {
     // The search box as the user types into it finds the row by its new remark.
     ListSearchBar* bar = favoritePanel()->searchBar();
     clickOnScreen(bar->box());
-    if (route.focusComesBack) expected.push_back(remark.toStdString());
     QTest::keyClicks(bar->box(), remark);
     QTest::keyClick(bar->box(), Qt::Key_Return);
     ASSERT_EQ(home().favoriteList().size(), 1u);
@@ -602,6 +602,76 @@ TEST_P(HomeIspListsTest, EveryWayOfLeavingARemarkFieldSavesItOnce) {
   std::vector<std::string> saved;
   for (const auto& record : sandbox_.recordsOf("/api/collect_remark")) saved.push_back(record.formValue("remark"));
   EXPECT_EQ(saved, expected);
+}
+
+// The field's paste menu is part of the edit: it saves nothing and the field stays under it. A
+// remark left as the service holds it, or as the save under way sends it, goes out no more.
+TEST_P(HomeIspListsTest, ThePasteMenuKeepsTheEditAndAnUnchangedRemarkSendsNothing) {
+  openThreeFavouritesToClickOn();
+  const auto savedTexts = [&] {
+    std::vector<std::string> texts;
+    for (const auto& record : sandbox_.recordsOf("/api/collect_remark")) texts.push_back(record.formValue("remark"));
+    return texts;
+  };
+  const auto leaveByTab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
+  const auto edit = [&](int row, const QString& typed) {
+    clickOnScreen(favoritePanel()->remarkField(row));
+    ASSERT_EQ(QApplication::focusWidget(), favoritePanel()->remarkField(row));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+  };
+
+  // Half typed, then the right click's menu pastes the rest.
+  edit(0, QStringLiteral("half"));
+  QPointer<QLineEdit> field = favoritePanel()->remarkField(0);
+  QApplication::clipboard()->setText(QStringLiteral(" pasted"));
+  QWindow* handle = window().windowHandle();
+  QTest::mouseClick(handle, Qt::RightButton, Qt::NoModifier,
+                    handle->mapFromGlobal(field->mapToGlobal(field->rect().center())));
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr) << "the field's own menu";
+  // Named by its key in every language.
+  const QString pasteKey = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+  QAction* paste = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->text().endsWith(QLatin1Char('\t') + pasteKey)) paste = action;
+  }
+  ASSERT_NE(paste, nullptr);
+  ASSERT_TRUE(paste->isEnabled());
+  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(paste).center());
+  ASSERT_FALSE(field.isNull()) << "the field stays";
+  EXPECT_EQ(field->text(), QStringLiteral("half pasted"));
+  EXPECT_EQ(QApplication::focusWidget(), field.data()) << "the edit goes on";
+  leaveByTab();
+  ASSERT_TRUE(waitFor([&] { return favoritePanel()->model()->row(0).remark == "half pasted"; }));
+  EXPECT_EQ(savedTexts(), (std::vector<std::string>{"half pasted"})) << "the menu saved nothing";
+
+  // Left as it was: untouched, the next field left empty, and a change typed and taken back.
+  leaveByTab();
+  edit(0, QString());
+  leaveByTab();
+  edit(0, QStringLiteral(" x"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+  leaveByTab();
+
+  // A save still under way, and then the remark it replaces typed again: that goes out too.
+  sandbox::ScriptedReply slow;
+  slow.delay = std::chrono::milliseconds(800), slow.times = 1;
+  sandbox_.api().script("/api/collect_remark", slow);
+  edit(0, QStringLiteral(" later"));
+  leaveByTab();
+  edit(0, QString());
+  for (int typed = 0; typed < 6; ++typed) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+  leaveByTab();
+
+  // Another row's save, last: what reached the service before it is all that went.
+  edit(2, QStringLiteral("marker"));
+  leaveByTab();
+  ASSERT_TRUE(waitFor([&] { return favoritePanel()->model()->row(2).remark == "marker" && sent("/api/collect_remark") >= 4; }));
+  auto saved = savedTexts();
+  std::sort(saved.begin(), saved.end());
+  EXPECT_EQ(saved, (std::vector<std::string>{"half pasted", "half pasted", "half pasted later", "marker"}));
 }
 
 // Closing the window ends the application: the remark being typed reaches the service first.

@@ -10,7 +10,10 @@
 #include "LineJson.h"
 #include "common/NetworkImage.h"
 #include "http/HttpTestSupport.h"
+#include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/HomeWindowFixture.h"
+#include "pages/home/view/api/HomeRightApiView.h"
+#include "pages/home/view/api/IspApiPage.h"
 #include "pages/home/view/ispProxy/BannerCarousel.h"
 #include "pages/home/view/ispProxy/HomeIspProxyLeftView.h"
 #include "pages/home/view/ispProxy/HomeIspProxyView.h"
@@ -234,6 +237,95 @@ TEST_P(HomeIspProxyPageTest, TheActionsAskForTheSignInAndTestRecordsNeverArmsARu
   click(panel()->portForwardListButton());
   EXPECT_FALSE(home().showPortForwardList());
   EXPECT_NE(alerts().loginPage(), nullptr);
+}
+
+// A list opened by its arrow closes wherever the user moves on, and no page shows a list open
+// that the user did not open there.
+TEST_P(HomeIspProxyPageTest, AnOpenDropDownClosesWhereverTheUserMovesOn) {
+  startSignedIn();
+  HomeSearchViewModel& filter = home().searchViewModel;
+  const auto openFlags = [&] {
+    return std::vector<bool>{filter.showCountrySearch(), filter.showStateSearch(), filter.showCitySearch()};
+  };
+  const auto shown = [&](Level level) { return list()->dropDown(level)->isVisible(); };
+
+  // Each arrow flips only its own list; a tap into a field leaves that one open alone.
+  click(bar()->field(Level::country)->arrow());
+  click(bar()->field(Level::state)->arrow());
+  EXPECT_EQ(openFlags(), (std::vector<bool>{true, true, false}));
+  EXPECT_TRUE(shown(Level::country) && shown(Level::state));
+  click(bar()->field(Level::state)->arrow());
+  EXPECT_EQ(openFlags(), (std::vector<bool>{true, false, false}));
+  tapInto(Level::city);
+  EXPECT_EQ(openFlags(), (std::vector<bool>{false, false, true}));
+  click(bar()->field(Level::city)->arrow());
+  ASSERT_TRUE(shownDropDowns().empty());
+
+  struct Move {
+    const char* name;
+    std::function<void()> moveOn;
+  };
+  const Move moves[] = {
+      {"Escape", [&] { pressEscape(); }},
+      {"a click on a row of the list",
+       [&] {
+         QTableView* rows = list()->rows();
+         QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(1, 2)).center());
+       }},
+      {"a dialog opening",
+       [&] {
+         click(topBar().cdkButton());
+         ASSERT_EQ(dialogs().count(), 1);
+         EXPECT_TRUE(shownDropDowns().empty()) << "none over the dialog";
+         clickOutside();
+       }},
+      {"the left navigation there and back",
+       [&] {
+         click(ispPage()->leftView()->entry(1));
+         click(ispPage()->leftView()->entry(0));
+       }},
+      {"another mode and back",
+       [&] {
+         click(topBar().tab(3));
+         click(topBar().tab(1));
+       }},
+      {"the API page, its own list, and Back",
+       [&] {
+         click(ispPage()->leftView()->entry(3));
+         auto* api = dynamic_cast<IspApiPage*>(routes().apiPage());
+         ASSERT_NE(api, nullptr);
+         EXPECT_TRUE(shownDropDowns().empty()) << "the API page shows no list the user did not open there";
+         auto* random = dynamic_cast<HomeRightApiView*>(api->body());
+         ASSERT_NE(random, nullptr);
+         click(random->searchView()->field(Level::state)->arrow());
+         ASSERT_TRUE(filter.showStateSearch());
+         click(api->returnButton());
+         ASSERT_EQ(routes().apiPage(), nullptr);
+       }},
+      // The pages also change by other roads than a press: the guides, a finished run, a key.
+      {"another mode and back, with no press",
+       [&] {
+         home().homeType.set(2);
+         home().homeType.set(1);
+       }},
+      {"the API page and back, with no press",
+       [&] {
+         routes().pushApiPage();
+         ASSERT_NE(routes().apiPage(), nullptr);
+         EXPECT_TRUE(shownDropDowns().empty());
+         routes().popApiPage();
+       }},
+  };
+  for (const Move& move : moves) {
+    SCOPED_TRACE(move.name);
+    click(bar()->field(Level::country)->arrow());
+    ASSERT_TRUE(shown(Level::country));
+    move.moveOn();
+    QApplication::processEvents();
+    EXPECT_EQ(openFlags(), (std::vector<bool>{false, false, false}));
+    EXPECT_TRUE(shownDropDowns().empty());
+  }
+  EXPECT_EQ(dialogs().count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, HomeIspProxyPageTest, ::testing::Values("en", "th"));

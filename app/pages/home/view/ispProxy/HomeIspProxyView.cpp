@@ -6,6 +6,7 @@
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/api/HomeRightApiView.h"
+#include "pages/home/view/ispProxy/AnchoredDropDown.h"
 #include "pages/home/view/ispProxy/HomeIspProxyLeftView.h"
 #include "pages/home/view/ispProxy/HomeRightFavoriteListView.h"
 #include "pages/home/view/ispProxy/HomeRightProxyListView.h"
@@ -30,9 +31,11 @@ HomeRightProxyListView* HomeIspProxyView::proxyListPanel() const {
 
 void HomeIspProxyView::showPanel() {
   auto& navigation = context_.home.leftNavigationViewModel;
+  if (navigation.showProxyListPanel() && proxyListPanel()) return;
+  // The next panel may show lists of the same flags.
+  AnchoredDropDown::closeListsIn(panel_);
   QWidget* next = nullptr;
   if (navigation.showProxyListPanel()) {
-    if (proxyListPanel()) return;
     next = new HomeRightProxyListView(context_, area_);
   } else if (navigation.showTodayListPanel()) {
     next = new HomeRightTodayListView(context_, area_);

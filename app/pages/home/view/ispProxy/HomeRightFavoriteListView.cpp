@@ -278,30 +278,48 @@ QPushButton* HomeRightFavoriteListView::remarkIcon(int row) const {
   return cell ? cell->findChild<QPushButton*>(QStringLiteral("remarkIcon")) : nullptr;
 }
 
-// The text goes out whether or not it differs from the stored remark. Of the replies for one
-// IP only the newest save's counts, and the row takes the text that save sent: a later edit
-// still being typed is not the saved remark. A failure has shown its toast; the field keeps
-// what the user typed.
+// An empty field, or one left with the text the service holds (or is being sent), sends
+// nothing. Of the replies for one IP only the newest save's counts, and the row takes the text
+// that save sent: a later edit still being typed is not the saved remark. A failure has shown
+// its toast; the field keeps what the user typed, so leaving it again tries once more.
 void HomeRightFavoriteListView::onRemarkFocusLost(const std::string& ip, QLineEdit* field) {
   const QString text = field->text();
-  if (text.isEmpty()) {
+  if (text.isEmpty() || text == remarkAtTheService(ip)) {
     saves_->drafts.erase(ip);
     return;
   }
   saves_->drafts[ip] = text;
   const std::uint64_t number = ++saves_->next;
+  saves_->awaited[ip] = {number, text};
   HomePageController& home = context_.home;
   // The reply holds its share of the unanswered saves until the call is over, however it ends.
   auto unanswered = unansweredSaves();
-  home.addCollectRemarkRequest(ip, text.toStdString(), [saves = saves_, &home, ip, text, number, unanswered] {
-    auto& applied = saves->applied[ip];
-    if (number < applied) return;
-    applied = number;
-    if (auto draft = saves->drafts.find(ip); draft != saves->drafts.end() && draft->second == text) {
-      saves->drafts.erase(draft);
+  const auto answered = [saves = saves_, ip, number] {
+    if (auto sent = saves->awaited.find(ip); sent != saves->awaited.end() && sent->second.number == number) {
+      saves->awaited.erase(sent);
     }
-    storeRemark(home, ip, text.toStdString());
-  });
+  };
+  home.addCollectRemarkRequest(
+      ip, text.toStdString(),
+      [saves = saves_, &home, ip, text, number, unanswered, answered] {
+        answered();
+        auto& applied = saves->applied[ip];
+        if (number < applied) return;
+        applied = number;
+        if (auto draft = saves->drafts.find(ip); draft != saves->drafts.end() && draft->second == text) {
+          saves->drafts.erase(draft);
+        }
+        storeRemark(home, ip, text.toStdString());
+      },
+      [unanswered, answered] { answered(); });
+}
+
+QString HomeRightFavoriteListView::remarkAtTheService(const std::string& ip) const {
+  if (const auto sent = saves_->awaited.find(ip); sent != saves_->awaited.end()) return sent->second.text;
+  for (const auto& row : context_.home.favoriteList()) {
+    if (row.ip == ip) return QString::fromStdString(row.remark);
+  }
+  return {};
 }
 
 std::shared_ptr<HomeRightFavoriteListView::UnansweredSaves> HomeRightFavoriteListView::unansweredSaves() {
@@ -362,7 +380,8 @@ void HomeRightFavoriteListView::closeRemark() {
 
 bool HomeRightFavoriteListView::eventFilter(QObject* watched, QEvent* event) {
   if (auto* field = qobject_cast<QLineEdit*>(watched); field && event->type() == QEvent::FocusOut) {
-    if (redrawing_) return false;
+    // The field's own menu (paste) takes the focus while it is open, and gives it back.
+    if (redrawing_ || static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) return false;
     closeRemark();
     onRemarkFocusLost(field->property(kIpProperty).toString().toStdString(), field);
     return false;

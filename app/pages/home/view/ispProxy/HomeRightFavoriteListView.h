@@ -1,9 +1,10 @@
 #pragma once
 // The favourites panel of the ISP page: the strip, the search bar with the type filter, the
 // sortable header, the rows of favoriteList with a remark editor each, and the action row.
-// A remark is saved when the user leaves its field holding text: a press anywhere else, Tab,
-// Return, or the page going; its pencil starts the edit and shows the saved remark whole; a
-// right click on a row opens or closes its menu.
+// A remark is saved when the user leaves its field holding a text the service does not hold
+// yet: a press anywhere else, Tab, Return, or the page going (the field's own paste menu is no
+// leaving); its pencil starts the edit and shows the saved remark whole; a right click on a row
+// opens or closes its menu.
 #include <QLineEdit>
 #include <QPoint>
 #include <QPointer>
@@ -44,11 +45,16 @@ class HomeRightFavoriteListView : public QWidget {
       if (whenAnswered) whenAnswered();
     }
   };
-  // The remark saves of the run, by IP: what the user typed and has not saved yet, and the
-  // number of the newest save whose reply the list took. They outlive the
-  // panel, as the replies do.
+  // The remark saves of the run, by IP: what the user typed and has not saved yet, the newest
+  // save sent and not answered yet, and the number of the newest save whose reply the list
+  // took. They outlive the panel, as the replies do.
   struct RemarkSaves {
+    struct Sent {
+      std::uint64_t number;
+      QString text;
+    };
     std::map<std::string, QString> drafts;
+    std::map<std::string, Sent> awaited;
     std::map<std::string, std::uint64_t> applied;
     std::uint64_t next = 0;
     std::weak_ptr<UnansweredSaves> unanswered;
@@ -89,6 +95,8 @@ class HomeRightFavoriteListView : public QWidget {
   // What a remark cell needs to show its hint whole.
   int remarkCellWidth() const;
   void onRemarkFocusLost(const std::string& ip, QLineEdit* field);
+  // What the service holds once the saves sent have been answered.
+  QString remarkAtTheService(const std::string& ip) const;
   std::shared_ptr<UnansweredSaves> unansweredSaves();
   void awaitUnansweredSaves();
   void onRemarkIconPress(const std::string& ip, const QPoint& globalPointer);

@@ -502,6 +502,14 @@ TEST_P(DetectionPickListTest, HostListPicksSavesAndDeletesAndProtocolListKeepsIt
   EXPECT_TRUE(fields->protocolList()->isVisible());
   EXPECT_EQ(fields->protocolList()->texts(), (QStringList{QStringLiteral("http://"), QStringLiteral("https://")}));
 
+  // Escape closes the open list before the dialog; the dialog stays.
+  pressEscape();
+  EXPECT_FALSE(search.showDetectHttpSearch());
+  EXPECT_FALSE(fields->protocolList()->isVisible());
+  EXPECT_EQ(top<IspDetectionView>(), view);
+  click(fields->protocolField()->arrow());
+  ASSERT_TRUE(search.showDetectHttpSearch());
+
   // The protocol list open at closing is open again at the next opening.
   clickOutside();
   EXPECT_EQ(top<IspDetectionView>(), nullptr);

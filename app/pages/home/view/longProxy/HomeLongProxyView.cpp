@@ -5,6 +5,7 @@
 
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/view/HomeWidgets.h"
+#include "pages/home/view/ispProxy/AnchoredDropDown.h"
 #include "pages/home/view/longProxy/HomeLongProxyLeftView.h"
 #include "pages/home/view/longProxy/HomeLongRightProxyListView.h"
 #include "pages/home/view/longProxy/HomeLongRightUsedListView.h"
@@ -31,12 +32,14 @@ HomeLongRightUsedListView* HomeLongProxyView::usedListPage() const {
 
 void HomeLongProxyView::showPage() {
   auto& navigation = context_.home.longProxyViewModel.longLeftNavigationViewModel;
+  const bool proxyList = navigation.showProxyList();
+  const bool usedList = !proxyList && navigation.showUsedList();
+  if ((proxyList && proxyListPage()) || (usedList && usedListPage())) return;
+  AnchoredDropDown::closeListsIn(page_);
   QWidget* next = nullptr;
-  if (navigation.showProxyList()) {
-    if (proxyListPage()) return;
+  if (proxyList) {
     next = new HomeLongRightProxyListView(context_, area_);
-  } else if (navigation.showUsedList()) {
-    if (usedListPage()) return;
+  } else if (usedList) {
     next = new HomeLongRightUsedListView(context_, area_);
   }
   delete page_;

@@ -41,6 +41,7 @@
 #include "pages/home/view/longProxy/LongUsedListTableModel.h"
 #include "pages/home/view/longProxy/UserPassView.h"
 #include "pages/login/view/PasswordField.h"
+#include "utils/TestTyping.h"
 
 namespace app::testing {
 namespace {
@@ -421,6 +422,21 @@ TEST_P(HomeLongUsedListPageTest, TheEditKeepsTheStoredRemarkUntilTheUserChangesI
   EXPECT_EQ(sandbox_.recordsOf("/api/set_account").back().formValue("remark"), stored);
   EXPECT_EQ(stock().used(kDemoUser).front().remark, stored);
   EXPECT_EQ(cell(ip, Model::remark).toStdString(), stored);
+
+  // Added to: the stored ideographs stay; those typed, composed or pasted after them go.
+  press(used()->iconRect(0));
+  edit = top<LongProxyEditAlert>();
+  ASSERT_NE(edit, nullptr);
+  QPlainTextEdit* remark = edit->remarkField();
+  click(remark->viewport());
+  QTest::keyClick(remark, Qt::Key_End, Qt::ControlModifier);
+  typeText(remark, QStringLiteral(" x备"));
+  compose(remark, QStringLiteral("用y"));
+  QApplication::clipboard()->setText(QStringLiteral("中z"));
+  QTest::keyClick(remark, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(remark->toPlainText().toStdString(), stored + " xyz");
+  confirmAndReload(edit);
+  EXPECT_EQ(stock().used(kDemoUser).front().remark, stored + " xyz");
 
   // Edited: the new remark is saved and shown.
   press(used()->iconRect(0));

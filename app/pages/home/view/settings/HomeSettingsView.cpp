@@ -7,6 +7,7 @@
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/view/HomeSupportBox.h"
 #include "pages/home/view/HomeWidgets.h"
+#include "pages/home/view/ispProxy/AnchoredDropDown.h"
 #include "pages/login/view/SignInWidgets.h"
 
 namespace app {
@@ -128,6 +129,7 @@ HomeSettingsView::HomeSettingsView(const HomeViewContext& context, BuildPane gen
 
 void HomeSettingsView::showPane(int index) {
   if (index < 0 || index > 1) return;
+  AnchoredDropDown::closeListsIn(pane_);
   delete pane_;
   pane_ = builders_[index](context_);
   paneArea_->layout()->addWidget(pane_);
