@@ -15,13 +15,15 @@ namespace {
 
 constexpr int kExitBadCommandLine = 2;
 
-// Qt's application objects read these themselves (QGuiApplication's and QApplication's
-// documented options), so they are declared here, hidden from the help, only to be let through.
+// Qt reads these itself, each with one dash or two: QCoreApplication's debugger option,
+// QGuiApplication's and QApplication's own, the X11 platform's (-display, -name, -visual,
+// -nograb, -dograb) and the X11 names of the window options (-geometry, -title, -icon). They
+// are declared here, hidden from the help, only to be let through.
 void letQtOptionsThrough(QCommandLineParser& parser) {
-  const char* const withValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger",
-                                   "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display",
-                                   "geometry", "style", "stylesheet"};
-  const char* const flags[] = {"reverse", "widgetcount"};
+  const char* const withValue[] = {"qmljsdebugger", "platform", "platformpluginpath", "platformtheme", "plugin",
+                                   "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "style",
+                                   "stylesheet", "display", "name", "visual", "geometry", "title", "icon"};
+  const char* const flags[] = {"reverse", "testability", "widgetcount", "nograb", "dograb"};
   for (const char* name : withValue) {
     QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
     option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -51,11 +53,8 @@ void writeTo(std::FILE* stream, const QString& text) { std::fputs(text.toLocal8B
 
 }  // namespace
 
-std::optional<int> answerCommandLine(int argc, char* argv[]) {
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+std::optional<CommandLineAnswer> commandLineAnswer(const QStringList& arguments) {
   const QString program = QFileInfo(arguments.value(0)).fileName();
-
   QCommandLineParser parser;
   // Qt's own options are single-dash words (-platform NAME), not bundles of letters.
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -66,21 +65,33 @@ std::optional<int> answerCommandLine(int argc, char* argv[]) {
   parser.addOptions({help, version});
   letQtOptionsThrough(parser);
 
-  if (!parser.parse(arguments)) {
-    writeTo(stderr, QStringLiteral("%1: %2\n%1 --help lists the options.\n").arg(program, parser.errorText()));
-    return kExitBadCommandLine;
-  }
+  const auto refusal = [&program](const QString& reason) {
+    return CommandLineAnswer{kExitBadCommandLine, {}, QStringLiteral("%1: %2\n%1 --help lists the options.\n").arg(program, reason)};
+  };
+  if (!parser.parse(arguments)) return refusal(parser.errorText());
   if (parser.isSet(help)) {
     // Without an application object Qt does not know the program's name.
-    writeTo(stdout, parser.helpText().replace(QStringLiteral("<executable_name>"), program));
-    return 0;
+    return CommandLineAnswer{0, parser.helpText().replace(QStringLiteral("<executable_name>"), program), {}};
   }
   if (parser.isSet(version)) {
-    writeTo(stdout, QStringLiteral("%1 %2-%3\n").arg(program, QStringLiteral(QUENBY_VERSION_NAME),
-                                                       QStringLiteral(QUENBY_BUILD_NUMBER)));
-    return 0;
+    return CommandLineAnswer{0, QStringLiteral("%1 %2-%3\n").arg(program, QStringLiteral(QUENBY_VERSION_NAME),
+                                                                   QStringLiteral(QUENBY_BUILD_NUMBER)), {}};
+  }
+  // The window takes no file or word of its own: a stray one is a mistyped option or value.
+  if (const QStringList stray = parser.positionalArguments(); !stray.isEmpty()) {
+    return refusal(QStringLiteral("Unexpected argument '%1'.").arg(stray.front()));
   }
   return std::nullopt;
+}
+
+std::optional<int> answerCommandLine(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  const auto answer = commandLineAnswer(arguments);
+  if (!answer) return std::nullopt;
+  writeTo(stdout, answer->printed);
+  writeTo(stderr, answer->error);
+  return answer->exitCode;
 }
 
 }  // namespace host

@@ -1,5 +1,6 @@
-// The executable's own options as a user runs them from a terminal: without a display (where
-// an application object would abort) and with an empty profile, which must stay empty.
+// The executable's command line: the options Qt takes, read as the executable reads them, and
+// the executable's own answers as a user runs it from a terminal, without a display and with
+// an empty profile, which must stay empty.
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -8,10 +9,65 @@
 
 #include <vector>
 
+#include "CommandLine.h"
 #include "QuenbyVersion.h"
 
 namespace host {
 namespace {
+
+// Qt's own options as Qt 6.4 documents and reads them: QCoreApplication's, QGuiApplication's,
+// QApplication's and the X11 platform's, each with its value where it takes one.
+const std::vector<QStringList>& optionsQtTakes() {
+  static const std::vector<QStringList> options = {
+      {"-platform", "offscreen"}, {"-platformpluginpath", "/usr/lib/qt6/plugins"}, {"-platformtheme", "gtk3"},
+      {"-plugin", "evdevtouch"}, {"-qmljsdebugger=port:3768,block"}, {"-qmljsdebugger", "port:3768"},
+      {"-qwindowgeometry", "1250x810+0+0"}, {"-qwindowicon", "quenby"}, {"-qwindowtitle", "Quenby"},
+      {"-reverse"}, {"-session", "1a2b_3c"}, {"-testability"}, {"-style", "fusion"}, {"-style=fusion"},
+      {"-stylesheet", "look.qss"}, {"-stylesheet=look.qss"}, {"-widgetcount"},
+      // The X11 platform's, and its names of the window options.
+      {"-display", ":0"}, {"-name", "quenby"}, {"-visual", "0x21"}, {"-nograb"}, {"-dograb"},
+      {"-geometry", "1250x810"}, {"-title", "Quenby"}, {"-icon", "quenby"}};
+  return options;
+}
+
+QStringList withTwoDashes(QStringList arguments) {
+  arguments.front().prepend(QLatin1Char('-'));
+  return arguments;
+}
+
+TEST(CommandLine, LetsEveryOptionOfQtThroughWithOneDashOrTwo) {
+  for (const QStringList& option : optionsQtTakes()) {
+    for (const QStringList& written : {option, withTwoDashes(option)}) {
+      const auto answer = commandLineAnswer(QStringList{"quenby-s5-proxy"} + written);
+      EXPECT_FALSE(answer.has_value()) << written.join(' ').toStdString() << ": " << answer->error.toStdString();
+    }
+  }
+  const QStringList all = [] {
+    QStringList joined{"quenby-s5-proxy"};
+    for (const QStringList& option : optionsQtTakes()) joined += option;
+    return joined;
+  }();
+  EXPECT_FALSE(commandLineAnswer(all).has_value()) << "all of them at once";
+}
+
+TEST(CommandLine, RefusesWhatNeitherItNorQtTakes) {
+  const std::vector<std::pair<QStringList, QString>> cases = {
+      {{"foo"}, "Unexpected argument 'foo'."},
+      {{"-nograb", "foo"}, "Unexpected argument 'foo'."},
+      {{"-display", ":0", "extra"}, "Unexpected argument 'extra'."},
+      {{"-name"}, "Missing value after '-name'."},
+      {{"--visual"}, "Missing value after '--visual'."},
+      {{"-reverse=1"}, "Unexpected value after '-reverse'."},
+      {{"-colour", "red"}, "Unknown option 'colour'."},
+  };
+  for (const auto& [arguments, reason] : cases) {
+    const auto answer = commandLineAnswer(QStringList{"quenby-s5-proxy"} + arguments);
+    ASSERT_TRUE(answer.has_value()) << arguments.join(' ').toStdString();
+    EXPECT_EQ(answer->exitCode, 2) << arguments.join(' ').toStdString();
+    EXPECT_EQ(answer->error, "quenby-s5-proxy: " + reason + "\nquenby-s5-proxy --help lists the options.\n");
+    EXPECT_TRUE(answer->printed.isEmpty());
+  }
+}
 
 struct CommandLineCase {
   const char* name;
@@ -46,7 +102,7 @@ class ExecutableCommandLine : public ::testing::Test {
   QTemporaryDir home;
 };
 
-TEST_F(ExecutableCommandLine, AnswersHelpVersionAndUnknownOptionsWithoutAWindowOrAProfile) {
+TEST_F(ExecutableCommandLine, AnswersHelpVersionRefusalsAndAMissingDisplayWithoutAWindowOrAProfile) {
   ASSERT_TRUE(home.isValid());
   const QString version = QStringLiteral("Quenby S5 Proxy " QUENBY_VERSION_NAME "-" QUENBY_BUILD_NUMBER "\n");
   const std::vector<CommandLineCase> cases = {
@@ -60,6 +116,10 @@ TEST_F(ExecutableCommandLine, AnswersHelpVersionAndUnknownOptionsWithoutAWindowO
       {"unknown option", {"--colour", "red"}, 2, "", "Quenby S5 Proxy: Unknown option 'colour'."},
       {"unknown single-dash option", {"-x"}, 2, "", "Unknown option 'x'."},
       {"a Qt option without its value", {"-style"}, 2, "", "Missing value after '-style'."},
+      {"a stray argument", {"foo"}, 2, "", "Quenby S5 Proxy: Unexpected argument 'foo'."},
+      {"no display", {}, 1, "", "Quenby S5 Proxy cannot start: it needs a display"},
+      {"Qt's X11 options, on to a display that answers nowhere",
+       {"-name", "quenby", "-visual", "0x21", "--nograb", "-display", ":65000"}, 1, "", "it needs a display"},
   };
   for (const CommandLineCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,11 +3,12 @@
 #include <cstdio>
 
 #include "CommandLine.h"
+#include "DisplayRequired.h"
 #include "HostShell.h"
 
 int main(int argc, char* argv[]) {
   if (const auto exitCode = host::answerCommandLine(argc, argv)) return *exitCode;
-  QApplication application(argc, argv);
+  const auto application = host::applicationOnADisplay(argc, argv);
   host::HostShell shell;
   QString error;
   if (!shell.start(host::HostShell::defaultOptions(), error)) {

@@ -1,7 +1,7 @@
 #pragma once
 // Small text helpers of the models and controllers, on UTF-8 std::string.
-#include <algorithm>
-#include <cctype>
+#include <QString>
+
 #include <charconv>
 #include <optional>
 #include <string>
@@ -9,10 +9,17 @@
 
 namespace app {
 
-// Latin letters in lower case; every other byte (UTF-8 sequences included) as it is.
-inline std::string asciiLowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
+// The text with the case of its letters folded, in every alphabet: what a comparison that
+// ignores case compares. "ОФИС" and "офис" fold alike, and so do "ΟΔΟΣ" and "οδος" (a final
+// sigma is a sigma).
+inline std::string caseFolded(const std::string& text) {
+  return QString::fromStdString(text).toCaseFolded().toStdString();
+}
+
+// Whether the text holds the needle, ignoring case. The needle comes folded already: a search
+// folds its keyword once for all its rows.
+inline bool holdsFolded(const std::string& text, const std::string& foldedNeedle) {
+  return caseFolded(text).find(foldedNeedle) != std::string::npos;
 }
 
 // The text as a whole decimal number, or nothing when any of it is not.

@@ -4,6 +4,8 @@
 // balance of the lines that failed.
 #include <QTimer>
 
+#include <algorithm>
+
 #include "CryptoUtils.h"
 #include "http/RequestRepository.h"
 #include "pages/home/controller/DetectHost.h"

@@ -2,6 +2,8 @@
 // scripted engine API that refuses the lines of chosen ports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CryptoUtils.h"
 #include "LineJson.h"
 #include "pages/home/controller/EngineReply.h"

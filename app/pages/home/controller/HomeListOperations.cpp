@@ -25,10 +25,6 @@ void drawPings(std::vector<Row>& rows) {
   for (auto& row : rows) row.ping = std::to_string(QRandomGenerator::system()->bounded(30, 99));
 }
 
-bool contains(const std::string& text, const std::string& lowerKeyword) {
-  return asciiLowerCase(text).find(lowerKeyword) != std::string::npos;
-}
-
 // The type filters' values by index: 0 every row, 1 "api", 2 "isp".
 std::string wantedType(int index) {
   if (index == 1) return "api";
@@ -37,13 +33,13 @@ std::string wantedType(int index) {
 }
 
 bool ofType(const std::optional<std::string>& cate, const std::string& wanted) {
-  return wanted.empty() || asciiLowerCase(cate.value_or("")) == wanted;
+  return wanted.empty() || caseFolded(cate.value_or("")) == wanted;
 }
 
 // The rows of full that match the keyword and the type, in full's order.
 template <class Row, class Matches>
 std::vector<Row> searched(const std::vector<Row>& full, const std::string& keyword, int typeIndex, Matches matches) {
-  const std::string k = asciiLowerCase(keyword);
+  const std::string k = caseFolded(keyword);
   const std::string t = wantedType(typeIndex);
   if (k.empty() && typeIndex == 0) return full;
   std::vector<Row> kept;
@@ -244,8 +240,8 @@ void HomePageController::searchTodayList() {
   // The box offers the country code, which a row carries beside its country.
   todayList.set(searched(allTodayList, todayListSearchController(), searchViewModel.todayTypeIndex,
                          [](const TodayListModel& row, const std::string& k) {
-                           return contains(decipheredOrEmpty(row.ip), k) || contains(row.country, k) ||
-                                  contains(row.code, k);
+                           return holdsFolded(decipheredOrEmpty(row.ip), k) || holdsFolded(row.country, k) ||
+                                  holdsFolded(row.code, k);
                          }));
 }
 
@@ -334,7 +330,7 @@ void HomePageController::searchFavoriteList() {
   favoriteListIsAll_ = favoriteListSearchController().empty() && searchViewModel.favoriteTypeIndex == 0;
   favoriteList.set(searched(allFavoriteList, favoriteListSearchController(), searchViewModel.favoriteTypeIndex,
                             [](const FavoriteListModel& row, const std::string& k) {
-                              return contains(row.ip, k) || contains(row.country, k) || contains(row.remark, k);
+                              return holdsFolded(row.ip, k) || holdsFolded(row.country, k) || holdsFolded(row.remark, k);
                             }));
 }
 

@@ -7,6 +7,7 @@
 #include "TranslationMgr.h"
 #include "pages/home/controller/HomeControllerFixture.h"
 #include "pages/home/controller/TodayListDialogs.h"
+#include "utils/TestAlphabets.h"
 #include "utils/store/PreferenceKeys.h"
 
 namespace app {
@@ -318,6 +319,31 @@ TEST_F(HomeListOperationsTest, TodayAndFavouriteSearchesMatchKeywordAndType) {
     controller().searchViewModel.favoriteTypeIndex = type;
     controller().searchFavoriteList();
     EXPECT_EQ(controller().favoriteList().size(), count) << keyword << " / " << type;
+  }
+}
+
+// Four of the languages are written outside ASCII: remarks and place names are too.
+TEST_F(HomeListOperationsTest, TodayAndFavouriteSearchesIgnoreCaseInEveryAlphabet) {
+  for (const auto& search : testing::alphabetSearches()) {
+    SCOPED_TRACE(std::string(search.alphabet) + ": " + search.typed + " in " + search.stored);
+    TodayListModel today;
+    today.ip = CryptoUtils::brindleEncrypto("10.0.1.1");
+    today.country = search.stored;
+    controller().allTodayList = {today};
+    controller().todayListSearchController.set(search.typed);
+    controller().searchViewModel.todayTypeIndex = 0;
+    controller().searchTodayList();
+    EXPECT_EQ(controller().todayList().size(), search.found ? 1u : 0u) << "today's country";
+
+    FavoriteListModel favourite;
+    favourite.ip = "10.0.0.1";
+    favourite.country = "US";
+    favourite.remark = search.stored;
+    controller().allFavoriteList = {favourite};
+    controller().favoriteListSearchController.set(search.typed);
+    controller().searchViewModel.favoriteTypeIndex = 0;
+    controller().searchFavoriteList();
+    EXPECT_EQ(controller().favoriteList().size(), search.found ? 1u : 0u) << "a favourite's remark";
   }
 }
 

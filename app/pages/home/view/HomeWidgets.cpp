@@ -4,11 +4,13 @@
 #include <QVBoxLayout>
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/NetworkImage.h"
 #include "pages/login/view/SignInWidgets.h"
@@ -32,6 +34,10 @@ QPushButton* secondaryButton(const QString& text, QSize size) {
                                        " background: white; font-size: 12pt; }")
                             .arg(QLatin1String(HomeStyle::kBlue)));
   return button;
+}
+
+int wholeTextWidth(const QFont& font, const QString& text) {
+  return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
 void fitToText(QPushButton* button, int minimumWidth) {

@@ -27,6 +27,10 @@ inline constexpr const char* kBorder = "#E4E7ED";
 void styleAlertCard(QFrame* frame, int width);
 // A white button with a blue outline, beside a primary one.
 QPushButton* secondaryButton(const QString& text, QSize size);
+// The whole pixels a text takes on one line in the font: its exact advance rounded up. Qt cuts
+// a text with an ellipsis as soon as that exact advance passes its room, so a room of the
+// advance rounded to the nearest pixel can cut it by a fraction of one.
+int wholeTextWidth(const QFont& font, const QString& text);
 // Widens button to its text (after a change of language), never below minimumWidth.
 void fitToText(QPushButton* button, int minimumWidth);
 // The line a line edit draws its text in: its contents less the style's frame, padding and

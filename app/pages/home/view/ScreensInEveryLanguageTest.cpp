@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -44,6 +45,7 @@
 #include "pages/home/view/ispProxy/HomeRightFavoriteListView.h"
 #include "pages/home/view/ispProxy/HomeRightProxyListView.h"
 #include "pages/home/view/ispProxy/HomeRightTodayListView.h"
+#include "pages/home/view/ispProxy/HomeSearchCell.h"
 #include "pages/home/view/ispProxy/TodayListTableModel.h"
 #include "pages/home/view/longProxy/HomeLongListView.h"
 #include "pages/home/view/longProxy/HomeLongProxyLeftView.h"
@@ -145,6 +147,22 @@ class ScreensInEveryLanguage : public HomeWindowFixture, public ::testing::WithP
     home().showImportantNotice.set(false);
     QApplication::setActiveWindow(&window());
     ASSERT_TRUE(waitFor([&] { return !home().lineList().empty() && !overlay().loadingShown(); }, 30000));
+  }
+  // Each open drop-down list scrolled to its widest row, as a customer who looks for it reads it.
+  void showWidestRows() {
+    for (QListView* list : window().findChildren<QListView*>()) {
+      if (!list->isVisible() || !dynamic_cast<HomeSearchCell*>(list->itemDelegate())) continue;
+      const QFontMetrics metrics(list->font());
+      QModelIndex widest;
+      for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        if (!widest.isValid() || metrics.horizontalAdvance(index.data().toString()) >
+                                     metrics.horizontalAdvance(widest.data().toString())) {
+          widest = index;
+        }
+      }
+      if (widest.isValid()) list->scrollTo(widest, QAbstractItemView::PositionAtCenter);
+    }
   }
   // The picture once the toasts have gone.
   void still(const std::string& screen, const std::vector<QWidget*>& popups = {}) {
@@ -367,6 +385,7 @@ void ScreensInEveryLanguage::ispFilterScreens() {
       {&HomePageController::showPostalSearchView, "zip"}};
   for (const auto& [show, level] : lists) {
     (home().*show)();
+    showWidestRows();
     still("isp-filters-longest-" + std::string(level) + "-list");
   }
   home().closeAllPopupView();

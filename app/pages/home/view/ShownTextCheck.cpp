@@ -325,11 +325,13 @@ int textRoom(const QAbstractItemView* view, const QRect& cell, const QModelIndex
   return room.width() - (tail.isEmpty() ? 0 : HomeListCell::kTailGap + metrics.horizontalAdvance(tail));
 }
 
+// Measured as the rows' delegates cut a text: by the exact advance of its glyphs, which a width
+// rounded to whole pixels can hide by a fraction of one.
 bool fitsItsCell(const QAbstractItemView* view, const QModelIndex& index, const QString& text) {
   const QRect cell = view->visualRect(index);
   const QFontMetrics metrics(cellFont(view, index));
   const int room = textRoom(view, cell, index, metrics);
-  if (metrics.horizontalAdvance(text) <= room) return true;
+  if (metrics.elidedText(text, Qt::ElideRight, room) == text) return true;
   if (!index.data(HomeListCell::kWrapRole).toBool() || room <= 0) return false;
   const QRect wrapped = metrics.boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, text);
   return wrapped.height() <= cell.height();

@@ -1,16 +1,19 @@
 // The shown-text check on widgets that cut their texts inside themselves, with no layout to
 // tell: a header section, a column title of the lists, a drop-down box's current text, a
-// drop-down field's value, a field's text and hint, an elided label, a text box's lines and a
-// button's text against its border.
+// drop-down field's value, a field's text and hint, an elided label, a text box's lines, a
+// button's text against its border, and a table cell's and a drop-down row's text that their
+// delegates cut by a fraction of a pixel.
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStringListModel>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
@@ -23,6 +26,8 @@
 
 #include "common/Observable.h"
 #include "pages/home/view/ShownTextCheck.h"
+#include "pages/home/view/ispProxy/HomeListCell.h"
+#include "pages/home/view/ispProxy/HomeSearchCell.h"
 #include "pages/home/view/ispProxy/SearchDropDownField.h"
 #include "pages/home/view/ispProxy/SortableHeader.h"
 #include "utils/TestApplication.h"
@@ -109,6 +114,37 @@ QWidget* oneLineBox(const QString& text, int width) {
   return box;
 }
 
+// A list row of the tables, drawn as they draw theirs, as wide as given with its column.
+QWidget* tableRow(const QString& text, int width) {
+  auto* table = new QTableView;
+  auto* model = new QStandardItemModel(1, 1, table);
+  model->setItem(0, 0, new QStandardItem(text));
+  table->setModel(model);
+  table->setItemDelegate(new HomeListCell({}, table));
+  table->horizontalHeader()->hide();
+  table->verticalHeader()->hide();
+  table->setShowGrid(false);
+  table->setColumnWidth(0, width);
+  table->setFixedSize(width + 4, 40);
+  return table;
+}
+
+// The row of an open drop-down list, as wide as given.
+QWidget* dropDownRow(const QString& text, int width) {
+  auto* list = new QListView;
+  auto* model = new QStringListModel({text}, list);
+  list->setModel(model);
+  list->setItemDelegate(new HomeSearchCell(list));
+  list->setFrameShape(QFrame::NoFrame);
+  list->setFixedSize(width, 40);
+  return list;
+}
+
+// The whole pixels that leave a text a fraction of one short of its advance.
+int roundedDown(const QString& text) {
+  return static_cast<int>(QFontMetricsF(QApplication::font()).horizontalAdvance(text));
+}
+
 // A white button with a border, its text centred in it.
 QWidget* borderedButton(const QString& text, int width) {
   auto* button = new QPushButton(text);
@@ -131,6 +167,11 @@ TEST(ShownTextCheckTest, ATextCutInsideItsHeaderSectionBoxOrFieldIsAFault) {
   const QString link = QStringLiteral("http://127.0.0.1:9049/v1/ips?num=1");
   const QString stop = QStringLiteral("Остановить");
   const int stopFit = QFontMetrics(QApplication::font()).horizontalAdvance(stop) + 4;
+  // A state word whose advance is whole pixels and a fraction, cut by that fraction.
+  const QString inUse = QStringLiteral("Đang dùng");
+  ASSERT_LT(roundedDown(inUse), QFontMetricsF(QApplication::font()).horizontalAdvance(inUse));
+  const int cellInsets = 100 - HomeListCell::textRect(QRect(0, 0, 100, 30), false).width();
+  const int listInsets = 2 * HomeSearchCell::kTextInset;
   const struct {
     const char* what;
     std::function<QWidget*(int width)> widget;
@@ -160,6 +201,10 @@ TEST(ShownTextCheckTest, ATextCutInsideItsHeaderSectionBoxOrFieldIsAFault) {
       {"a text box's second line", [&](int width) { return oneLineBox(link, width); }, kNarrow, link, "loses a line"},
       {"a bordered button's text", [&](int width) { return borderedButton(stop, width); }, stopFit, stop,
        "touches its button's border"},
+      {"a table cell's text, a fraction too long", [&](int width) { return tableRow(inUse, width); },
+       roundedDown(inUse) + cellInsets, inUse, "is cut in its cell with no tool tip"},
+      {"a drop-down row's text, a fraction too long", [&](int width) { return dropDownRow(inUse, width); },
+       roundedDown(inUse) + listInsets, inUse, "is cut in its cell with no tool tip"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

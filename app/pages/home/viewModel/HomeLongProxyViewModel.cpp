@@ -13,6 +13,7 @@
 #include "pages/home/viewModel/StaticRenewalDate.h"
 #include "plugin/EngineApiAccess.h"
 #include "utils/DisplayPing.h"
+#include "utils/PlainText.h"
 #include "utils/store/Config.h"
 
 namespace app {
@@ -23,8 +24,6 @@ std::vector<Row> withDisplayPing(std::vector<Row> rows) {
   for (auto& row : rows) row.ping = displayPing();
   return rows;
 }
-
-std::string lowerCase(std::string text) { return QString::fromStdString(text).toLower().toStdString(); }
 
 void ignoredFailure(int, const std::string&) {}
 
@@ -159,9 +158,9 @@ HomeLongProxyViewModel::UsedList HomeLongProxyViewModel::usedRowsOfChosenType() 
   UsedList rows;
   const int type = staticIpTypeIndex();
   if (type <= 0) return rows;
-  const std::string wanted = lowerCase(usedSearchController());
+  const std::string wanted = caseFolded(usedSearchController());
   // The box offers the country code too: a row names its country in full and carries the code.
-  const auto holds = [&wanted](const std::string& text) { return lowerCase(text).find(wanted) != std::string::npos; };
+  const auto holds = [&wanted](const std::string& text) { return holdsFolded(text, wanted); };
   for (const auto& row : allUsedList) {
     if (row.isp_type != type) continue;
     if (!wanted.empty() && !holds(row.ip) && !holds(row.country) && !holds(row.code)) continue;

@@ -8,6 +8,7 @@
 #include "pages/home/controller/HomeControllerFixture.h"
 #include "pages/home/controller/UnixTime.h"
 #include "pages/home/viewModel/HomeLongProxyViewModel.h"
+#include "utils/TestAlphabets.h"
 
 namespace app {
 namespace {
@@ -238,6 +239,20 @@ TEST_F(LongProxyViewModelTest, TheUsedListShowsTheChosenTypeAndSearchesIpOrCount
   vm().usedSearchController.set("");
   vm().searchUsedList();
   EXPECT_TRUE(vm().usedList().empty()) << "no type chosen shows no used IP";
+}
+
+TEST_F(LongProxyViewModelTest, TheUsedListSearchIgnoresCaseInEveryAlphabet) {
+  UsedListModel row;
+  row.ip = "100.64.88.7";
+  row.isp_type = 2;
+  for (const auto& search : testing::alphabetSearches()) {
+    row.country = search.stored;
+    vm().allUsedList = {row};
+    vm().usedSearchController.set(search.typed);
+    vm().searchUsedList();
+    EXPECT_EQ(vm().usedList().size(), search.found ? 1u : 0u)
+        << search.alphabet << ": " << search.typed << " in " << search.stored;
+  }
 }
 
 // ---- overlapping loads ----

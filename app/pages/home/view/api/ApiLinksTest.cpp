@@ -8,6 +8,7 @@
 #include "pages/home/view/api/HomeApiSearchViewModel.h"
 #include "pages/home/view/api/TodayListApiLink.h"
 #include "pages/home/view/ispProxy/HomeSearchViewModel.h"
+#include "utils/TestAlphabets.h"
 
 namespace app {
 namespace {
@@ -142,6 +143,10 @@ TEST(HomeApiSearchViewModel, SearchBoxesKeepOptionsContainingTheTextInAnyCase) {
   EXPECT_EQ(HomeApiSearchViewModel::matching(options, "NEW"), (std::vector<std::string>{"New York", "Newark"}));
   EXPECT_EQ(HomeApiSearchViewModel::matching(options, "îLE"), std::vector<std::string>{"Île-de-France"});
   EXPECT_TRUE(HomeApiSearchViewModel::matching(options, "zz").empty());
+  for (const auto& search : testing::alphabetSearches()) {
+    EXPECT_EQ(HomeApiSearchViewModel::matching({search.stored}, search.typed).size(), search.found ? 1u : 0u)
+        << search.alphabet << ": " << search.typed << " in " << search.stored;
+  }
 }
 
 TEST(ApiCodeSamples, EachLanguageEscapesWhatWouldEndOrExpandItsLiteral) {

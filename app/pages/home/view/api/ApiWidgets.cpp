@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -22,6 +23,8 @@ constexpr QSize kCopyIcon{18, 18};
 constexpr int kUrlBoxHeight = 36;
 constexpr int kUrlBoxPadding = 8;
 constexpr int kTabHeight = 32;
+constexpr int kLinkPoints = 10;
+constexpr int kExamplePoints = 11;
 
 QString apiWidgetTabStyle(bool selected) {
   return QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 4px; color: %2;"
@@ -30,19 +33,13 @@ QString apiWidgetTabStyle(bool selected) {
            QLatin1String(selected ? ApiStyle::kBlue : ApiStyle::kGrey));
 }
 
-}  // namespace
-
-QString segmentsHtml(const std::vector<ApiLinkSegment>& segments, const std::vector<bool>& highlighted) {
-  QString html;
-  for (const auto& segment : segments) {
-    const bool on = segment.highlight >= 0 && segment.highlight < static_cast<int>(highlighted.size()) &&
-                    highlighted[segment.highlight];
-    html += QStringLiteral("<span style=\"color:%1;\">%2</span>")
-                .arg(QLatin1String(on ? ApiStyle::kBlue : ApiStyle::kDark),
-                     QString::fromStdString(segment.text).toHtmlEscaped());
-  }
-  return html;
+QString linkTextStyle(int points) {
+  return QStringLiteral("QPlainTextEdit { border: none; background: transparent; color: %1; font-size: %2pt; }")
+      .arg(QLatin1String(ApiStyle::kDark))
+      .arg(points);
 }
+
+}  // namespace
 
 void deleteChildWidgets(QWidget* widget) {
   while (auto* child = widget->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
@@ -61,8 +58,7 @@ ApiLinkText::ApiLinkText(QWidget* parent) : QPlainTextEdit(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   document()->setDocumentMargin(0);
-  setStyleSheet(QStringLiteral("QPlainTextEdit { border: none; background: transparent; color: %1; font-size: 10pt; }")
-                    .arg(QLatin1String(ApiStyle::kDark)));
+  setStyleSheet(linkTextStyle(kLinkPoints));
   // A new width or a new link lays the lines out anew.
   connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] { fitHeight(); });
   fitHeight();
@@ -70,6 +66,27 @@ ApiLinkText::ApiLinkText(QWidget* parent) : QPlainTextEdit(parent) {
 
 void ApiLinkText::showLink(const std::string& link) {
   setPlainText(QString::fromStdString(link));
+  fitHeight();
+}
+
+void ApiLinkText::showSegments(const std::vector<ApiLinkSegment>& segments, const std::vector<bool>& highlighted) {
+  clear();
+  QTextCursor cursor(document());
+  for (const auto& segment : segments) {
+    const bool on = segment.highlight >= 0 && segment.highlight < static_cast<int>(highlighted.size()) &&
+                    highlighted[segment.highlight];
+    QTextCharFormat colour;
+    colour.setForeground(QColor(on ? ApiStyle::kBlue : ApiStyle::kDark));
+    cursor.insertText(QString::fromStdString(segment.text), colour);
+  }
+  fitHeight();
+}
+
+void ApiLinkText::showAsExample() {
+  QTextOption centred = document()->defaultTextOption();
+  centred.setAlignment(Qt::AlignHCenter);
+  document()->setDefaultTextOption(centred);
+  setStyleSheet(linkTextStyle(kExamplePoints));
   fitHeight();
 }
 

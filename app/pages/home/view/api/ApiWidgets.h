@@ -30,9 +30,6 @@ inline constexpr const char* kNavigationText = "#43556B";
 inline constexpr const char* kNavigationSelected = "#F8FAFC";
 }  // namespace ApiStyle
 
-// The link's pieces as rich text: a piece whose switch is on in blue, the others dark.
-QString segmentsHtml(const std::vector<ApiLinkSegment>& segments, const std::vector<bool>& highlighted);
-
 // Deletes the widget's children now, one by one (a child may take others with it): for views
 // whose children watch the view's own values, which must outlive them.
 void deleteChildWidgets(QWidget* widget);
@@ -42,12 +39,17 @@ void copyWithToast(const HomeViewContext& context, const std::string& text);
 
 // A link as read-only, selectable text, broken anywhere onto as many lines as its width needs
 // and as high as those lines: a link is one long word, and its filters make it as long as
-// the customer's choices are, so no width holds every link on one line.
+// the customer's choices are, so no width holds every link on one line. The lines break in the
+// layout, not in the text: what a customer selects and copies is the link as it works.
 class ApiLinkText : public QPlainTextEdit {
  public:
   explicit ApiLinkText(QWidget* parent = nullptr);
 
   void showLink(const std::string& link);
+  // The link in its pieces: a piece whose switch is on in blue, the others dark.
+  void showSegments(const std::vector<ApiLinkSegment>& segments, const std::vector<bool>& highlighted);
+  // Each line centred, in a larger type: the annotated example under its switches.
+  void showAsExample();
   QString text() const { return toPlainText(); }
 
  protected:

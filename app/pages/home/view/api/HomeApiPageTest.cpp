@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QEnterEvent>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,24 @@ class HomeApiPageTest : public HomeWindowFixture, public ::testing::WithParamInt
   }
   // LAN sharing is off: the links name loopback, whatever the device's own address.
   std::string origin() { return "http://127.0.0.1:" + std::to_string(apiPort_); }
+  // What a customer pastes who selected the whole text and pressed the copy shortcut.
+  static std::string copiedWhole(ApiLinkText* text) {
+    QApplication::clipboard()->clear();
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    return QApplication::clipboard()->text().toStdString();
+  }
+  // The pieces of a written-out link shown in blue, in their order.
+  static QStringList bluePieces(const ApiLinkText* text) {
+    QStringList pieces;
+    for (auto piece = text->document()->firstBlock().begin(); !piece.atEnd(); ++piece) {
+      if (piece.fragment().charFormat().foreground().color() == QColor(ApiStyle::kBlue)) {
+        pieces.append(piece.fragment().text());
+      }
+    }
+    return pieces;
+  }
+  static int shownLines(const ApiLinkText* text) { return text->document()->firstBlock().layout()->lineCount(); }
 
   std::size_t today_ = 0;
 };
@@ -147,18 +167,18 @@ TEST_P(HomeApiPageTest, TheRandomProxyLinkFollowsTheSharedFilterAndCopiesWhatWas
   EXPECT_EQ(view->urlText()->text().toStdString(), link);
   tap(view->switchButton(1));
   tap(view->switchButton(6));
-  const QString html = view->exampleText()->text();
+  ApiLinkText* example = view->exampleText();
   // The draw binds from the first port of the range, which the engine takes.
   const QString firstPort = QString::fromStdString(home().settingViewModel.beginPortInEffect());
-  EXPECT_TRUE(html.contains(QStringLiteral("color:%1;\">port=%2").arg(QLatin1String(ApiStyle::kBlue), firstPort)))
-      << html.toStdString();
+  EXPECT_EQ(bluePieces(example), (QStringList{"country=all", "port=" + firstPort})) << example->text().toStdString();
   EXPECT_NE(link.find("&port=" + firstPort.toStdString() + "&"), std::string::npos) << link;
-  EXPECT_TRUE(html.contains(QStringLiteral("color:%1;\">country=all").arg(QLatin1String(ApiStyle::kBlue))));
-  EXPECT_TRUE(html.contains(QStringLiteral("color:%1;\">num=1").arg(QLatin1String(ApiStyle::kDark))));
   tap(view->reasons()->tab(1));
   EXPECT_EQ(view->reasons()->explanation()->text(),
             "- " + QString::fromStdString(tr("The interface request failed, please check the network environment and try again")));
   shot("api-random");
+  // The example wraps, and what a customer copies of it is the link as it works.
+  EXPECT_GT(shownLines(example), 1);
+  EXPECT_EQ(copiedWhole(example), link);
   tap(view->copyButton());
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), link);
   EXPECT_TRUE(toastShown("Copy success!"));
@@ -359,9 +379,9 @@ TEST_P(HomeApiPageTest, SamplesFollowTheValuesAndCopyInTheirLanguage) {
   HomeTodayListApiLinkView* two = linkView();
   EXPECT_FALSE(two->languageRow()->isVisible());
   tap(two->exampleCheckBox(1));
-  EXPECT_TRUE(two->exampleText()->text().contains(
-      QStringLiteral("color:%1;\">country=all").arg(QLatin1String(ApiStyle::kBlue))));
+  EXPECT_EQ(bluePieces(two->exampleText()), QStringList{"country=all"});
   shot("api-today-list-example");
+  EXPECT_EQ(copiedWhole(two->exampleText()), two->link());
 
   two->selector()->setCurrentIndex(1);
   EXPECT_TRUE(two->languageRow()->isVisible());
@@ -387,7 +407,7 @@ TEST_P(HomeApiPageTest, SamplesFollowTheValuesAndCopyInTheirLanguage) {
   two->selector()->setCurrentIndex(2);
   EXPECT_EQ(two->reasons()->selected(), 0);
   two->selector()->setCurrentIndex(0);
-  EXPECT_FALSE(two->exampleText()->text().contains(QLatin1String(ApiStyle::kBlue))) << "no highlight after a rebuild";
+  EXPECT_TRUE(bluePieces(two->exampleText()).isEmpty()) << "no highlight after a rebuild";
 }
 
 TEST_P(HomeApiPageTest, BackOnTheProxyListItsRowsMatchTheFilterChosenOnTheApiPage) {

@@ -1,11 +1,10 @@
 #include "pages/home/view/api/HomeApiSearchViewModel.h"
 
-#include <QString>
-
 #include <algorithm>
 #include <charconv>
 
 #include "pages/home/controller/HomePageController.h"
+#include "utils/PlainText.h"
 
 namespace app {
 
@@ -64,10 +63,10 @@ std::int64_t HomeApiSearchViewModel::ipCountFromText(const std::string& digits) 
 std::vector<std::string> HomeApiSearchViewModel::matching(const std::vector<std::string>& options,
                                                           const std::string& typed) {
   if (typed.empty()) return options;
-  const QString needle = QString::fromStdString(typed).toLower();
+  const std::string needle = caseFolded(typed);
   std::vector<std::string> kept;
   std::copy_if(options.begin(), options.end(), std::back_inserter(kept),
-               [&](const std::string& option) { return QString::fromStdString(option).toLower().contains(needle); });
+               [&](const std::string& option) { return holdsFolded(option, needle); });
   return kept;
 }
 

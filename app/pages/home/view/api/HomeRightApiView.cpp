@@ -109,12 +109,8 @@ QWidget* HomeRightApiView::exampleBox() {
   }
   switches->addStretch(1);
   column->addLayout(switches);
-  example_ = new QLabel(box);
-  example_->setTextFormat(Qt::RichText);
-  example_->setWordWrap(true);
-  example_->setAlignment(Qt::AlignCenter);
-  example_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  example_->setStyleSheet(QStringLiteral("font-size: 11pt;"));
+  example_ = new ApiLinkText(box);
+  example_->showAsExample();
   column->addWidget(example_);
   auto* note = textLabel(QStringLiteral("*") +
                              context_.tr("Directly modify the corresponding area on the link to extract the "
@@ -131,10 +127,9 @@ void HomeRightApiView::showExample() {
   const ApiLinkBase base{context_.home.apiLinkHost(), context_.home.searchViewModel.apiPort()};
   std::vector<bool> on;
   for (const auto& flag : switches_) on.push_back(flag());
-  QString html = segmentsHtml(randomApiExampleSegments(base, context_.home.searchViewModel.lastApiValues,
-                                                         context_.home.searchViewModel.linkBindPort()),
-                               on);
-  example_->setText(html.replace(QLatin1String("&amp;"), QLatin1String("&amp;&#8203;")));
+  example_->showSegments(randomApiExampleSegments(base, context_.home.searchViewModel.lastApiValues,
+                                                  context_.home.searchViewModel.linkBindPort()),
+                         on);
 }
 
 }  // namespace app

@@ -2,7 +2,6 @@
 // The "Random Proxy" tab: the filter bar over the shared filter model (a country chosen here
 // filters the proxy list too), the live "/v1/ips" link with Copy, its annotated example with
 // the seven highlight switches, and the three failure reasons.
-#include <QLabel>
 #include <QPushButton>
 #include <QWidget>
 
@@ -29,7 +28,7 @@ class HomeRightApiView : public QWidget {
   QPushButton* copyButton() const { return copy_; }
   QPushButton* countryCodeLink() const { return countryCode_; }
   QPushButton* switchButton(int index) const { return switchButtons_[index]; }
-  QLabel* exampleText() const { return example_; }
+  ApiLinkText* exampleText() const { return example_; }
   ApiReasonsView* reasons() const { return reasons_; }
   bool switchOn(int index) const { return switches_[index](); }
 
@@ -47,7 +46,7 @@ class HomeRightApiView : public QWidget {
   QPushButton* copy_ = nullptr;
   QPushButton* countryCode_ = nullptr;
   std::array<QPushButton*, kSwitches> switchButtons_{};
-  QLabel* example_ = nullptr;
+  ApiLinkText* example_ = nullptr;
   ApiReasonsView* reasons_ = nullptr;
 };
 

@@ -1,7 +1,6 @@
 #include "pages/home/view/api/HomeTodayListApiLinkView.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include "common/DialogHost.h"
@@ -209,12 +208,8 @@ QWidget* HomeTodayListApiLinkView::exampleView() {
   }
   boxes->addStretch(1);
   column->addLayout(boxes);
-  exampleText_ = new QLabel(pane);
-  exampleText_->setTextFormat(Qt::RichText);
-  exampleText_->setWordWrap(true);
-  exampleText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  exampleText_->setAlignment(Qt::AlignCenter);
-  exampleText_->setStyleSheet(QStringLiteral("font-size: 11pt;"));
+  exampleText_ = new ApiLinkText(pane);
+  exampleText_->showAsExample();
   column->addWidget(exampleText_);
   column->addStretch(1);
   showExample();
@@ -225,9 +220,7 @@ void HomeTodayListApiLinkView::showExample() {
   if (!exampleText_) return;
   std::vector<bool> on;
   for (const auto& flag : highlights_) on.push_back(flag());
-  // Break anywhere: the link is one long word.
-  QString html = segmentsHtml(todayListApiSegments(linkBase(), values_, paneFallbackPort_), on);
-  exampleText_->setText(html.replace(QLatin1String("&amp;"), QLatin1String("&amp;&#8203;")));
+  exampleText_->showSegments(todayListApiSegments(linkBase(), values_, paneFallbackPort_), on);
 }
 
 QWidget* HomeTodayListApiLinkView::codeView() {

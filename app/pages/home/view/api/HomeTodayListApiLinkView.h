@@ -4,7 +4,6 @@
 // selector: the parameter example, the code samples or the failure reasons. Every value the
 // view owns starts afresh each time it is built.
 #include <QComboBox>
-#include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QWidget>
@@ -47,7 +46,7 @@ class HomeTodayListApiLinkView : public QWidget {
 
   // The pane the example area shows now, and its parts while it is that pane.
   QWidget* pane() const { return pane_; }
-  QLabel* exampleText() const { return exampleText_; }
+  ApiLinkText* exampleText() const { return exampleText_; }
   QPushButton* exampleCheckBox(int index) const;
   QTextEdit* codeText() const { return codeText_; }
   QPushButton* codeCopyButton() const { return codeCopy_; }
@@ -84,7 +83,7 @@ class HomeTodayListApiLinkView : public QWidget {
   std::array<QPushButton*, 5> languages_{};
   QWidget* area_ = nullptr;
   QWidget* pane_ = nullptr;
-  QLabel* exampleText_ = nullptr;
+  ApiLinkText* exampleText_ = nullptr;
   std::vector<QPushButton*> checkBoxes_;
   std::deque<Observable<bool>> highlights_;
   QTextEdit* codeText_ = nullptr;

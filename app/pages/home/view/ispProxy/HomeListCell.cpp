@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "pages/home/view/HomeWidgets.h"
+
 namespace app {
 
 HomeListCell::HomeListCell(std::function<int()> hoveredRow, QObject* parent)
@@ -42,7 +44,7 @@ void HomeListCell::paint(QPainter* painter, const QStyleOptionViewItem& option, 
   const int tailWidth = tail.isEmpty() ? 0 : kTailGap + metrics.horizontalAdvance(tail);
   const QString whole = index.data().toString();
   painter->setPen(colour.isValid() ? colour.value<QColor>() : QColor(kText));
-  if (tail.isEmpty() && index.data(kWrapRole).toBool() && metrics.horizontalAdvance(whole) > area.width()) {
+  if (tail.isEmpty() && index.data(kWrapRole).toBool() && wholeTextWidth(font, whole) > area.width()) {
     painter->drawText(area, align | Qt::TextWordWrap, whole);
     painter->restore();
     return;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/ispProxy/HomeSearchCell.h"
 
 namespace app {
@@ -42,9 +43,8 @@ void HomeSearchView::setTexts(const QStringList& texts) {
 void HomeSearchView::aboutToShow() { list_->scrollToTop(); }
 
 int HomeSearchView::contentWidth() const {
-  const QFontMetrics metrics(list_->font());
   int widest = 0;
-  for (const QString& text : texts_) widest = std::max(widest, metrics.horizontalAdvance(text));
+  for (const QString& text : texts_) widest = std::max(widest, wholeTextWidth(list_->font(), text));
   const QMargins frame = layout()->contentsMargins();
   const int rows = boxHeight() - frame.top() - frame.bottom() - 2 * kBorder;
   const bool scrolls = texts_.size() * HomeSearchCell::kRowHeight > rows;

@@ -16,18 +16,14 @@
 namespace app {
 namespace {
 
-bool containsIgnoringCase(const std::string& key, const std::string& lowerText) {
-  return asciiLowerCase(key).find(lowerText) != std::string::npos;
-}
-
-// The entries of full whose key contains the text, both lower-cased; the whole list for "".
+// The entries of full whose key contains the text, ignoring case; the whole list for "".
 template <class M, class Key>
 std::vector<M> narrowed(const std::vector<M>& full, const std::string& text, Key key) {
   if (text.empty()) return full;
-  const std::string lower = asciiLowerCase(text);
+  const std::string folded = caseFolded(text);
   std::vector<M> kept;
   std::copy_if(full.begin(), full.end(), std::back_inserter(kept),
-               [&](const M& entry) { return containsIgnoringCase(key(entry), lower); });
+               [&](const M& entry) { return holdsFolded(key(entry), folded); });
   return kept;
 }
 
@@ -50,7 +46,7 @@ std::vector<M> listsFor(const CountryLists<M>& lists, const std::optional<std::s
   return all;
 }
 
-bool equalsIgnoringCase(const std::string& a, const std::string& b) { return asciiLowerCase(a) == asciiLowerCase(b); }
+bool equalsIgnoringCase(const std::string& a, const std::string& b) { return caseFolded(a) == caseFolded(b); }
 
 std::string orAll(const std::string& text) { return text.empty() ? "all" : text; }
 

@@ -4,6 +4,7 @@
 
 #include "common/KeyValueFile.h"
 #include "pages/home/controller/StaticPagesHooks.h"
+#include "utils/TestAlphabets.h"
 #include "utils/store/PreferenceKeys.h"
 #include "utils/store/StoreTestSupport.h"
 
@@ -282,6 +283,24 @@ TEST_F(HomeSearchViewModelTest, TypedTextNarrowsEachLevelIgnoringCase) {
   EXPECT_EQ(shownStates(), kAllStates);
   EXPECT_EQ(shownCities(), (Names{"Chicago", "Springfield", "Springfield", "Kansas City", "Manchester", "Moscow"}))
       << "an empty state search recomputes the cities of the shown countries (US and RU)";
+}
+
+TEST_F(HomeSearchViewModelTest, TypedTextFindsPlacesAndIspsInEveryAlphabet) {
+  for (const auto& search : testing::alphabetSearches()) {
+    SCOPED_TRACE(std::string(search.alphabet) + ": " + search.typed + " in " + search.stored);
+    model_.setAllCountryModels({country("VN", {state(search.stored, {search.stored})})});
+    model_.setAllIspCountries(lists<IspModel>({{"VN", {search.stored}}}));
+    model_.setAllPostalCountries(lists<PostalModel>({{"VN", {search.stored}}}));
+    const Names found = search.found ? Names{search.stored} : Names{};
+    model_.searchState(search.typed);
+    EXPECT_EQ(shownStates(), found);
+    model_.searchCity(search.typed);
+    EXPECT_EQ(shownCities(), found);
+    model_.searchIsp(search.typed);
+    EXPECT_EQ(shownIsps(), found);
+    model_.searchPostal(search.typed);
+    EXPECT_EQ(shownPostals(), found);
+  }
 }
 
 TEST_F(HomeSearchViewModelTest, ANewAreaListShowsEverythingAndKeepsTheTexts) {

@@ -44,9 +44,8 @@ QTableView* makeRows(QAbstractItemModel* model, const std::vector<int>& widths, 
 
 void fitColumnToTexts(QTableView* rows, SortableHeader* header, std::vector<int>& widths, int column,
                       const std::vector<QString>& texts) {
-  const QFontMetrics metrics(rows->font());
   int widest = 0;
-  for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
+  for (const QString& text : texts) widest = std::max(widest, wholeTextWidth(rows->font(), text));
   const QRect room = HomeListCell::textRect(QRect(0, 0, widths[column], HomeListCell::kRowHeight), false);
   widenColumn(rows, header, widths, column, std::max(widths[column] - room.width() + widest, header->oneLineWidth(column)));
 }
