@@ -16,8 +16,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-#include <cstdio>
-#include <ctime>
 #include <variant>
 
 namespace engine::api {
@@ -185,20 +183,6 @@ void sayUnavailable(tcp::socket& socket) {
   socket.close(ignored);
 }
 
-std::string accessLine(unsigned status, std::chrono::steady_clock::duration took, const std::string& peer,
-                       std::string_view method, std::string_view path) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y/%m/%d - %H:%M:%S", &local);
-  char duration[32];
-  std::snprintf(duration, sizeof duration, "%.3fms",
-                std::chrono::duration<double, std::milli>(took).count());
-  return std::string("[API] ") + stamp + " | " + std::to_string(status) + " | " + duration + " | " + peer + " | " +
-         std::string(method) + " \"" + std::string(path) + "\"";
-}
-
 asio::awaitable<void> serveApiConnection(tcp::socket socket, std::shared_ptr<const ApiServer::Shared> shared,
                                          std::unique_ptr<ApiConnections::Member> joined) {
   const Peer peer = describePeer(socket);
@@ -214,7 +198,8 @@ asio::awaitable<void> serveApiConnection(tcp::socket socket, std::shared_ptr<con
   });
   const auto unavailable = [&](std::string_view method, std::string_view path,
                                std::chrono::steady_clock::time_point since) {
-    shared->log(accessLine(503, std::chrono::steady_clock::now() - since, peerText, method, path));
+    const auto why = member->evicted() ? Unlogged::MadeRoom : Unlogged::ToldUnavailable;
+    shared->access->unavailable(accessLine(503, std::chrono::steady_clock::now() - since, peerText, method, path), why);
     sayUnavailable(stream.socket());
   };
   // Room for one request: the next of a caller's pipelined requests stays in the socket until
@@ -234,7 +219,7 @@ asio::awaitable<void> serveApiConnection(tcp::socket socket, std::shared_ptr<con
     }
     if (!read.request) {
       if (read.refusal) {
-        shared->log(accessLine(read.refusal->status, {}, peerText, "-", "-"));
+        shared->access->otherCaller(accessLine(read.refusal->status, {}, peerText, "-", "-"));
         co_await writeReply(stream, *shared, *read.refusal, 11, false);
       }
       break;
@@ -250,8 +235,13 @@ asio::awaitable<void> serveApiConnection(tcp::socket socket, std::shared_ptr<con
       break;
     }
     const ApiReply& reply = std::get<ApiReply>(answered);
-    shared->log(accessLine(reply.status, std::chrono::steady_clock::now() - started, peerText,
-                           request.method_string(), call.path()));
+    const std::string line = accessLine(reply.status, std::chrono::steady_clock::now() - started, peerText,
+                                        request.method_string(), call.path());
+    if (fromApplication) {
+      shared->access->application(line);
+    } else {
+      shared->access->otherCaller(line);
+    }
     member->advanced();
     const bool keepAlive = request.keep_alive();
     const bool written = co_await writeReply(stream, *shared, reply, request.version(), keepAlive);

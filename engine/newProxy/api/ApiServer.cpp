@@ -39,7 +39,7 @@ void serveAccepted(tcp::socket accepted, const ExecutorSource& executors,
     if (peer) ticket = admission->admit(*peer, accepted.native_handle(), makeRoom, &refused);
     if (!ticket && peer && refused == Refusal::Full) {
       // A caller the API would serve at another moment is told to come back.
-      shared->log(accessLine(503, {}, peer->to_string(), "-", "-"));
+      shared->access->refusedOverTheCap(accessLine(503, {}, peer->to_string(), "-", "-"));
       sayUnavailable(accepted);
       return;
     }
@@ -86,9 +86,10 @@ std::string openAcceptor(tcp::acceptor& acceptor, const tcp::endpoint& endpoint)
 ApiServer::ApiServer(ExecutorSource executors, std::shared_ptr<const ApiRouter> router, LineSink log,
                      ApiServerLimits limits, CallerAdmission* admission, ApplicationCall applicationCall)
     : shared_(std::make_shared<const Shared>(
-          Shared{std::move(router), std::move(log), limits, std::move(applicationCall),
+          Shared{std::move(router), log, limits, std::move(applicationCall),
                  std::make_shared<ApiConnections>(limits.applicationConnections),
-                 std::make_shared<CallTurns>(limits.untrustedAtOnce, limits.untrustedQueued)})),
+                 std::make_shared<CallTurns>(limits.untrustedAtOnce, limits.untrustedQueued),
+                 std::make_shared<AccessLog>(log, limits.untrustedLinesPerSecond, admission)})),
       executors_(std::move(executors)),
       admission_(admission) {}
 

@@ -1,8 +1,9 @@
 #pragma once
 // The local API's HTTP/1.1 server: one coroutine per connection, keep-alive, a deadline on
-// every read and write, limits on headers and body, one access line per request (client
-// address, method and path only: query strings and bodies may hold secrets). A handler that
-// throws gets 500 and the server goes on.
+// every read and write, limits on headers and body, an access line per request (client
+// address, method and path only: query strings and bodies may hold secrets) with a bound on
+// those of callers without the token (see AccessLog). A handler that throws gets 500 and the
+// server goes on.
 #include "ApiRouter.h"
 #include "newProxy/CallerAdmission.h"
 
@@ -34,6 +35,8 @@ struct ApiServerLimits {
   std::size_t untrustedQueued = 64;
   // Connections of the application held outside the admission's cap (see ApiConnections).
   std::size_t applicationConnections = 16;
+  // Access lines a second of callers without the token; a flood's others are only counted.
+  std::size_t untrustedLinesPerSecond = 50;
 };
 
 // Each call gives the executor the next connection runs on.
@@ -49,7 +52,7 @@ class ApiServer {
   // place of the connection that has waited longest, one whose call is being served excepted;
   // a connection that carried an applicationCall (none when empty) keeps its place, and its
   // calls never wait for a turn. A connection that must go before its call is served is told
-  // 503 with Retry-After.
+  // 503 with Retry-After. The admission's summary counts the access lines left out.
   ApiServer(ExecutorSource executors, std::shared_ptr<const ApiRouter> router, LineSink log,
             ApiServerLimits limits = {}, CallerAdmission* admission = nullptr, ApplicationCall applicationCall = {});
 
