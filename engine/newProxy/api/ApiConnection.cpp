@@ -14,6 +14,7 @@
 #include <boost/beast/http/write.hpp>
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <variant>
@@ -60,16 +61,33 @@ http::response<http::string_body> toResponse(const ApiReply& reply, unsigned ver
   return response;
 }
 
+std::string_view heldIn(const beast::flat_buffer& buffer) {
+  const auto data = buffer.data();
+  return {static_cast<const char*>(data.data()), data.size()};
+}
+
+// Before a read of a request, tells the register whether what is read next is here already: in
+// the buffer (inHand) or waiting in the socket. Such a connection is not taken for one whose
+// caller holds back its request.
+void noteRead(ApiConnections::Member& member, tcp::socket& socket, bool inHand) {
+  int waiting = 0;
+  if (inHand || (::ioctl(socket.native_handle(), FIONREAD, &waiting) == 0 && waiting > 0)) {
+    member.arriving();
+  } else {
+    member.reading();
+  }
+}
+
 // Reads until the buffer holds a request line (past any blank lines before it) or the head's
 // limit, so that the line alone can be held to a deadline of its own.
 asio::awaitable<boost::system::error_code> readRequestLine(beast::tcp_stream& stream, beast::flat_buffer& buffer,
-                                                           std::size_t limit) {
+                                                           std::size_t limit, ApiConnections::Member& member) {
   for (;;) {
-    const auto data = buffer.data();
-    const std::string_view held(static_cast<const char*>(data.data()), data.size());
+    const std::string_view held = heldIn(buffer);
     const auto start = held.find_first_not_of("\r\n");
     if (start != std::string_view::npos && held.find('\n', start) != std::string_view::npos) co_return boost::system::error_code();
     if (held.size() >= limit) co_return boost::system::error_code();  // the parser refuses it as too large
+    noteRead(member, stream.socket(), false);
     auto [error, read] = co_await stream.async_read_some(buffer.prepare(limit - held.size()), kNoThrow);
     buffer.commit(read);
     if (error) co_return error;
@@ -94,19 +112,22 @@ struct ReadRequest {
 };
 
 asio::awaitable<ReadRequest> readRequest(beast::tcp_stream& stream, beast::flat_buffer& buffer,
-                                         const ApiServerLimits& limits, bool first) {
+                                         const ApiServerLimits& limits, bool first, ApiConnections::Member& member) {
   http::request_parser<http::string_body> parser;
   parser.header_limit(static_cast<std::uint32_t>(limits.headerBytes));
   parser.body_limit(limits.bodyBytes);
   stream.expires_after(first ? limits.requestLineDeadline : limits.readDeadline);
-  auto error = co_await readRequestLine(stream, buffer, limits.headerBytes);
+  auto error = co_await readRequestLine(stream, buffer, limits.headerBytes, member);
   if (!error) {
     stream.expires_after(limits.readDeadline);
+    noteRead(member, stream.socket(), heldIn(buffer).find("\r\n\r\n") != std::string_view::npos);
     auto [headError, headRead] = co_await http::async_read_header(stream, buffer, parser, kNoThrow);
     error = headError;
   }
   if (!error && !framedByTransferEncoding(parser)) co_return ReadRequest{std::nullopt, badRequest()};
   if (!error && !parser.is_done()) {
+    const auto rest = parser.content_length_remaining();
+    noteRead(member, stream.socket(), rest && buffer.size() >= *rest);
     auto [bodyError, bodyRead] = co_await http::async_read(stream, buffer, parser, kNoThrow);
     error = bodyError;
   }
@@ -206,12 +227,10 @@ asio::awaitable<void> serveApiConnection(tcp::socket socket, std::shared_ptr<con
   // this one is answered and its reply taken.
   beast::flat_buffer buffer(shared->limits.headerBytes + shared->limits.bodyBytes);
   for (bool first = true;; first = false) {
-    member->advanced();
     ReadRequest read;
     // Chosen to make room before its coroutine ran, there was nothing to cancel.
-    if (!member->evicted()) read = co_await readRequest(stream, buffer, shared->limits, first);
+    if (!member->evicted()) read = co_await readRequest(stream, buffer, shared->limits, first, *member);
     const auto started = std::chrono::steady_clock::now();
-    member->advanced();
     // Chosen before a request was whole; one read whole learns it on its way to its turn.
     if (member->evicted() && !read.request) {
       unavailable("-", "-", started);
@@ -228,7 +247,9 @@ asio::awaitable<void> serveApiConnection(tcp::socket socket, std::shared_ptr<con
     const HttpApiRequest& request = *read.request;
     const ApiCall call{request, peer.address, peer.localPort};
     const bool fromApplication = shared->applicationCall && shared->applicationCall(call);
+    // Trusted before it waits: the newest waiting would be the first to make room.
     if (fromApplication) member->trust();
+    member->waiting();
     const auto answered = co_await answerInTurn(*shared, stream, call, fromApplication, turnWait, *member);
     if (const auto* unserved = std::get_if<Unserved>(&answered)) {
       if (*unserved == Unserved::unavailable) unavailable(request.method_string(), call.path(), started);
@@ -242,7 +263,7 @@ asio::awaitable<void> serveApiConnection(tcp::socket socket, std::shared_ptr<con
     } else {
       shared->access->otherCaller(line);
     }
-    member->advanced();
+    member->writing();
     const bool keepAlive = request.keep_alive();
     const bool written = co_await writeReply(stream, *shared, reply, request.version(), keepAlive);
     if (!written || !keepAlive) break;

@@ -1,4 +1,5 @@
-// The local API crowded by local callers: how many lines callers without the token may write.
+// The local API crowded by local callers: which connection makes room for a newcomer at the
+// cap, and how many lines callers without the token may write.
 #include "ApiServer.h"
 #include "LocalCallerGate.h"
 #include "newProxy/AccessRule.h"
@@ -6,11 +7,13 @@
 #include "testing/ApiServerTestKit.h"
 #include "testing/RawHttp.h"
 #include "testing/ServerThreads.h"
+#include "testing/WaitingCaller.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,7 +24,92 @@ namespace {
 namespace http = boost::beast::http;
 using engine::testing::formPost;
 using engine::testing::rawExchange;
+using engine::testing::Waiting;
 using namespace engine::api::testing;
+
+// What a connection holding a place is doing when a newcomer finds the cap reached.
+enum class Holding {
+  unfinished,  // has sent part of a request
+  queued,      // its whole request waits for its turn
+};
+
+struct EvictionCase {
+  const char* name;
+  std::vector<Holding> connections;  // opened in this order
+  std::size_t goes;                  // the one that makes room
+};
+
+// At the cap a newcomer takes the place of a connection that has not sent a whole request, the
+// one that has waited longest, before any whose request waits its turn, and of those the newest
+// goes: a flood's connections are new, a script that asked first keeps its place. One thread
+// serves them all, so a call of the application answered on its kept connection shows that the
+// server has read what every connection sent before it.
+TEST(ApiCrowding, ANewcomerAtTheCapTakesThePlaceOfTheOneToGoFirst) {
+  const std::vector<EvictionCase> cases = {
+      {"an unfinished request before an older one waiting its turn", {Holding::queued, Holding::unfinished}, 1},
+      {"the newest of those waiting their turn", {Holding::queued, Holding::queued, Holding::queued}, 2},
+      {"the longest unfinished, whatever waits its turn",
+       {Holding::unfinished, Holding::queued, Holding::unfinished}, 0},
+      {"the one unfinished among those waiting",
+       {Holding::queued, Holding::queued, Holding::unfinished, Holding::queued}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Everything the server's coroutines touch outlives its threads.
+    HeldRoute held;
+    const AccessRule access(EngineSettings{}, {});
+    // One place for the call being served, which holds the only turn, and one for each case.
+    CallerAdmission admission("local API", access, AdmissionLimits{1 + c.connections.size(), 0, 0, 0});
+    engine::testing::ServerThreads threads(1);
+    auto router = std::make_shared<ApiRouter>();
+    router->add(http::verb::get, "/held", held.handler());
+    router->add(http::verb::post, "/echo", [](const ApiCall&) -> boost::asio::awaitable<ApiReply> {
+      co_return ApiReply{200, "text/plain", "echo"};
+    });
+    router->add(http::verb::post, "/api/change", [](const ApiCall&) -> boost::asio::awaitable<ApiReply> {
+      co_return ApiReply{200, "text/plain", "changed"};
+    });
+    const RouteGate gate = localCallerGate(kToken);
+    router->guard("/api/", gate);
+    ApiServerLimits limits;
+    limits.untrustedAtOnce = 1;
+    limits.readDeadline = std::chrono::seconds(60);  // the connections end by the eviction alone
+    ApiServer server([&] { return threads.next(); }, router, [](std::string_view) {}, limits, &admission,
+                     applicationCallOf(gate));
+    ASSERT_EQ(server.listen(0), "");
+    const std::uint16_t port = server.port();
+    Waiting application(port, applicationPost("/api/change", port));
+    ASSERT_EQ(application.reply(), "HTTP/1.1 200 OK changed");
+    Waiting served(port, getRequest("/held"));
+    ASSERT_TRUE(eventually([&] { return held.running.load() == 1; }));
+
+    std::vector<std::unique_ptr<Waiting>> holding;
+    std::size_t queued = 0;
+    for (const Holding kind : c.connections) {
+      if (kind == Holding::queued) {
+        holding.push_back(std::make_unique<Waiting>(port, getRequest("/held")));
+        ++queued;
+        ASSERT_TRUE(eventually([&] { return server.callsWaiting() == queued; }));
+      } else {
+        holding.push_back(std::make_unique<Waiting>(port, "POST /echo HTTP/1.1\r\nHost: h\r\n"));
+        application.send(applicationPost("/api/change", port));
+        ASSERT_EQ(application.reply(), "HTTP/1.1 200 OK changed");
+      }
+    }
+    ASSERT_EQ(admission.active(), 1 + c.connections.size()) << "the application's connection is not counted";
+
+    Waiting newcomer(port);
+    EXPECT_EQ(holding[c.goes]->untilClosed(), kUnavailable);
+    for (std::size_t i = 0; i < holding.size(); ++i) {
+      if (i != c.goes) {
+        EXPECT_FALSE(holding[i]->closedWithin(0)) << "connection " << i;
+      }
+    }
+    EXPECT_FALSE(served.closedWithin(0)) << "the one being served kept its place";
+    held.released = true;
+    EXPECT_EQ(served.reply(), "HTTP/1.1 200 OK held");
+  }
+}
 
 // Callers without the token write their access lines up to the rate, and the admission's
 // summary counts the rest; each call of the application keeps its line.

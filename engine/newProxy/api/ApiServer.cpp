@@ -34,7 +34,7 @@ void serveAccepted(tcp::socket accepted, const ExecutorSource& executors,
   std::optional<CallerAdmission::Ticket> ticket;
   if (admission != nullptr) {
     const auto peer = peerAddress(accepted);
-    const auto makeRoom = [&shared] { return shared->connections->evictLongestWaiting(); };
+    const auto makeRoom = [&shared] { return shared->connections->makeRoom(); };
     Refusal refused = Refusal::NotAllowed;
     if (peer) ticket = admission->admit(*peer, accepted.native_handle(), makeRoom, &refused);
     if (!ticket && peer && refused == Refusal::Full) {

@@ -49,10 +49,11 @@ class ApiServer {
  public:
   // admission (may be null: every caller is taken) decides at accept who is served at all;
   // the routes then decide who may call them. At admission's cap a loopback caller takes the
-  // place of the connection that has waited longest, one whose call is being served excepted;
-  // a connection that carried an applicationCall (none when empty) keeps its place, and its
-  // calls never wait for a turn. A connection that must go before its call is served is told
-  // 503 with Retry-After. The admission's summary counts the access lines left out.
+  // place of another connection, in the order ApiConnections tells, one whose call is being
+  // served excepted; a connection that carried an applicationCall (none when empty) keeps its
+  // place, and its calls never wait for a turn. A connection that must go before its call is
+  // served is told 503 with Retry-After. The admission's summary counts the access lines left
+  // out.
   ApiServer(ExecutorSource executors, std::shared_ptr<const ApiRouter> router, LineSink log,
             ApiServerLimits limits = {}, CallerAdmission* admission = nullptr, ApplicationCall applicationCall = {});
 
