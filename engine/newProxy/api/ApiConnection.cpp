@@ -162,30 +162,32 @@ asio::awaitable<bool> writeReply(beast::tcp_stream& stream, const ApiServer::Sha
 
 // Why a request read whole got no reply of its own.
 enum class Unserved {
-  unavailable,  // the connection must go: the queue is full, or it was chosen to make room
-  callerGone,   // its caller reset the connection while the call waited
+  queueFull,   // told to come back: too many callers wait for their turn
+  madeRoom,    // told to come back: chosen to make room for a newcomer
+  callerGone,  // its caller reset the connection before the call was served
 };
 
-asio::awaitable<std::variant<ApiReply, Unserved>> serveCall(const ApiServer::Shared& shared, const ApiCall& call,
-                                                            ApiConnections::Member& member) {
-  if (!member.serve()) co_return Unserved::unavailable;
+// A caller that reset the connection after its request is not served, whatever its call: it
+// would bind a port or spend the service's time for nobody.
+asio::awaitable<std::variant<ApiReply, Unserved>> serveCall(const ApiServer::Shared& shared, beast::tcp_stream& stream,
+                                                            const ApiCall& call, ApiConnections::Member& member) {
+  if (callerReset(stream.socket())) co_return Unserved::callerGone;
+  if (!member.serve()) co_return Unserved::madeRoom;
   co_return co_await answer(shared, call);
 }
 
-// Calls without the token are served in their turn; the application's never wait for one. A
-// caller that reset the connection while it waited is not served: its call would spend the
-// service's time for nobody.
+// Calls without the token are served in their turn; the application's never wait for one.
 asio::awaitable<std::variant<ApiReply, Unserved>> answerInTurn(const ApiServer::Shared& shared,
                                                                beast::tcp_stream& stream, const ApiCall& call,
                                                                bool fromApplication, CallTurns::Wait*& wait,
                                                                ApiConnections::Member& member) {
-  if (fromApplication) co_return co_await serveCall(shared, call, member);
+  if (fromApplication) co_return co_await serveCall(shared, stream, call, member);
   // The eviction may have come before there was a wait to cancel.
-  if (member.evicted()) co_return Unserved::unavailable;
+  if (member.evicted()) co_return Unserved::madeRoom;
   const auto turn = co_await shared.untrustedTurns->take(wait);
-  if (!turn || member.evicted()) co_return Unserved::unavailable;
-  if (callerReset(stream.socket())) co_return Unserved::callerGone;
-  co_return co_await serveCall(shared, call, member);
+  if (member.evicted()) co_return Unserved::madeRoom;
+  if (!turn) co_return Unserved::queueFull;
+  co_return co_await serveCall(shared, stream, call, member);
 }
 
 constexpr std::string_view kUnavailable =
@@ -218,8 +220,7 @@ asio::awaitable<void> serveApiConnection(tcp::socket socket, std::shared_ptr<con
     if (turnWait != nullptr) turnWait->cancel();
   });
   const auto unavailable = [&](std::string_view method, std::string_view path,
-                               std::chrono::steady_clock::time_point since) {
-    const auto why = member->evicted() ? Unlogged::MadeRoom : Unlogged::ToldUnavailable;
+                               std::chrono::steady_clock::time_point since, Unlogged why) {
     shared->access->unavailable(accessLine(503, std::chrono::steady_clock::now() - since, peerText, method, path), why);
     sayUnavailable(stream.socket());
   };
@@ -233,7 +234,7 @@ asio::awaitable<void> serveApiConnection(tcp::socket socket, std::shared_ptr<con
     const auto started = std::chrono::steady_clock::now();
     // Chosen before a request was whole; one read whole learns it on its way to its turn.
     if (member->evicted() && !read.request) {
-      unavailable("-", "-", started);
+      unavailable("-", "-", started, Unlogged::MadeRoom);
       break;
     }
     if (!read.request) {
@@ -252,7 +253,10 @@ asio::awaitable<void> serveApiConnection(tcp::socket socket, std::shared_ptr<con
     member->waiting();
     const auto answered = co_await answerInTurn(*shared, stream, call, fromApplication, turnWait, *member);
     if (const auto* unserved = std::get_if<Unserved>(&answered)) {
-      if (*unserved == Unserved::unavailable) unavailable(request.method_string(), call.path(), started);
+      if (*unserved != Unserved::callerGone) {
+        const auto why = *unserved == Unserved::madeRoom ? Unlogged::MadeRoom : Unlogged::ToldUnavailable;
+        unavailable(request.method_string(), call.path(), started, why);
+      }
       break;
     }
     const ApiReply& reply = std::get<ApiReply>(answered);

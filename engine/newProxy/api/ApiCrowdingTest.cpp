@@ -1,5 +1,6 @@
 // The local API crowded by local callers: which connection makes room for a newcomer at the
-// cap, and how many lines callers without the token may write.
+// cap, that a caller gone before its call is served is not served, and how many lines callers
+// without the token may write.
 #include "ApiServer.h"
 #include "LocalCallerGate.h"
 #include "newProxy/AccessRule.h"
@@ -10,9 +11,12 @@
 #include "testing/WaitingCaller.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -108,6 +112,74 @@ TEST(ApiCrowding, ANewcomerAtTheCapTakesThePlaceOfTheOneToGoFirst) {
     EXPECT_FALSE(served.closedWithin(0)) << "the one being served kept its place";
     held.released = true;
     EXPECT_EQ(served.reply(), "HTTP/1.1 200 OK held");
+  }
+}
+
+struct LeavingCase {
+  const char* name;
+  bool withToken;
+  bool reset;   // else the caller shuts its write side
+  bool served;
+};
+
+// A caller that resets its connection after its request is not served, with the token or
+// without: its binding or its draw would be made for nobody. One that shuts only its write side
+// is served. The application's gate is where the server is held (it runs once the request is
+// read): the caller leaves, and once the server's socket shows it, the server goes on.
+TEST(ApiCrowding, ACallerThatResetsBeforeItsCallIsServedIsNotServed) {
+  const std::vector<LeavingCase> cases = {
+      {"reset, with the token", true, true, false},
+      {"reset, without the token", false, true, false},
+      {"write side shut, with the token", true, false, true},
+      {"write side shut, without the token", false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<int> calls{0};
+    std::promise<void> reached;
+    std::promise<void> goOn;
+    const std::shared_future<void> goingOn = goOn.get_future().share();
+    const AccessRule access(EngineSettings{}, {});
+    CallerAdmission admission("local API", access, AdmissionLimits{8, 0, 0, 0});
+    engine::testing::ServerThreads threads(1);
+    auto router = std::make_shared<ApiRouter>();
+    const auto count = [&calls](const ApiCall&) -> boost::asio::awaitable<ApiReply> {
+      ++calls;
+      co_return ApiReply{200, "text/plain", "counted"};
+    };
+    router->add(http::verb::post, "/api/change", count);
+    router->add(http::verb::post, "/count", count);
+    const RouteGate gate = localCallerGate(kToken);
+    router->guard("/api/", gate);
+    const ApplicationCall held = [&, goingOn](const ApiCall& call) {
+      reached.set_value();
+      goingOn.wait();
+      return !gate(call).has_value();
+    };
+    ApiServer server([&] { return threads.next(); }, router, [](std::string_view) {}, ApiServerLimits{}, &admission,
+                     held);
+    ASSERT_EQ(server.listen(0), "");
+    const std::uint16_t port = server.port();
+    Waiting caller(port, c.withToken ? applicationPost("/api/change", port) : formPost("/count", port, "", ""));
+    ASSERT_EQ(reached.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    const int serverSide = engine::testing::serverSideOf(caller);
+    ASSERT_GE(serverSide, 0);
+    pollfd shown{serverSide, static_cast<short>(c.reset ? 0 : POLLRDHUP), 0};
+    if (c.reset) {
+      caller.reset();
+    } else {
+      caller.shutWrite();
+    }
+    EXPECT_TRUE(eventually([&] {
+      shown.revents = 0;
+      return ::poll(&shown, 1, 0) == 1 && (shown.revents & (c.reset ? POLLHUP | POLLERR : POLLRDHUP)) != 0;
+    }));
+    goOn.set_value();
+    if (!c.reset) {
+      EXPECT_EQ(caller.reply(), "HTTP/1.1 200 OK counted");
+    }
+    ASSERT_TRUE(eventually([&] { return admission.active() == 0; })) << "the server is done with the connection";
+    EXPECT_EQ(calls.load(), c.served ? 1 : 0);
   }
 }
 
