@@ -15,7 +15,6 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/socket.h>
 
 #include <variant>
 
@@ -190,87 +189,82 @@ asio::awaitable<std::variant<ApiReply, Unserved>> answerInTurn(const ApiServer::
   co_return co_await serveCall(shared, stream, call, member);
 }
 
-constexpr std::string_view kUnavailable =
-    "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\nConnection: close\r\nContent-Type: text/plain\r\n"
-    "Content-Length: 19\r\n\r\nService Unavailable";
+// How a connection's requests went: on to the close, or to a 503 before it.
+enum class Ending { close, unavailable };
 
-}  // namespace
-
-void sayUnavailable(tcp::socket& socket) {
-  // Whatever the socket does not take at once is dropped: a caller that reads nothing cannot
-  // hold the engine. A caller that reads has room for these few bytes.
-  const auto sent = ::send(socket.native_handle(), kUnavailable.data(), kUnavailable.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-  static_cast<void>(sent);
-  boost::system::error_code ignored;
-  socket.shutdown(tcp::socket::shutdown_send, ignored);
-  socket.close(ignored);
-}
-
-asio::awaitable<void> serveApiConnection(tcp::socket socket, std::shared_ptr<const ApiServer::Shared> shared,
-                                         std::unique_ptr<ApiConnections::Member> joined) {
-  const Peer peer = describePeer(socket);
+asio::awaitable<Ending> serveRequests(beast::tcp_stream& stream, const ApiServer::Shared& shared,
+                                      ApiConnections::Member& member, CallTurns::Wait*& turnWait) {
+  const Peer peer = describePeer(stream.socket());
   const std::string peerText = peer.address.to_string();
-  beast::tcp_stream stream(std::move(socket));
-  CallTurns::Wait* turnWait = nullptr;
-  // Held after the stream and the wait that its closing ends, so it lets go of them first.
-  const auto member = std::move(joined);
-  member->closeWith([&stream, &turnWait] {
-    // Ends what the connection waits for; the connection then tells its caller and closes.
-    stream.cancel();
-    if (turnWait != nullptr) turnWait->cancel();
-  });
   const auto unavailable = [&](std::string_view method, std::string_view path,
                                std::chrono::steady_clock::time_point since, Unlogged why) {
-    shared->access->unavailable(accessLine(503, std::chrono::steady_clock::now() - since, peerText, method, path), why);
-    sayUnavailable(stream.socket());
+    shared.access->unavailable(accessLine(503, std::chrono::steady_clock::now() - since, peerText, method, path), why);
+    return Ending::unavailable;
   };
   // Room for one request: the next of a caller's pipelined requests stays in the socket until
   // this one is answered and its reply taken.
-  beast::flat_buffer buffer(shared->limits.headerBytes + shared->limits.bodyBytes);
+  beast::flat_buffer buffer(shared.limits.headerBytes + shared.limits.bodyBytes);
   for (bool first = true;; first = false) {
     ReadRequest read;
     // Chosen to make room before its coroutine ran, there was nothing to cancel.
-    if (!member->evicted()) read = co_await readRequest(stream, buffer, shared->limits, first, *member);
+    if (!member.evicted()) read = co_await readRequest(stream, buffer, shared.limits, first, member);
     const auto started = std::chrono::steady_clock::now();
     // Chosen before a request was whole; one read whole learns it on its way to its turn.
-    if (member->evicted() && !read.request) {
-      unavailable("-", "-", started, Unlogged::MadeRoom);
-      break;
-    }
+    if (member.evicted() && !read.request) co_return unavailable("-", "-", started, Unlogged::MadeRoom);
     if (!read.request) {
       if (read.refusal) {
-        shared->access->otherCaller(accessLine(read.refusal->status, {}, peerText, "-", "-"));
-        co_await writeReply(stream, *shared, *read.refusal, 11, false);
+        shared.access->otherCaller(accessLine(read.refusal->status, {}, peerText, "-", "-"));
+        co_await writeReply(stream, shared, *read.refusal, 11, false);
       }
-      break;
+      co_return Ending::close;
     }
     stream.expires_never();  // a handler may wait for a line check; the write has its own deadline
     const HttpApiRequest& request = *read.request;
     const ApiCall call{request, peer.address, peer.localPort};
-    const bool fromApplication = shared->applicationCall && shared->applicationCall(call);
+    const bool fromApplication = shared.applicationCall && shared.applicationCall(call);
     // Trusted before it waits: the newest waiting would be the first to make room.
-    if (fromApplication) member->trust();
-    member->waiting();
-    const auto answered = co_await answerInTurn(*shared, stream, call, fromApplication, turnWait, *member);
+    if (fromApplication) member.trust();
+    member.waiting();
+    const auto answered = co_await answerInTurn(shared, stream, call, fromApplication, turnWait, member);
     if (const auto* unserved = std::get_if<Unserved>(&answered)) {
-      if (*unserved != Unserved::callerGone) {
-        const auto why = *unserved == Unserved::madeRoom ? Unlogged::MadeRoom : Unlogged::ToldUnavailable;
-        unavailable(request.method_string(), call.path(), started, why);
-      }
-      break;
+      if (*unserved == Unserved::callerGone) co_return Ending::close;
+      const auto why = *unserved == Unserved::madeRoom ? Unlogged::MadeRoom : Unlogged::ToldUnavailable;
+      co_return unavailable(request.method_string(), call.path(), started, why);
     }
     const ApiReply& reply = std::get<ApiReply>(answered);
     const std::string line = accessLine(reply.status, std::chrono::steady_clock::now() - started, peerText,
                                         request.method_string(), call.path());
     if (fromApplication) {
-      shared->access->application(line);
+      shared.access->application(line);
     } else {
-      shared->access->otherCaller(line);
+      shared.access->otherCaller(line);
     }
-    member->writing();
+    member.writing();
     const bool keepAlive = request.keep_alive();
-    const bool written = co_await writeReply(stream, *shared, reply, request.version(), keepAlive);
-    if (!written || !keepAlive) break;
+    const bool written = co_await writeReply(stream, shared, reply, request.version(), keepAlive);
+    if (!written || !keepAlive) co_return Ending::close;
+  }
+}
+
+}  // namespace
+
+asio::awaitable<void> serveApiConnection(tcp::socket socket, std::shared_ptr<const ApiServer::Shared> shared,
+                                         std::unique_ptr<ApiConnections::Member> joined) {
+  beast::tcp_stream stream(std::move(socket));
+  CallTurns::Wait* turnWait = nullptr;
+  // Held after the stream and the wait that its closing ends, so it lets go of them first.
+  auto member = std::move(joined);
+  member->closeWith([&stream, &turnWait] {
+    // Ends what the connection waits for; the connection then tells its caller and closes.
+    stream.cancel();
+    if (turnWait != nullptr) turnWait->cancel();
+  });
+  const Ending ending = co_await serveRequests(stream, *shared, *member, turnWait);
+  // The connection's place is given back before a 503's close lingers.
+  member.reset();
+  if (ending == Ending::unavailable) {
+    co_await shared->unavailableClose->tell(stream);
+    co_return;
   }
   boost::system::error_code ignored;
   stream.socket().shutdown(tcp::socket::shutdown_send, ignored);

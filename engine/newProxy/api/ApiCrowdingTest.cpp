@@ -1,6 +1,6 @@
 // The local API crowded by local callers: which connection makes room for a newcomer at the
-// cap, that a caller gone before its call is served is not served, and how many lines callers
-// without the token may write.
+// cap, how a caller told 503 reads it, that a caller gone before its call is served is not
+// served, and how many lines callers without the token may write.
 #include "ApiServer.h"
 #include "LocalCallerGate.h"
 #include "newProxy/AccessRule.h"
@@ -113,6 +113,37 @@ TEST(ApiCrowding, ANewcomerAtTheCapTakesThePlaceOfTheOneToGoFirst) {
     held.released = true;
     EXPECT_EQ(served.reply(), "HTTP/1.1 200 OK held");
   }
+}
+
+// A caller whose queue is full is told 503 while more of its pipelined requests wait unread in
+// the socket, and goes on writing a moment: it reads the 503 and then an orderly end of stream.
+// Closed with those bytes unread, the connection would be reset, its writes refused and its
+// reply lost to many clients.
+TEST(ApiCrowding, ACallerToldToComeBackReadsItWhileItStillSends) {
+  HeldRoute held;
+  engine::testing::ServerThreads threads(1);
+  auto router = std::make_shared<ApiRouter>();
+  router->add(http::verb::get, "/held", held.handler());
+  ApiServerLimits limits;
+  limits.untrustedAtOnce = 1;
+  limits.untrustedQueued = 0;
+  ApiServer server([&] { return threads.next(); }, router, [](std::string_view) {}, limits);
+  ASSERT_EQ(server.listen(0), "");
+  Waiting served(server.port(), getRequest("/held"));
+  ASSERT_TRUE(eventually([&] { return held.running.load() == 1; }));
+
+  // More than the server reads at once (its head limit), less than it drains before the close.
+  std::string pipelined = getRequest("/held");
+  while (pipelined.size() < 40 * 1024) pipelined += getRequest("/more");
+  Waiting caller(server.port(), pipelined);
+  pollfd ended{caller.descriptor(), POLLRDHUP, 0};
+  ASSERT_EQ(::poll(&ended, 1, 5000), 1) << "the server shut its side";
+  EXPECT_TRUE(caller.send(std::string(8 * 1024, 'x'))) << "the connection took what the caller still sent";
+  bool endedCleanly = false;
+  EXPECT_EQ(caller.untilClosed(endedCleanly), kUnavailable);
+  EXPECT_TRUE(endedCleanly) << "an end of stream, not a reset";
+  held.released = true;
+  EXPECT_EQ(served.reply(), "HTTP/1.1 200 OK held");
 }
 
 struct LeavingCase {

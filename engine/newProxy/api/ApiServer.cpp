@@ -8,10 +8,12 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
 
 namespace engine::api {
 
 namespace asio = boost::asio;
+namespace beast = boost::beast;
 using asio::ip::tcp;
 
 namespace {
@@ -29,6 +31,12 @@ auto logFaultTo(LineSink log, const char* task) {
   };
 }
 
+// A caller refused at the cap, told so on the acceptor's context, where its socket is.
+asio::awaitable<void> tellUnavailable(tcp::socket socket, std::shared_ptr<const ApiServer::Shared> shared) {
+  beast::tcp_stream stream(std::move(socket));
+  co_await shared->unavailableClose->tell(stream);
+}
+
 void serveAccepted(tcp::socket accepted, const ExecutorSource& executors,
                    const std::shared_ptr<const ApiServer::Shared>& shared, CallerAdmission* admission) {
   std::optional<CallerAdmission::Ticket> ticket;
@@ -40,7 +48,8 @@ void serveAccepted(tcp::socket accepted, const ExecutorSource& executors,
     if (!ticket && peer && refused == Refusal::Full) {
       // A caller the API would serve at another moment is told to come back.
       shared->access->refusedOverTheCap(accessLine(503, {}, peer->to_string(), "-", "-"));
-      sayUnavailable(accepted);
+      const auto executor = accepted.get_executor();
+      asio::co_spawn(executor, tellUnavailable(std::move(accepted), shared), logFaultTo(shared->log, "api refusal"));
       return;
     }
     if (!ticket) {
@@ -89,7 +98,8 @@ ApiServer::ApiServer(ExecutorSource executors, std::shared_ptr<const ApiRouter> 
           Shared{std::move(router), log, limits, std::move(applicationCall),
                  std::make_shared<ApiConnections>(limits.applicationConnections),
                  std::make_shared<CallTurns>(limits.untrustedAtOnce, limits.untrustedQueued),
-                 std::make_shared<AccessLog>(log, limits.untrustedLinesPerSecond, admission)})),
+                 std::make_shared<AccessLog>(log, limits.untrustedLinesPerSecond, admission),
+                 std::make_shared<UnavailableClose>(limits.unavailableLinger)})),
       executors_(std::move(executors)),
       admission_(admission) {}
 

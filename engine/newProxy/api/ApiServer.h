@@ -20,6 +20,14 @@
 
 namespace engine::api {
 
+// After a 503, how long and how much of what the caller still sends is read before the close
+// (see UnavailableClose), and for how many connections at once.
+struct LingerLimits {
+  std::chrono::steady_clock::duration time = std::chrono::seconds(1);
+  std::size_t bytes = 64 * 1024;
+  std::size_t atOnce = 64;  // past that a connection is closed at once
+};
+
 struct ApiServerLimits {
   std::size_t headerBytes = 8 * 1024;
   std::size_t bodyBytes = 64 * 1024;
@@ -37,6 +45,8 @@ struct ApiServerLimits {
   std::size_t applicationConnections = 16;
   // Access lines a second of callers without the token; a flood's others are only counted.
   std::size_t untrustedLinesPerSecond = 50;
+  // How a connection told 503 reads what its caller still sends before it closes.
+  LingerLimits unavailableLinger;
 };
 
 // Each call gives the executor the next connection runs on.
