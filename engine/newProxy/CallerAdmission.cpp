@@ -18,6 +18,8 @@ long openFileLimit() {
 
 constexpr std::array<const char*, kRefusalKinds> kRefusalNames = {
     "from callers not allowed", "over the cap", "over the cap per address", "while descriptors ran low"};
+constexpr std::array<const char*, kUnloggedKinds> kUnloggedNames = {"requests not logged", "more told 503",
+                                                                    "more closed to make room"};
 
 }  // namespace
 
@@ -86,8 +88,19 @@ void CallerAdmission::release(const std::optional<boost::asio::ip::address>& for
     const auto it = perAddress_.find(*foreign);
     if (it != perAddress_.end() && --it->second == 0) perAddress_.erase(it);
   }
-  if (active_.fetch_sub(1) <= limits_.connections) full_.store(false);
+  if (active_.fetch_sub(1) - 1 <= limits_.connections * 3 / 4) endBusyPeriod();
 }
+
+// Not at the first place freed: under a flood that is taken again at once, and every line the
+// busy period tells once would be told again.
+void CallerAdmission::endBusyPeriod() {
+  full_.store(false);
+  for (auto& told : told_) told.store(false);
+}
+
+bool CallerAdmission::firstOfBusyPeriod(Unlogged kind) { return !told_[static_cast<std::size_t>(kind)].exchange(true); }
+
+void CallerAdmission::countUnlogged(Unlogged kind) { unlogged_[static_cast<std::size_t>(kind)].fetch_add(1); }
 
 std::optional<CallerAdmission::Ticket> CallerAdmission::refuse(Refusal why, Refusal* refused) {
   if (refused != nullptr) *refused = why;
@@ -105,6 +118,7 @@ CallerAdmission::Counts CallerAdmission::takeCounts() {
   Counts counts;
   counts.admitted = admitted_.exchange(0);
   for (std::size_t i = 0; i < kRefusalKinds; ++i) counts.refused[i] = refused_[i].exchange(0);
+  for (std::size_t i = 0; i < kUnloggedKinds; ++i) counts.unlogged[i] = unlogged_[i].exchange(0);
   return counts;
 }
 
@@ -117,8 +131,14 @@ std::string admissionSummary(const std::string& listener, const CallerAdmission:
     total += counts.refused[i];
     parts += (parts.empty() ? "" : ", ") + std::to_string(counts.refused[i]) + " " + kRefusalNames[i];
   }
+  std::string unlogged;
+  for (std::size_t i = 0; i < kUnloggedKinds; ++i) {
+    if (counts.unlogged[i] == 0) continue;
+    unlogged += (unlogged.empty() ? "; " : ", ") + std::to_string(counts.unlogged[i]) + " " + kUnloggedNames[i];
+  }
   return listener + ": " + std::to_string(counts.admitted) + " connections accepted, " + std::to_string(total) +
-         " refused in the last " + std::to_string(period.count()) + " s" + (parts.empty() ? "" : ": " + parts);
+         " refused in the last " + std::to_string(period.count()) + " s" + (parts.empty() ? "" : ": " + parts) +
+         unlogged;
 }
 
 }  // namespace engine

@@ -31,6 +31,12 @@ struct AdmissionLimits {
 enum class Refusal { NotAllowed, Full, AddressFull, DescriptorsLow };
 inline constexpr std::size_t kRefusalKinds = 4;
 
+// Lines a flood would repeat, left out of the log and counted for the summary instead: requests
+// past the rate of access lines, and the callers told 503 and the connections closed to make
+// room past the first of a busy period.
+enum class Unlogged { Request, ToldUnavailable, MadeRoom };
+inline constexpr std::size_t kUnloggedKinds = 3;
+
 class CallerAdmission {
  public:
   class Ticket {
@@ -78,11 +84,18 @@ class CallerAdmission {
   // The most connections open at once since the last call (at least those open now).
   std::size_t takePeak();
 
+  // True for the first caller told 503 (ToldUnavailable) or the first connection closed to make
+  // room (MadeRoom) of a busy period, which lasts until the open connections are down to three
+  // quarters of the cap; the line of each later one is left out.
+  bool firstOfBusyPeriod(Unlogged kind);
+  void countUnlogged(Unlogged kind);
+
   struct Counts {
     std::size_t admitted = 0;
     std::array<std::size_t, kRefusalKinds> refused{};
+    std::array<std::size_t, kUnloggedKinds> unlogged{};
   };
-  // What was admitted and refused since the last call.
+  // What was admitted, refused and left out of the log since the last call.
   Counts takeCounts();
   const std::string& name() const { return name_; }
 
@@ -91,6 +104,7 @@ class CallerAdmission {
   bool takeSlot(bool loopback);
   bool takeAddressSlot(const boost::asio::ip::address& peer);
   void release(const std::optional<boost::asio::ip::address>& foreign);
+  void endBusyPeriod();
 
   const std::string name_;
   const AccessRule& access_;
@@ -99,14 +113,16 @@ class CallerAdmission {
   std::atomic<std::size_t> active_{0};
   std::atomic<std::size_t> peak_{0};
   std::atomic<bool> full_{false};
+  std::array<std::atomic<bool>, kUnloggedKinds> told_{};
   std::mutex addressesMu_;
   std::map<boost::asio::ip::address, std::size_t> perAddress_;
   std::atomic<std::size_t> admitted_{0};
   std::array<std::atomic<std::size_t>, kRefusalKinds> refused_{};
+  std::array<std::atomic<std::size_t>, kUnloggedKinds> unlogged_{};
 };
 
 // "local API: 5 connections accepted, 3 refused in the last 60 s: 2 from callers not allowed,
-// 1 over the cap".
+// 1 over the cap; 900 requests not logged, 40 more told 503, 12 more closed to make room".
 std::string admissionSummary(const std::string& listener, const CallerAdmission::Counts& counts,
                              std::chrono::seconds period);
 

@@ -5,6 +5,8 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include <algorithm>
+
 #include "newProxy/Log.h"
 #include "newProxy/SpawnLogged.h"
 
@@ -13,11 +15,10 @@ namespace engine {
 namespace {
 
 bool anything(const CallerAdmission::Counts& counts) {
-  if (counts.admitted != 0) return true;
-  for (const auto refused : counts.refused) {
-    if (refused != 0) return true;
-  }
-  return false;
+  const auto some = [](const auto& tally) {
+    return std::any_of(tally.begin(), tally.end(), [](std::size_t count) { return count != 0; });
+  };
+  return counts.admitted != 0 || some(counts.refused) || some(counts.unlogged);
 }
 
 boost::asio::awaitable<void> summarise(std::vector<CallerAdmission*> listeners, std::chrono::seconds period) {

@@ -252,9 +252,10 @@ TEST(ApiSlowLoris, TheApplicationIsServedWhileLocalProcessesHoldTheApi) {
     EXPECT_EQ(reply.status, 200u);
     EXPECT_LT(took, std::chrono::seconds(3)) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
     EXPECT_EQ(applicationCall(*kept, apiPort, engine.apiToken()), 200u) << "the kept connection keeps its place";
-    // The engine holds no more than its cap of them (and the kept one), however many come.
-    EXPECT_LE(mostDescriptorsOverASecond(),
-              before + 1 + kLoris + static_cast<int>(EngineSettings{}.maxApiConnections) + 2);
+    // The engine holds no more than its cap of them (and the kept one), however many come,
+    // besides those closed to make room that linger a moment after their 503.
+    EXPECT_LE(mostDescriptorsOverASecond(), before + 1 + kLoris + static_cast<int>(EngineSettings{}.maxApiConnections) +
+                                                static_cast<int>(api::LingerLimits{}.atOnce) + 2);
   }
   kept.reset();
   EXPECT_TRUE(waitForDescriptors(before, std::chrono::seconds(10)))

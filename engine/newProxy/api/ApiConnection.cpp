@@ -14,10 +14,8 @@
 #include <boost/beast/http/write.hpp>
 
 #include <poll.h>
-#include <sys/socket.h>
+#include <sys/ioctl.h>
 
-#include <cstdio>
-#include <ctime>
 #include <variant>
 
 namespace engine::api {
@@ -62,16 +60,33 @@ http::response<http::string_body> toResponse(const ApiReply& reply, unsigned ver
   return response;
 }
 
+std::string_view heldIn(const beast::flat_buffer& buffer) {
+  const auto data = buffer.data();
+  return {static_cast<const char*>(data.data()), data.size()};
+}
+
+// Before a read of a request, tells the register whether what is read next is here already: in
+// the buffer (inHand) or waiting in the socket. Such a connection is not taken for one whose
+// caller holds back its request.
+void noteRead(ApiConnections::Member& member, tcp::socket& socket, bool inHand) {
+  int waiting = 0;
+  if (inHand || (::ioctl(socket.native_handle(), FIONREAD, &waiting) == 0 && waiting > 0)) {
+    member.arriving();
+  } else {
+    member.reading();
+  }
+}
+
 // Reads until the buffer holds a request line (past any blank lines before it) or the head's
 // limit, so that the line alone can be held to a deadline of its own.
 asio::awaitable<boost::system::error_code> readRequestLine(beast::tcp_stream& stream, beast::flat_buffer& buffer,
-                                                           std::size_t limit) {
+                                                           std::size_t limit, ApiConnections::Member& member) {
   for (;;) {
-    const auto data = buffer.data();
-    const std::string_view held(static_cast<const char*>(data.data()), data.size());
+    const std::string_view held = heldIn(buffer);
     const auto start = held.find_first_not_of("\r\n");
     if (start != std::string_view::npos && held.find('\n', start) != std::string_view::npos) co_return boost::system::error_code();
     if (held.size() >= limit) co_return boost::system::error_code();  // the parser refuses it as too large
+    noteRead(member, stream.socket(), false);
     auto [error, read] = co_await stream.async_read_some(buffer.prepare(limit - held.size()), kNoThrow);
     buffer.commit(read);
     if (error) co_return error;
@@ -96,19 +111,22 @@ struct ReadRequest {
 };
 
 asio::awaitable<ReadRequest> readRequest(beast::tcp_stream& stream, beast::flat_buffer& buffer,
-                                         const ApiServerLimits& limits, bool first) {
+                                         const ApiServerLimits& limits, bool first, ApiConnections::Member& member) {
   http::request_parser<http::string_body> parser;
   parser.header_limit(static_cast<std::uint32_t>(limits.headerBytes));
   parser.body_limit(limits.bodyBytes);
   stream.expires_after(first ? limits.requestLineDeadline : limits.readDeadline);
-  auto error = co_await readRequestLine(stream, buffer, limits.headerBytes);
+  auto error = co_await readRequestLine(stream, buffer, limits.headerBytes, member);
   if (!error) {
     stream.expires_after(limits.readDeadline);
+    noteRead(member, stream.socket(), heldIn(buffer).find("\r\n\r\n") != std::string_view::npos);
     auto [headError, headRead] = co_await http::async_read_header(stream, buffer, parser, kNoThrow);
     error = headError;
   }
   if (!error && !framedByTransferEncoding(parser)) co_return ReadRequest{std::nullopt, badRequest()};
   if (!error && !parser.is_done()) {
+    const auto rest = parser.content_length_remaining();
+    noteRead(member, stream.socket(), rest && buffer.size() >= *rest);
     auto [bodyError, bodyRead] = co_await http::async_read(stream, buffer, parser, kNoThrow);
     error = bodyError;
   }
@@ -143,119 +161,110 @@ asio::awaitable<bool> writeReply(beast::tcp_stream& stream, const ApiServer::Sha
 
 // Why a request read whole got no reply of its own.
 enum class Unserved {
-  unavailable,  // the connection must go: the queue is full, or it was chosen to make room
-  callerGone,   // its caller reset the connection while the call waited
+  queueFull,   // told to come back: too many callers wait for their turn
+  madeRoom,    // told to come back: chosen to make room for a newcomer
+  callerGone,  // its caller reset the connection before the call was served
 };
 
-asio::awaitable<std::variant<ApiReply, Unserved>> serveCall(const ApiServer::Shared& shared, const ApiCall& call,
-                                                            ApiConnections::Member& member) {
-  if (!member.serve()) co_return Unserved::unavailable;
+// A caller that reset the connection after its request is not served, whatever its call: it
+// would bind a port or spend the service's time for nobody.
+asio::awaitable<std::variant<ApiReply, Unserved>> serveCall(const ApiServer::Shared& shared, beast::tcp_stream& stream,
+                                                            const ApiCall& call, ApiConnections::Member& member) {
+  if (callerReset(stream.socket())) co_return Unserved::callerGone;
+  if (!member.serve()) co_return Unserved::madeRoom;
   co_return co_await answer(shared, call);
 }
 
-// Calls without the token are served in their turn; the application's never wait for one. A
-// caller that reset the connection while it waited is not served: its call would spend the
-// service's time for nobody.
+// Calls without the token are served in their turn; the application's never wait for one.
 asio::awaitable<std::variant<ApiReply, Unserved>> answerInTurn(const ApiServer::Shared& shared,
                                                                beast::tcp_stream& stream, const ApiCall& call,
                                                                bool fromApplication, CallTurns::Wait*& wait,
                                                                ApiConnections::Member& member) {
-  if (fromApplication) co_return co_await serveCall(shared, call, member);
+  if (fromApplication) co_return co_await serveCall(shared, stream, call, member);
   // The eviction may have come before there was a wait to cancel.
-  if (member.evicted()) co_return Unserved::unavailable;
+  if (member.evicted()) co_return Unserved::madeRoom;
   const auto turn = co_await shared.untrustedTurns->take(wait);
-  if (!turn || member.evicted()) co_return Unserved::unavailable;
-  if (callerReset(stream.socket())) co_return Unserved::callerGone;
-  co_return co_await serveCall(shared, call, member);
+  if (member.evicted()) co_return Unserved::madeRoom;
+  if (!turn) co_return Unserved::queueFull;
+  co_return co_await serveCall(shared, stream, call, member);
 }
 
-constexpr std::string_view kUnavailable =
-    "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\nConnection: close\r\nContent-Type: text/plain\r\n"
-    "Content-Length: 19\r\n\r\nService Unavailable";
+// How a connection's requests went: on to the close, or to a 503 before it.
+enum class Ending { close, unavailable };
+
+asio::awaitable<Ending> serveRequests(beast::tcp_stream& stream, const ApiServer::Shared& shared,
+                                      ApiConnections::Member& member, CallTurns::Wait*& turnWait) {
+  const Peer peer = describePeer(stream.socket());
+  const std::string peerText = peer.address.to_string();
+  const auto unavailable = [&](std::string_view method, std::string_view path,
+                               std::chrono::steady_clock::time_point since, Unlogged why) {
+    shared.access->unavailable(accessLine(503, std::chrono::steady_clock::now() - since, peerText, method, path), why);
+    return Ending::unavailable;
+  };
+  // Room for one request: the next of a caller's pipelined requests stays in the socket until
+  // this one is answered and its reply taken.
+  beast::flat_buffer buffer(shared.limits.headerBytes + shared.limits.bodyBytes);
+  for (bool first = true;; first = false) {
+    ReadRequest read;
+    // Chosen to make room before its coroutine ran, there was nothing to cancel.
+    if (!member.evicted()) read = co_await readRequest(stream, buffer, shared.limits, first, member);
+    const auto started = std::chrono::steady_clock::now();
+    // Chosen before a request was whole; one read whole learns it on its way to its turn.
+    if (member.evicted() && !read.request) co_return unavailable("-", "-", started, Unlogged::MadeRoom);
+    if (!read.request) {
+      if (read.refusal) {
+        shared.access->otherCaller(accessLine(read.refusal->status, {}, peerText, "-", "-"));
+        co_await writeReply(stream, shared, *read.refusal, 11, false);
+      }
+      co_return Ending::close;
+    }
+    stream.expires_never();  // a handler may wait for a line check; the write has its own deadline
+    const HttpApiRequest& request = *read.request;
+    const ApiCall call{request, peer.address, peer.localPort};
+    const bool fromApplication = shared.applicationCall && shared.applicationCall(call);
+    // Trusted before it waits: the newest waiting would be the first to make room.
+    if (fromApplication) member.trust();
+    member.waiting();
+    const auto answered = co_await answerInTurn(shared, stream, call, fromApplication, turnWait, member);
+    if (const auto* unserved = std::get_if<Unserved>(&answered)) {
+      if (*unserved == Unserved::callerGone) co_return Ending::close;
+      const auto why = *unserved == Unserved::madeRoom ? Unlogged::MadeRoom : Unlogged::ToldUnavailable;
+      co_return unavailable(request.method_string(), call.path(), started, why);
+    }
+    const ApiReply& reply = std::get<ApiReply>(answered);
+    const std::string line = accessLine(reply.status, std::chrono::steady_clock::now() - started, peerText,
+                                        request.method_string(), call.path());
+    if (fromApplication) {
+      shared.access->application(line);
+    } else {
+      shared.access->otherCaller(line);
+    }
+    member.writing();
+    const bool keepAlive = request.keep_alive();
+    const bool written = co_await writeReply(stream, shared, reply, request.version(), keepAlive);
+    if (!written || !keepAlive) co_return Ending::close;
+  }
+}
 
 }  // namespace
 
-void sayUnavailable(tcp::socket& socket) {
-  // Whatever the socket does not take at once is dropped: a caller that reads nothing cannot
-  // hold the engine. A caller that reads has room for these few bytes.
-  const auto sent = ::send(socket.native_handle(), kUnavailable.data(), kUnavailable.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-  static_cast<void>(sent);
-  boost::system::error_code ignored;
-  socket.shutdown(tcp::socket::shutdown_send, ignored);
-  socket.close(ignored);
-}
-
-std::string accessLine(unsigned status, std::chrono::steady_clock::duration took, const std::string& peer,
-                       std::string_view method, std::string_view path) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y/%m/%d - %H:%M:%S", &local);
-  char duration[32];
-  std::snprintf(duration, sizeof duration, "%.3fms",
-                std::chrono::duration<double, std::milli>(took).count());
-  return std::string("[API] ") + stamp + " | " + std::to_string(status) + " | " + duration + " | " + peer + " | " +
-         std::string(method) + " \"" + std::string(path) + "\"";
-}
-
 asio::awaitable<void> serveApiConnection(tcp::socket socket, std::shared_ptr<const ApiServer::Shared> shared,
                                          std::unique_ptr<ApiConnections::Member> joined) {
-  const Peer peer = describePeer(socket);
-  const std::string peerText = peer.address.to_string();
   beast::tcp_stream stream(std::move(socket));
   CallTurns::Wait* turnWait = nullptr;
   // Held after the stream and the wait that its closing ends, so it lets go of them first.
-  const auto member = std::move(joined);
+  auto member = std::move(joined);
   member->closeWith([&stream, &turnWait] {
     // Ends what the connection waits for; the connection then tells its caller and closes.
     stream.cancel();
     if (turnWait != nullptr) turnWait->cancel();
   });
-  const auto unavailable = [&](std::string_view method, std::string_view path,
-                               std::chrono::steady_clock::time_point since) {
-    shared->log(accessLine(503, std::chrono::steady_clock::now() - since, peerText, method, path));
-    sayUnavailable(stream.socket());
-  };
-  // Room for one request: the next of a caller's pipelined requests stays in the socket until
-  // this one is answered and its reply taken.
-  beast::flat_buffer buffer(shared->limits.headerBytes + shared->limits.bodyBytes);
-  for (bool first = true;; first = false) {
-    member->advanced();
-    ReadRequest read;
-    // Chosen to make room before its coroutine ran, there was nothing to cancel.
-    if (!member->evicted()) read = co_await readRequest(stream, buffer, shared->limits, first);
-    const auto started = std::chrono::steady_clock::now();
-    member->advanced();
-    // Chosen before a request was whole; one read whole learns it on its way to its turn.
-    if (member->evicted() && !read.request) {
-      unavailable("-", "-", started);
-      break;
-    }
-    if (!read.request) {
-      if (read.refusal) {
-        shared->log(accessLine(read.refusal->status, {}, peerText, "-", "-"));
-        co_await writeReply(stream, *shared, *read.refusal, 11, false);
-      }
-      break;
-    }
-    stream.expires_never();  // a handler may wait for a line check; the write has its own deadline
-    const HttpApiRequest& request = *read.request;
-    const ApiCall call{request, peer.address, peer.localPort};
-    const bool fromApplication = shared->applicationCall && shared->applicationCall(call);
-    if (fromApplication) member->trust();
-    const auto answered = co_await answerInTurn(*shared, stream, call, fromApplication, turnWait, *member);
-    if (const auto* unserved = std::get_if<Unserved>(&answered)) {
-      if (*unserved == Unserved::unavailable) unavailable(request.method_string(), call.path(), started);
-      break;
-    }
-    const ApiReply& reply = std::get<ApiReply>(answered);
-    shared->log(accessLine(reply.status, std::chrono::steady_clock::now() - started, peerText,
-                           request.method_string(), call.path()));
-    member->advanced();
-    const bool keepAlive = request.keep_alive();
-    const bool written = co_await writeReply(stream, *shared, reply, request.version(), keepAlive);
-    if (!written || !keepAlive) break;
+  const Ending ending = co_await serveRequests(stream, *shared, *member, turnWait);
+  // The connection's place is given back before a 503's close lingers.
+  member.reset();
+  if (ending == Ending::unavailable) {
+    co_await shared->unavailableClose->tell(stream);
+    co_return;
   }
   boost::system::error_code ignored;
   stream.socket().shutdown(tcp::socket::shutdown_send, ignored);

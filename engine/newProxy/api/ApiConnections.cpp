@@ -26,7 +26,13 @@ void ApiConnections::Member::closeWith(std::function<void()> close) {
   if (closer_->evicted) closer_->close();
 }
 
-void ApiConnections::Member::advanced() { owner_.advance(id_); }
+void ApiConnections::Member::arriving() { owner_.moveTo(id_, Step::arriving); }
+
+void ApiConnections::Member::reading() { owner_.moveTo(id_, Step::reading); }
+
+void ApiConnections::Member::waiting() { owner_.moveTo(id_, Step::waiting); }
+
+void ApiConnections::Member::writing() { owner_.moveTo(id_, Step::writing); }
 
 bool ApiConnections::Member::serve() { return owner_.serve(id_); }
 
@@ -45,23 +51,40 @@ std::unique_ptr<ApiConnections::Member> ApiConnections::join(boost::asio::any_io
   return std::make_unique<Member>(*this, id, std::move(closer));
 }
 
-bool ApiConnections::evictLongestWaiting() {
+ApiConnections::Entry* ApiConnections::firstToEvictLocked() {
+  Entry* unfinished = nullptr;  // the longest waiting for its caller, to send or to take its reply
+  Entry* queued = nullptr;      // the newest waiting for its turn
+  Entry* arriving = nullptr;    // the longest waiting for this server to read it
+  const auto longest = [](Entry*& chosen, Entry& entry) {
+    if (chosen == nullptr || entry.since < chosen->since) chosen = &entry;
+  };
+  for (auto& [id, entry] : entries_) {
+    if (entry.trusted || entry.evicted || entry.step == Step::serving) continue;
+    if (entry.step == Step::waiting) {
+      if (queued == nullptr || entry.since > queued->since) queued = &entry;
+    } else if (entry.step == Step::arriving) {
+      longest(arriving, entry);
+    } else {
+      longest(unfinished, entry);
+    }
+  }
+  if (unfinished != nullptr) return unfinished;
+  return queued != nullptr ? queued : arriving;
+}
+
+bool ApiConnections::makeRoom() {
   std::optional<CallerAdmission::Ticket> freed;
   boost::asio::any_io_executor executor;
   std::shared_ptr<Closer> closer;
   {
     std::lock_guard lock(mu_);
-    Entry* longest = nullptr;
-    for (auto& [id, entry] : entries_) {
-      if (entry.trusted || entry.evicted || entry.serving) continue;
-      if (longest == nullptr || entry.since < longest->since) longest = &entry;
-    }
-    if (longest == nullptr) return false;
-    longest->evicted = true;
-    freed = std::move(longest->ticket);
-    longest->ticket.reset();
-    executor = longest->executor;
-    closer = longest->closer;
+    Entry* chosen = firstToEvictLocked();
+    if (chosen == nullptr) return false;
+    chosen->evicted = true;
+    freed = std::move(chosen->ticket);
+    chosen->ticket.reset();
+    executor = chosen->executor;
+    closer = chosen->closer;
   }
   // The place is free from here on; the connection itself closes on its own thread.
   freed.reset();
@@ -72,19 +95,20 @@ bool ApiConnections::evictLongestWaiting() {
   return true;
 }
 
-void ApiConnections::advance(std::uint64_t id) {
+void ApiConnections::moveTo(std::uint64_t id, Step step) {
   std::lock_guard lock(mu_);
   const auto it = entries_.find(id);
-  if (it == entries_.end()) return;
+  // The same step again (another read of one request) keeps the time it began.
+  if (it == entries_.end() || it->second.step == step) return;
   it->second.since = std::chrono::steady_clock::now();
-  it->second.serving = false;
+  it->second.step = step;
 }
 
 bool ApiConnections::serve(std::uint64_t id) {
   std::lock_guard lock(mu_);
   const auto it = entries_.find(id);
   if (it == entries_.end() || it->second.evicted) return false;
-  it->second.serving = true;
+  it->second.step = Step::serving;
   return true;
 }
 

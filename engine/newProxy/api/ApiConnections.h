@@ -1,12 +1,17 @@
 #pragma once
 // The local API's open connections, so that a caller on this machine is served however many
-// others hold the API. At the cap, a new loopback caller takes the place of the connection
-// that has waited longest for anything but its own call: a request it has not finished
-// sending, its turn, or a caller that does not take its reply. A connection whose call is being
-// served (a binding or a draw under way) keeps its place until the answer is in hand, so no
-// work is cut short. A connection that has carried one of the application's calls (one with
-// the run's token) stops counting against the cap and is never closed to make room, so no
-// other local process can crowd the application out.
+// others hold the API. At the cap, a new loopback caller takes the place of a connection that
+// has not sent a whole request (or whose caller does not take its reply), the one that has
+// waited longest; only when there is none, of a connection whose request waits for its turn,
+// the newest: a flood brings new connections all the time, so a script that has waited for its
+// turn since before them keeps its place. A connection whose caller's bytes have come and wait
+// for this server to read them goes last: the server is behind, not the caller, and a caller
+// that sent its whole request with the connection would otherwise lose it in that moment. A
+// connection whose call is being served (a
+// binding or a draw under way) keeps its place until the answer is in hand, so no work is cut
+// short. A connection that has carried one of the application's calls (one with the run's
+// token) stops counting against the cap and is never closed to make room, so no other local
+// process can crowd the application out.
 #include <boost/asio/any_io_executor.hpp>
 
 #include <chrono>
@@ -37,9 +42,13 @@ class ApiConnections {
     // How to end what the connection waits for, once its coroutine runs (at once when it was
     // chosen to make room before); the coroutine then tells its caller and closes.
     void closeWith(std::function<void()> close);
-    // The connection has moved on to its next step (reading a request, waiting for its turn,
-    // writing the reply): it has waited since now.
-    void advanced();
+    // The connection has moved on to its next step: it has waited there since now (since it
+    // began, when it stays). Before each read of a request: arriving when what is read next
+    // has come already, else reading.
+    void arriving();
+    void reading();
+    void waiting();
+    void writing();
     // Its call is served from now until the next step, and it cannot be chosen to make room
     // meanwhile; false when it was chosen before.
     bool serve();
@@ -62,22 +71,31 @@ class ApiConnections {
   // not started yet can make room too. executor: the connection's own, where its closing runs;
   // ticket: its admission, given back when it leaves, becomes trusted or is chosen to make room.
   std::unique_ptr<Member> join(boost::asio::any_io_executor executor, std::optional<CallerAdmission::Ticket> ticket);
-  // Frees the place of the connection that has waited longest, not one of the application's
-  // nor one being served, and closes it; false when there is none.
-  bool evictLongestWaiting();
+  // Frees the place of one connection, in the order above, and closes it; false when every
+  // connection is the application's or being served.
+  bool makeRoom();
 
  private:
+  enum class Step {
+    arriving,  // accepted, or its caller's bytes wait to be read
+    reading,   // it waits for its caller to send (more of) a request
+    writing,  // its reply waits for the caller to take it
+    waiting,  // its whole request waits for its turn
+    serving,  // its call is being served
+  };
   struct Entry {
     boost::asio::any_io_executor executor;
     std::shared_ptr<Closer> closer;
     std::optional<CallerAdmission::Ticket> ticket;
     std::chrono::steady_clock::time_point since;
+    Step step = Step::arriving;
     bool trusted = false;
     bool evicted = false;
-    bool serving = false;
   };
 
-  void advance(std::uint64_t id);
+  // The connection to close first at the cap; null when none may be.
+  Entry* firstToEvictLocked();
+  void moveTo(std::uint64_t id, Step step);
   bool serve(std::uint64_t id);
   bool trust(std::uint64_t id);
   void leave(std::uint64_t id);

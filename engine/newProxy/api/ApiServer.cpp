@@ -8,10 +8,12 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
 
 namespace engine::api {
 
 namespace asio = boost::asio;
+namespace beast = boost::beast;
 using asio::ip::tcp;
 
 namespace {
@@ -29,18 +31,25 @@ auto logFaultTo(LineSink log, const char* task) {
   };
 }
 
+// A caller refused at the cap, told so on the acceptor's context, where its socket is.
+asio::awaitable<void> tellUnavailable(tcp::socket socket, std::shared_ptr<const ApiServer::Shared> shared) {
+  beast::tcp_stream stream(std::move(socket));
+  co_await shared->unavailableClose->tell(stream);
+}
+
 void serveAccepted(tcp::socket accepted, const ExecutorSource& executors,
                    const std::shared_ptr<const ApiServer::Shared>& shared, CallerAdmission* admission) {
   std::optional<CallerAdmission::Ticket> ticket;
   if (admission != nullptr) {
     const auto peer = peerAddress(accepted);
-    const auto makeRoom = [&shared] { return shared->connections->evictLongestWaiting(); };
+    const auto makeRoom = [&shared] { return shared->connections->makeRoom(); };
     Refusal refused = Refusal::NotAllowed;
     if (peer) ticket = admission->admit(*peer, accepted.native_handle(), makeRoom, &refused);
     if (!ticket && peer && refused == Refusal::Full) {
       // A caller the API would serve at another moment is told to come back.
-      shared->log(accessLine(503, {}, peer->to_string(), "-", "-"));
-      sayUnavailable(accepted);
+      shared->access->refusedOverTheCap(accessLine(503, {}, peer->to_string(), "-", "-"));
+      const auto executor = accepted.get_executor();
+      asio::co_spawn(executor, tellUnavailable(std::move(accepted), shared), logFaultTo(shared->log, "api refusal"));
       return;
     }
     if (!ticket) {
@@ -86,9 +95,11 @@ std::string openAcceptor(tcp::acceptor& acceptor, const tcp::endpoint& endpoint)
 ApiServer::ApiServer(ExecutorSource executors, std::shared_ptr<const ApiRouter> router, LineSink log,
                      ApiServerLimits limits, CallerAdmission* admission, ApplicationCall applicationCall)
     : shared_(std::make_shared<const Shared>(
-          Shared{std::move(router), std::move(log), limits, std::move(applicationCall),
+          Shared{std::move(router), log, limits, std::move(applicationCall),
                  std::make_shared<ApiConnections>(limits.applicationConnections),
-                 std::make_shared<CallTurns>(limits.untrustedAtOnce, limits.untrustedQueued)})),
+                 std::make_shared<CallTurns>(limits.untrustedAtOnce, limits.untrustedQueued),
+                 std::make_shared<AccessLog>(log, limits.untrustedLinesPerSecond, admission),
+                 std::make_shared<UnavailableClose>(limits.unavailableLinger)})),
       executors_(std::move(executors)),
       admission_(admission) {}
 

@@ -1,8 +1,9 @@
 #pragma once
 // The local API's HTTP/1.1 server: one coroutine per connection, keep-alive, a deadline on
-// every read and write, limits on headers and body, one access line per request (client
-// address, method and path only: query strings and bodies may hold secrets). A handler that
-// throws gets 500 and the server goes on.
+// every read and write, limits on headers and body, an access line per request (client
+// address, method and path only: query strings and bodies may hold secrets) with a bound on
+// those of callers without the token (see AccessLog). A handler that throws gets 500 and the
+// server goes on.
 #include "ApiRouter.h"
 #include "newProxy/CallerAdmission.h"
 
@@ -19,6 +20,14 @@
 
 namespace engine::api {
 
+// After a 503, how long and how much of what the caller still sends is read before the close
+// (see UnavailableClose), and for how many connections at once.
+struct LingerLimits {
+  std::chrono::steady_clock::duration time = std::chrono::seconds(1);
+  std::size_t bytes = 64 * 1024;
+  std::size_t atOnce = 64;  // past that a connection is closed at once
+};
+
 struct ApiServerLimits {
   std::size_t headerBytes = 8 * 1024;
   std::size_t bodyBytes = 64 * 1024;
@@ -34,6 +43,10 @@ struct ApiServerLimits {
   std::size_t untrustedQueued = 64;
   // Connections of the application held outside the admission's cap (see ApiConnections).
   std::size_t applicationConnections = 16;
+  // Access lines a second of callers without the token; a flood's others are only counted.
+  std::size_t untrustedLinesPerSecond = 50;
+  // How a connection told 503 reads what its caller still sends before it closes.
+  LingerLimits unavailableLinger;
 };
 
 // Each call gives the executor the next connection runs on.
@@ -46,10 +59,11 @@ class ApiServer {
  public:
   // admission (may be null: every caller is taken) decides at accept who is served at all;
   // the routes then decide who may call them. At admission's cap a loopback caller takes the
-  // place of the connection that has waited longest, one whose call is being served excepted;
-  // a connection that carried an applicationCall (none when empty) keeps its place, and its
-  // calls never wait for a turn. A connection that must go before its call is served is told
-  // 503 with Retry-After.
+  // place of another connection, in the order ApiConnections tells, one whose call is being
+  // served excepted; a connection that carried an applicationCall (none when empty) keeps its
+  // place, and its calls never wait for a turn. A connection that must go before its call is
+  // served is told 503 with Retry-After. The admission's summary counts the access lines left
+  // out.
   ApiServer(ExecutorSource executors, std::shared_ptr<const ApiRouter> router, LineSink log,
             ApiServerLimits limits = {}, CallerAdmission* admission = nullptr, ApplicationCall applicationCall = {});
 

@@ -3,24 +3,17 @@
 #include "newProxy/AccessRule.h"
 #include "newProxy/CallerAdmission.h"
 #include "newProxy/IoPool.h"
+#include "testing/ApiServerTestKit.h"
 #include "testing/RawHttp.h"
 #include "testing/ServerThreads.h"
+#include "testing/WaitingCaller.h"
 #include "testing/EngineTestPeers.h"
 
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <functional>
-#include <thread>
 #include <mutex>
 #include <stdexcept>
 
@@ -31,17 +24,8 @@ namespace http = boost::beast::http;
 using engine::testing::formPost;
 using engine::testing::rawExchange;
 using engine::testing::RawReply;
-
-constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
-
-// Looks every 10 ms until the condition holds, for at most 5 s; whether it held.
-bool eventually(const std::function<bool()>& condition) {
-  for (int i = 0; i < 500; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return condition();
-}
+using engine::testing::Waiting;
+using namespace engine::api::testing;
 
 // A router with one open route, one that throws and one gated route, served on a free port.
 class ApiServerFixture : public ::testing::Test {
@@ -162,76 +146,6 @@ struct GateCase {
 class ApiGate : public ApiServerFixture, public ::testing::WithParamInterface<GateCase> {};
 
 std::string hostLine(const std::string& host) { return "Host: " + host + "\r\n"; }
-std::string tokenLine(const std::string& token = kToken) { return std::string("X-Quenby-Token: ") + token + "\r\n"; }
-
-// A blocking loopback connection to a port, for connections that wait.
-class Waiting {
- public:
-  explicit Waiting(std::uint16_t port, const std::string& opening = {}) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    if (!opening.empty()) send(opening);
-  }
-  ~Waiting() { ::close(fd_); }
-  bool connected() const { return connected_; }
-  void send(const std::string& bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-  // True when the server closes it within timeoutMs; false when it stays open that long.
-  bool closedWithin(int timeoutMs) {
-    pollfd readable{fd_, POLLIN, 0};
-    char byte = 0;
-    return ::poll(&readable, 1, timeoutMs) > 0 && ::recv(fd_, &byte, 1, MSG_DONTWAIT) <= 0;
-  }
-  // Everything the server sends until it closes (5 s at most).
-  std::string untilClosed() {
-    std::string bytes;
-    char buffer[4096];
-    pollfd readable{fd_, POLLIN, 0};
-    while (::poll(&readable, 1, 5000) > 0) {
-      const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
-      if (got <= 0) break;
-      bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    return bytes;
-  }
-  // Bytes the server has sent that this side has not read yet.
-  int unread() const {
-    int queued = 0;
-    ::ioctl(fd_, FIONREAD, &queued);
-    return queued;
-  }
-  // One reply's status line and body, read by its Content-Length; empty when none came.
-  std::string reply() {
-    std::string bytes;
-    std::size_t end = std::string::npos;
-    std::size_t whole = std::string::npos;  // the reply's size, once its head is in
-    char buffer[64 * 1024];
-    while (whole == std::string::npos || bytes.size() < whole) {
-      pollfd readable{fd_, POLLIN, 0};
-      if (::poll(&readable, 1, 5000) <= 0) return {};
-      const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
-      if (got <= 0) return {};
-      bytes.append(buffer, static_cast<std::size_t>(got));
-      if (end == std::string::npos && (end = bytes.find("\r\n\r\n")) != std::string::npos) {
-        const auto length = bytes.find("Content-Length: ");
-        if (length == std::string::npos || length > end) return {};
-        whole = end + 4 + std::stoul(bytes.substr(length + 16));
-      }
-    }
-    return bytes.substr(0, bytes.find("\r\n")) + " " + bytes.substr(end + 4, whole - end - 4);
-  }
-
- private:
-  int fd_;
-  bool connected_ = false;
-};
-
-// What a connection that must go before its call is served is told, before the close.
-constexpr const char* kUnavailable =
-    "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\nConnection: close\r\nContent-Type: text/plain\r\n"
-    "Content-Length: 19\r\n\r\nService Unavailable";
 
 // At the admission's cap a new caller on this machine is served in the place of the connection
 // that has waited longest for a request, which is told to come back; a connection that carried
@@ -250,7 +164,7 @@ TEST(ApiServerCapTest, ANewLocalCallerTakesThePlaceOfTheLongestWaiting) {
   const AccessRule access(EngineSettings{}, {});
   CallerAdmission admission("local API", access, AdmissionLimits{3, 0, 0, 0});
   ApiServer server([&] { return threads.next(); }, router, [](std::string_view) {}, ApiServerLimits{}, &admission,
-                   [gate](const ApiCall& call) { return !gate(call).has_value(); });
+                   applicationCallOf(gate));
   ASSERT_EQ(server.listen(0), "");
   const std::uint16_t port = server.port();
   const std::string applicationCall = "POST /api/change HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
@@ -272,30 +186,6 @@ TEST(ApiServerCapTest, ANewLocalCallerTakesThePlaceOfTheLongestWaiting) {
   application.send(applicationCall);
   EXPECT_EQ(application.reply(), "HTTP/1.1 200 OK changed") << "the application kept its place";
 }
-
-// A route that answers once released, counting how many of its calls run at once.
-struct HeldRoute {
-  std::atomic<bool> released{false};
-  std::atomic<int> running{0};
-  std::atomic<int> mostAtOnce{0};
-
-  RouteHandler handler() {
-    return [this](const ApiCall&) -> boost::asio::awaitable<ApiReply> {
-      const int now = ++running;
-      for (int most = mostAtOnce.load(); now > most && !mostAtOnce.compare_exchange_weak(most, now);) {
-      }
-      boost::asio::steady_timer look(co_await boost::asio::this_coro::executor);
-      while (!released.load()) {
-        look.expires_after(std::chrono::milliseconds(20));
-        co_await look.async_wait(boost::asio::use_awaitable);
-      }
-      --running;
-      co_return ApiReply{200, "text/plain", "held"};
-    };
-  }
-};
-
-std::string getRequest(const std::string& path) { return "GET " + path + " HTTP/1.1\r\nHost: h\r\n\r\n"; }
 
 // At the cap a connection whose call is being served keeps its place however long it has
 // waited: its work is never cut short. One whose caller does not take its reply makes room,
@@ -361,7 +251,7 @@ TEST(ApiServerTurnsTest, CallsWithoutTheTokenAreServedAFewAtOnce) {
                      std::lock_guard lock(logMu);
                      log.emplace_back(line);
                    },
-                   limits, nullptr, [gate](const ApiCall& call) { return !gate(call).has_value(); });
+                   limits, nullptr, applicationCallOf(gate));
   ASSERT_EQ(server.listen(0), "");
   const std::uint16_t port = server.port();
   std::vector<std::unique_ptr<Waiting>> callers;

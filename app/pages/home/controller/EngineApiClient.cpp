@@ -1,5 +1,6 @@
 #include "pages/home/controller/EngineApiClient.h"
 
+#include <QDeadlineTimer>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -11,6 +12,27 @@
 #include "plugin/EngineApiAccess.h"
 
 namespace app {
+
+namespace {
+
+constexpr int kUnavailable = 503;
+
+// The wait a 503's Retry-After asks for, in milliseconds: its seconds, or a second when it
+// gives none this client reads (a date).
+qint64 retryAfterMs(const QNetworkReply& reply) {
+  bool isNumber = false;
+  const qint64 seconds = reply.rawHeader("Retry-After").trimmed().toLongLong(&isNumber);
+  return isNumber && seconds >= 0 && seconds < 1000000 ? seconds * 1000 : 1000;
+}
+
+}  // namespace
+
+struct EngineApiClient::Call {
+  QNetworkRequest request;
+  QByteArray body;
+  Done done;
+  QDeadlineTimer deadline;
+};
 
 EngineApiClient::EngineApiClient(const EngineApiAccess* access, QObject* parent) : QObject(parent), access_(access) {
   // The engine lives in this process: no proxy of the desktop may stand in between.
@@ -30,7 +52,13 @@ void EngineApiClient::post(const std::string& path, const std::optional<FormData
   }
   request.setRawHeader(kTokenHeader, access_->apiToken().toUtf8());
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-  QNetworkReply* reply = manager_.post(request, form ? encodeForm(*form) : QByteArray());
+  send(std::make_shared<Call>(Call{request, form ? encodeForm(*form) : QByteArray(), std::move(done),
+                                   QDeadlineTimer(timeoutMs)}),
+       true);
+}
+
+void EngineApiClient::send(std::shared_ptr<Call> call, bool mayRetry) {
+  QNetworkReply* reply = manager_.post(call->request, call->body);
   // The whole call is bounded, not each silence: the engine sends nothing while it checks a line.
   auto* limit = new QTimer(reply);
   limit->setSingleShot(true);
@@ -38,12 +66,19 @@ void EngineApiClient::post(const std::string& path, const std::optional<FormData
     reply->setProperty("timedOut", true);
     reply->abort();
   });
-  limit->start(timeoutMs);
-  connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
+  limit->start(static_cast<int>(call->deadline.remainingTime()));
+  connect(reply, &QNetworkReply::finished, this, [this, reply, call = std::move(call), mayRetry]() mutable {
     reply->deleteLater();
-    if (reply->property("timedOut").toBool()) return done(std::nullopt, NetError::timedOut());
-    if (const auto failure = transportFailureOf(*reply)) return done(std::nullopt, *failure);
-    done(reply->readAll().toStdString(), {});
+    if (reply->property("timedOut").toBool()) return call->done(std::nullopt, NetError::timedOut());
+    if (const auto failure = transportFailureOf(*reply)) return call->done(std::nullopt, *failure);
+    const qint64 wait = retryAfterMs(*reply);
+    if (mayRetry && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == kUnavailable &&
+        wait < call->deadline.remainingTime()) {
+      QTimer::singleShot(static_cast<int>(wait), Qt::PreciseTimer, this,
+                         [this, call = std::move(call)] { send(call, false); });
+      return;
+    }
+    call->done(reply->readAll().toStdString(), {});
   });
 }
 

@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,13 +27,18 @@ class EngineApiClient : public QObject {
   explicit EngineApiClient(const EngineApiAccess* access, QObject* parent = nullptr);
 
   // form empty: a POST without a body. A call without an answer after timeoutMs fails with
-  // the time-out (1004).
+  // the time-out (1004). A call the engine turns away (503, when a crowd of other local
+  // callers holds its connections) is made once more after the wait its Retry-After asks for,
+  // when that fits in the time left; a second 503 is the answer.
   void post(const std::string& path, const std::optional<FormData>& form, Done done, int timeoutMs = kTimeoutMs);
 
   static constexpr const char* kTokenHeader = "X-Quenby-Token";
   static constexpr int kTimeoutMs = 20000;
 
  private:
+  struct Call;
+  void send(std::shared_ptr<Call> call, bool mayRetry);
+
   const EngineApiAccess* access_;
   QNetworkAccessManager manager_;
 };

@@ -94,8 +94,16 @@ void FakeEngineApi::onConnection() {
       auto call = parseRequest(*buffer);
       if (!call) return;
       buffer->clear();
+      call->arrived = std::chrono::steady_clock::now();
       calls_.push_back(*call);
       if (heldBack_.count(call->path)) return;
+      if (auto away = turnedAway_.find(call->path); away != turnedAway_.end() && away->second.first > 0) {
+        --away->second.first;
+        socket->write("HTTP/1.1 503 Service Unavailable\r\nRetry-After: " + QByteArray::fromStdString(away->second.second) +
+                      "\r\nContent-Type: text/plain\r\nContent-Length: 19\r\nConnection: close\r\n\r\nService Unavailable");
+        socket->disconnectFromHost();
+        return;
+      }
       const auto found = scripts_.find(call->path);
       std::optional<std::string> body = found != scripts_.end()
                                             ? found->second(*call)

@@ -3,6 +3,7 @@
 // loopback, a recording toast layer and a recording engine channel.
 #include <QTcpServer>
 
+#include <chrono>
 #include <functional>
 #include <utility>
 #include <map>
@@ -19,6 +20,7 @@
 namespace app::testing {
 
 struct EngineCall {
+  std::chrono::steady_clock::time_point arrived;
   std::string path;
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
@@ -39,6 +41,11 @@ class FakeEngineApi : public EngineApiAccess {
   void script(const std::string& path, Script script) { scripts_[path] = std::move(script); }
   // Calls of the path are recorded and never answered, as by an engine still checking a line.
   void holdBack(const std::string& path) { heldBack_.insert(path); }
+  // The next calls of the path are told 503 with this Retry-After, as by an engine crowded by
+  // other local callers, before its script answers.
+  void turnAway(const std::string& path, int calls, const std::string& retryAfter) {
+    turnedAway_[path] = {calls, retryAfter};
+  }
   // Plain JSON {code, data, msg}, enciphered for the binding route as the engine does.
   static std::string reply(int code, const std::string& msg, bool enciphered);
   std::vector<EngineCall> callsTo(const std::string& path) const;
@@ -49,6 +56,7 @@ class FakeEngineApi : public EngineApiAccess {
   QTcpServer server_;
   std::map<std::string, Script> scripts_;
   std::set<std::string> heldBack_;
+  std::map<std::string, std::pair<int, std::string>> turnedAway_;  // calls left, Retry-After
   std::vector<EngineCall> calls_;
   bool lanSharing_ = false;
 };
