@@ -84,6 +84,12 @@ function(quenby_add_test_programs)
     get_property(label GLOBAL PROPERTY QUENBY_TEST_${program}_LABEL)
     get_property(timeout GLOBAL PROPERTY QUENBY_TEST_${program}_TIMEOUT)
     get_property(env GLOBAL PROPERTY QUENBY_TEST_${program}_ENV)
+    if(QUENBY_SANITIZE)
+      # Qt's own event loop instead of glib's: glib's frames would sit below every slot, timer
+      # and reply handler, where an entry of cmake/lsan.supp naming glib passes every leak.
+      # The other trees keep glib's loop, the one the application runs on.
+      list(APPEND env QT_NO_GLIB=1)
+    endif()
     add_executable(${program})
     target_link_libraries(${program} PRIVATE ${parts} GTest::gtest_main)
     # The discovered tests' ENVIRONMENT property keeps only one entry through the generated
