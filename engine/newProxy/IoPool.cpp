@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "newProxy/Log.h"
+#include "utils/UsableCpus.h"
 
 namespace engine {
 
@@ -32,10 +33,7 @@ void runContext(boost::asio::io_context& context) {
 }
 }  // namespace
 
-std::size_t IoPool::defaultSize() {
-  const unsigned hardware = std::thread::hardware_concurrency();
-  return hardware < 2 ? 2 : hardware;
-}
+std::size_t IoPool::defaultSize() { return sps::threadsPerUsableCpu(); }
 
 IoPool::IoPool(std::size_t threads) {
   if (threads < 1) threads = 1;

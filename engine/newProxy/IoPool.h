@@ -25,7 +25,7 @@ class IoPool {
   IoPool(const IoPool&) = delete;
   IoPool& operator=(const IoPool&) = delete;
 
-  // Hardware threads, at least 2.
+  // One thread per CPU the engine may run on (its affinity), at least 2.
   static std::size_t defaultSize();
 
   boost::asio::io_context& next();

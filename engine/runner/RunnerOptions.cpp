@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "QuenbyVersion.h"
 #include "newProxy/service/HttpPost.h"
 
 namespace engine::runner {
@@ -188,6 +189,10 @@ ParsedOptions parseOptions(int argc, char** argv) {
       o.help = true;
       return {std::move(o), {}};
     }
+    if (name == "--version") {
+      o.version = true;
+      return {std::move(o), {}};
+    }
     if (name == "--no-stdin") { o.readStdin = false; continue; }
     if (name == "--print-records") { o.printRecords = true; continue; }
     // The command line of every process is readable by every local user.
@@ -232,13 +237,16 @@ std::string usageText() {
        << "\n      binds a line to a local port at start (SN \"static\": a static IP); may repeat\n"
           "  --no-stdin\n      ignore standard input (else it takes: restart USER SESSION, stop, quit)\n"
           "  --print-records\n      print each extraction binding's record\n"
-          "  --help\n      this text\n\n"
+          "  --help\n      this text\n"
+          "  --version\n      print the version and exit\n\n"
           "Exit codes: 0 done, 1 failed, 2 bad flags or values, 3 the API port cannot listen,\n"
           "4 the service refused the account.\n"
           "The environment variables it reads (QUENBY_PASSWORD, QUENBY_SESSION, QUENBY_ENGINE_*, ...):\n"
           "man quenby-engine.\n";
   return text.str();
 }
+
+std::string versionText() { return "quenby-engine " QUENBY_VERSION_NAME "-" QUENBY_BUILD_NUMBER "\n"; }
 
 std::string readPassword(const RunnerOptions& options) {
   std::string error;

@@ -22,6 +22,7 @@ struct RunnerOptions {
   bool readStdin = true;
   bool printRecords = false;
   bool help = false;
+  bool version = false;
 };
 
 struct ParsedOptions {
@@ -35,6 +36,8 @@ std::optional<PortBinding> parseBinding(const std::string& text, const std::stri
 // and checks them all, so that a start with bad values fails before any listener opens.
 ParsedOptions parseOptions(int argc, char** argv);
 std::string usageText();
+// "quenby-engine VERSION-BUILD", the version of the package it comes with.
+std::string versionText();
 // From --password-file, else the QUENBY_PASSWORD environment variable; empty when neither.
 std::string readPassword(const RunnerOptions& options);
 std::string defaultTokenFile();

@@ -83,6 +83,10 @@ int main(int argc, char** argv) {
     std::cout << engine::runner::usageText();
     return 0;
   }
+  if (options.version) {
+    std::cout << engine::runner::versionText();
+    return 0;
+  }
 
   // Signals go to one thread of ours, not to the engine's I/O threads.
   sigset_t signals;

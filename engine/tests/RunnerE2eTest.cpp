@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "EngineFixture.h"
+#include "QuenbyVersion.h"
 
 namespace engine::testing {
 namespace {
@@ -219,6 +220,8 @@ TEST(RunnerArguments, EachBadFlagOrValueNamesItselfBeforeAnythingListens) {
   const std::string password = "QUENBY_PASSWORD=pw";
   const std::vector<ArgumentCase> cases = {
       {"help", {"--help"}, {}, 0, "usage: quenby-engine --user NAME --start-port PORT --port-num COUNT"},
+      {"help lists the version option", {"--help"}, {}, 0, "\n  --version\n"},
+      {"version", {"--version"}, {}, 0, "quenby-engine " QUENBY_VERSION_NAME "-" QUENBY_BUILD_NUMBER "\n"},
       {"unknown flag", {"--colour", "red"}, {password}, 2, "unknown flag --colour (quenby-engine --help lists them)"},
       {"missing value", {"--api-port"}, {password}, 2, "--api-port wants PORT after it"},
       {"password on the command line", {"--password", "pw"}, {password}, 2, "use --password-file or QUENBY_PASSWORD"},

@@ -35,10 +35,12 @@ for program in quenby-s5-proxy quenby-engine; do
     zcat "$prefix/share/man/man1/$program.1.gz" | grep -qF -- "$name" || fail "the manual page of $program lacks $name"
   done
 done
-# The application answers --version without a display, with the package's version.
-answer=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/quenby-s5-proxy" --version) ||
-  fail "quenby-s5-proxy --version fails"
-[ "$answer" = "quenby-s5-proxy $version" ] || fail "quenby-s5-proxy --version says '$answer', not the package's version $version"
+# Both programs answer --version with the package's version, the application without a display.
+for program in quenby-s5-proxy quenby-engine; do
+  answer=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/$program" --version) ||
+    fail "$program --version fails"
+  [ "$answer" = "$program $version" ] || fail "$program --version says '$answer', not the package's version $version"
+done
 
 entry="$prefix/share/applications/quenby-s5-proxy.desktop"
 [ -f "$entry" ] || fail "no desktop entry"

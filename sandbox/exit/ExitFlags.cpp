@@ -1,9 +1,9 @@
 #include "ExitFlags.h"
 
-#include <algorithm>
+#include "utils/UsableCpus.h"
+
 #include <charconv>
 #include <fstream>
-#include <thread>
 
 namespace sandbox {
 
@@ -38,7 +38,7 @@ std::string applyExitListenFlag(ExitOptions& options, const std::string& value) 
 ExitFlagsResult parseExitFlags(const std::vector<std::string>& args, const char* passwordFromEnvironment) {
   ExitFlagsResult result;
   // The program serves many streams at once; tests that start the server in-process keep two.
-  result.options.threads = std::max(2u, std::thread::hardware_concurrency());
+  result.options.threads = static_cast<unsigned>(engine::sps::threadsPerUsableCpu());
   std::vector<std::string> accounts;
   std::string passwordFile;
   for (std::size_t i = 0; i < args.size(); ++i) {

@@ -308,10 +308,15 @@ TEST(SyncIspBinding, AStopNamingACheckEndsThatCheckAlone) {
         harness.post("/api/stop_port_check", {{"port", std::to_string(relaying.port)}, {"check_id", checkId}}));
   };
 
+  // A check ends at its next look once its marks have moved, and stores nothing then: marks of
+  // check 8 that stay as they were through the stop naming 7 keep it going, however long it takes
+  // to look.
+  auto& state = harness.engine().state();
+  const auto marks8 = state.checkMarksOf(relaying.port, "8");
   EXPECT_EQ(stop("7").at("code").as_int64(), 0);
+  EXPECT_EQ(state.checkMarksOf(relaying.port, "8"), marks8) << "a stop naming 7 reached check 8";
   ASSERT_EQ(named7.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the named check went on";
   EXPECT_EQ(harness.brindleJson(named7.get()).at("msg").as_string(), kStoppedDuringCheck);
-  EXPECT_NE(named8.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "a stop naming 7 ended check 8";
   EXPECT_EQ(stop("8").at("code").as_int64(), 0);
   ASSERT_EQ(named8.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the second check went on";
   EXPECT_EQ(harness.brindleJson(named8.get()).at("msg").as_string(), kStoppedDuringCheck);

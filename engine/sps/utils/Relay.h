@@ -20,7 +20,10 @@
 namespace engine::sps {
 
 inline constexpr std::size_t kRelayBufferSize = 64 * 1024;
-// What a direction's pipe is asked to hold; the system may give less.
+// What a direction's pipe is asked to hold; the system may give less. Measured at one stream from
+// 64 KiB to 1 MiB: a larger pipe takes fewer system calls per MiB but waits for data more often
+// (more context switches), at the same CPU per MiB from 256 KiB up; and each pipe counts its
+// capacity against the user's pipe pages, past which new pipes get two pages (bench/README.md).
 inline constexpr int kRelayPipeSize = 256 * 1024;
 inline constexpr std::chrono::seconds kHalfCloseLinger{60};
 
