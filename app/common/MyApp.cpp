@@ -1,9 +1,11 @@
 #include "common/MyApp.h"
 
+#include <QCoreApplication>
 #include <QPalette>
 
 #include "common/InitialBinding.h"
 #include "common/OverlayLayer.h"
+#include "common/ToolkitTexts.h"
 
 namespace app {
 
@@ -17,6 +19,8 @@ MyApp::MyApp(ObjectRegistry& registry, std::shared_ptr<TranslationMgr> translati
     emit localeChanged(QString::fromStdString(locale.value_or(std::string(kFallbackLocale))));
   });
   registry_.put<TranslationMgr>(translations_);
+  // Qt drops the translator from the application when the root, its parent, goes.
+  QCoreApplication::installTranslator(new ToolkitTexts(translations_, this));
   // Found by the dialogs that follow a change of the language; the window owns the root.
   registry_.put<MyApp>(std::shared_ptr<MyApp>(std::shared_ptr<MyApp>(), this));
   InitialBinding::dependencies(registry_);
