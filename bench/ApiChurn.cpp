@@ -28,20 +28,14 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
+#include "LoopbackAddress.h"
 
-sockaddr_in loopback(int port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
-}
+namespace {
 
 // Connections that send what they were given, read nothing and come back when closed.
 class Churn {
  public:
-  Churn(int port, std::string bytes) : target_(loopback(port)), bytes_(std::move(bytes)) {
+  Churn(int port, std::string bytes) : target_(loopbackAddress(port)), bytes_(std::move(bytes)) {
     poller_ = ::epoll_create1(EPOLL_CLOEXEC);
   }
   ~Churn() {
@@ -121,7 +115,7 @@ Outcome call(int port, const std::string& request) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   const timeval limit{60, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  const sockaddr_in target = loopback(port);
+  const sockaddr_in target = loopbackAddress(port);
   std::string answer;
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0 &&
       ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackAddress.h"
+
 namespace {
 
 constexpr size_t kChunk = 64 * 1024;
@@ -46,14 +48,6 @@ void copySplice(int from, int to) {
   ::close(pipe[1]);
 }
 
-sockaddr_in loopback(int port) {
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return addr;
-}
-
 void noDelay(int fd) {
   int one = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -62,7 +56,7 @@ void noDelay(int fd) {
 // Both directions of one connection; each passes its end on as a half-close.
 void relayOne(int client, int targetPort, void (*copy)(int, int)) {
   int target = ::socket(AF_INET, SOCK_STREAM, 0);
-  const sockaddr_in addr = loopback(targetPort);
+  const sockaddr_in addr = loopbackAddress(targetPort);
   if (::connect(target, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) {
     noDelay(client);
     noDelay(target);
@@ -85,7 +79,7 @@ int main(int argc, char** argv) {
   const auto copy = std::strcmp(argv[1], "rw") == 0 ? copyReadWrite : copySplice;
   const int targetPort = std::atoi(argv[2]);
   int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr = loopback(0);
+  sockaddr_in addr = loopbackAddress(0);
   socklen_t length = sizeof addr;
   if (::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener, 4096) != 0 ||
       ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
