@@ -35,7 +35,9 @@ std::optional<PortRange> portRange(const std::string& portText, const std::strin
 std::optional<int> extractNum(const std::string& numText);
 
 std::string withoutBlanks(std::string text);
-std::string upperCase(std::string text);
+// The text with the letters of every alphabet in upper case ("đà nẵng" reads "ĐÀ NẴNG"), one
+// letter for one as Unicode maps them; bytes that are not UTF-8 stay as they are.
+std::string upperCase(std::string_view text);
 // A filter of "all" filters nothing.
 std::string allMeansNone(std::string value);
 // The country filter goes to the service in upper case.

@@ -1,9 +1,11 @@
 // The pure rules of the extraction endpoints: which Host names are this machine's, which
-// Referer is another site's, how "port" and "num" read, how the query keeps empty values.
+// Referer is another site's, how "port" and "num" read, how the query keeps empty values, how
+// the today list's filters compare.
 #include <gtest/gtest.h>
 
 #include "newProxy/extract/ExtractQuery.h"
 #include "newProxy/extract/ExtractionGate.h"
+#include "newProxy/extract/TodayList.h"
 
 namespace engine::extract {
 namespace {
@@ -87,6 +89,42 @@ TEST(ExtractRules, QueryDefaultsOnlyWhenAbsent) {
   EXPECT_EQ(broken.get("port", "30000"), "30010");
   EXPECT_EQ(broken.get("num", "1"), "2");
   EXPECT_EQ(broken.get("city", "all"), "all");
+}
+
+// A script names a place as its customer writes it: case is ignored in every alphabet, the
+// letters themselves are not.
+TEST(ExtractRules, TodayFiltersIgnoreCaseInEveryAlphabet) {
+  struct Case {
+    const char* query;
+    const char* city;
+    bool matches;
+  };
+  const std::vector<Case> cases = {
+      {"city=new+york", "New York", true},
+      {"city=NEWYORK", "New York", true},
+      {"city=boston", "New York", false},
+      {"city=%C4%91%C3%A0+n%E1%BA%B5ng", "Đà Nẵng", true},          // đà nẵng
+      {"city=%C4%90%C3%80N%E1%BA%B4NG", "đà nẵng", true},           // ĐÀNẴNG
+      {"city=da+nang", "Đà Nẵng", false},
+      {"city=%D0%BC%D0%BE%D1%81%D0%BA%D0%B2%D0%B0", "Москва", true},  // москва
+      {"city=%C3%AEle-de-france", "Île-de-France", true},             // île-de-france
+      {"city=%CE%B1%CE%B8%CE%AE%CE%BD%CE%B1", "ΑΘΉΝΑ", true},         // αθήνα
+      {"city=%CE%B1%CE%B8%CE%B7%CE%BD%CE%B1", "Αθήνα", false},        // αθηνα, no accent
+      {"city=%E0%B8%81%E0%B8%A3%E0%B8%B8%E0%B8%87", "กรุง", true},     // Thai has no case
+  };
+  for (const Case& c : cases) {
+    const TodayFilters filters = TodayFilters::of(ExtractQuery(std::string("/v1/today_proxy_list?") + c.query));
+    service::IpInfo line;
+    line.city = c.city;
+    EXPECT_EQ(filters.matches(line), c.matches) << c.query << " against " << c.city;
+  }
+}
+
+TEST(ExtractRules, UpperCaseKeepsWhatIsNotUtf8) {
+  EXPECT_EQ(upperCase("ab\xff\xc3"), "AB\xff\xc3");      // a stray byte, a cut sequence
+  EXPECT_EQ(upperCase("\xc0\xafx"), "\xc0\xafX");          // an overlong "/"
+  EXPECT_EQ(upperCase("\xed\xa0\x80y"), "\xed\xa0\x80Y");  // a surrogate
+  EXPECT_EQ(upperCase("\xf0\x9f\x98\x80z"), "\xf0\x9f\x98\x80Z");
 }
 
 }  // namespace
