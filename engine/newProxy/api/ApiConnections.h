@@ -7,11 +7,10 @@
 // turn since before them keeps its place. A connection whose caller's bytes have come and wait
 // for this server to read them goes last: the server is behind, not the caller, and a caller
 // that sent its whole request with the connection would otherwise lose it in that moment. A
-// connection whose call is being served (a
-// binding or a draw under way) keeps its place until the answer is in hand, so no work is cut
-// short. A connection that has carried one of the application's calls (one with the run's
-// token) stops counting against the cap and is never closed to make room, so no other local
-// process can crowd the application out.
+// connection whose call is being served (a binding or a draw under way) keeps its place until
+// the answer is in hand, so no work is cut short. A connection that has carried one of the
+// application's calls (one with the run's token) stops counting against the cap and is never
+// closed to make room, so no other local process can crowd the application out.
 #include <boost/asio/any_io_executor.hpp>
 
 #include <chrono>
@@ -79,9 +78,9 @@ class ApiConnections {
   enum class Step {
     arriving,  // accepted, or its caller's bytes wait to be read
     reading,   // it waits for its caller to send (more of) a request
-    writing,  // its reply waits for the caller to take it
-    waiting,  // its whole request waits for its turn
-    serving,  // its call is being served
+    writing,   // its reply waits for the caller to take it
+    waiting,   // its whole request waits for its turn
+    serving,   // its call is being served
   };
   struct Entry {
     boost::asio::any_io_executor executor;
