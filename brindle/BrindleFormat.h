@@ -44,6 +44,4 @@ struct Unmasked {
 };
 Unmasked unmask(std::string_view decoded, std::string_view key);
 
-bool isValidUtf8(std::string_view bytes);
-
 }  // namespace brindle

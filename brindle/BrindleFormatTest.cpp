@@ -1,4 +1,5 @@
 #include "BrindleFormat.h"
+#include "Utf8Text.h"
 
 #include <gtest/gtest.h>
 

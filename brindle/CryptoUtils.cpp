@@ -5,6 +5,7 @@
 
 #include "BrindleFormat.h"
 #include "RandomSource.h"
+#include "Utf8Text.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #pragma once
 // Small text helpers of the models and controllers, on UTF-8 std::string.
-#include <QString>
-
 #include <charconv>
 #include <optional>
 #include <string>
@@ -9,12 +7,11 @@
 
 namespace app {
 
-// The text with the case of its letters folded, in every alphabet: what a comparison that
-// ignores case compares. "ОФИС" and "офис" fold alike, and so do "ΟΔΟΣ" and "οδος" (a final
-// sigma is a sigma).
-inline std::string caseFolded(const std::string& text) {
-  return QString::fromStdString(text).toCaseFolded().toStdString();
-}
+// The text as a comparison that ignores case compares it, in every alphabet: composed (NFC),
+// with the case of its letters folded in full. "ОФИС" and "офис" fold alike, and so do "ΟΔΟΣ"
+// and "οδος" (a final sigma is a sigma), "STRASSE" and "Straße", and a letter typed as a base
+// and combining marks and the same letter composed.
+std::string caseFolded(const std::string& text);
 
 // Whether the text holds the needle, ignoring case. The needle comes folded already: a search
 // folds its keyword once for all its rows.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "BrindleFormat.h"
+#include "Utf8Text.h"
 
 namespace sandbox {
 namespace {

@@ -6,6 +6,7 @@
 #include "newProxy/extract/ExtractQuery.h"
 #include "newProxy/extract/ExtractionGate.h"
 #include "newProxy/extract/TodayList.h"
+#include "newProxy/extract/folding/CaseFolding.h"
 
 namespace engine::extract {
 namespace {
@@ -111,6 +112,21 @@ TEST(ExtractRules, TodayFiltersIgnoreCaseInEveryAlphabet) {
       {"city=%CE%B1%CE%B8%CE%AE%CE%BD%CE%B1", "ΑΘΉΝΑ", true},         // αθήνα
       {"city=%CE%B1%CE%B8%CE%B7%CE%BD%CE%B1", "Αθήνα", false},        // αθηνα, no accent
       {"city=%E0%B8%81%E0%B8%A3%E0%B8%B8%E0%B8%87", "กรุง", true},     // Thai has no case
+      // Decomposed (as macOS copies text and some input methods type it), marks in any order.
+      {"city=%C4%91a%CC%80+na%CC%86%CC%83ng", "Đà Nẵng", true},     // đà nẵng decomposed
+      {"city=%C4%91%C3%A0+n%E1%BA%B5ng", "Đa\u0300 Na\u0306\u0303ng", true},
+      {"city=ha%CC%80no%CC%82%CC%A3i", "Hà Nội", true},             // circumflex before dot below
+      {"city=hano%CC%A3%CC%82i", "Hà Nội", false},                 // the grave is missing
+      {"city=%E0%B8%81%E0%B9%89%E0%B8%B8%E0%B8%87", "กุ้ง", true},   // tone mark before the vowel
+      {"city=%CE%BF%CE%B4%CE%BF%CC%81%CF%82", "ΟΔΌΣ", true},        // οδός decomposed, final sigma
+      // One letter that folds to two.
+      {"city=STRASSE", "Straße", true},
+      {"city=strasse", "STRAẞE", true},
+      {"city=strase", "Straße", false},
+      // Dotted and dotless i are one letter.
+      {"city=%C4%B0stanbul", "istanbul", true},                      // İstanbul
+      {"city=istanbul", "İstanbul", true},
+      {"city=D%C4%B0YARBAKIR", "Diyarbakır", true},                 // DİYARBAKIR
   };
   for (const Case& c : cases) {
     const TodayFilters filters = TodayFilters::of(ExtractQuery(std::string("/v1/today_proxy_list?") + c.query));
@@ -120,11 +136,15 @@ TEST(ExtractRules, TodayFiltersIgnoreCaseInEveryAlphabet) {
   }
 }
 
-TEST(ExtractRules, UpperCaseKeepsWhatIsNotUtf8) {
+TEST(ExtractRules, CaseChangesKeepWhatIsNotUtf8) {
   EXPECT_EQ(upperCase("ab\xff\xc3"), "AB\xff\xc3");      // a stray byte, a cut sequence
   EXPECT_EQ(upperCase("\xc0\xafx"), "\xc0\xafX");          // an overlong "/"
   EXPECT_EQ(upperCase("\xed\xa0\x80y"), "\xed\xa0\x80Y");  // a surrogate
   EXPECT_EQ(upperCase("\xf0\x9f\x98\x80z"), "\xf0\x9f\x98\x80Z");
+  EXPECT_EQ(caseFolded("\xc3\x89\xff\xcc\x81\xc3"), "e\xcc\x81\xff\xcc\x81\xc3");  // marks after a stray byte stay there
+  EXPECT_EQ(caseFolded("\xc0\xafX"), "\xc0\xafx");
+  EXPECT_EQ(caseFolded("\xed\xa0\x80\xc3\x9f"), "\xed\xa0\x80ss");
+  EXPECT_EQ(caseFolded("\xf0\x9f\x98\x80Z"), "\xf0\x9f\x98\x80z");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "BdCipher.h"
 #include "newProxy/EngineState.h"
+#include "newProxy/extract/folding/CaseFolding.h"
 #include "newProxy/service/PortAutoIp.h"
 #include "newProxy/service/ServiceCalls.h"
 
@@ -14,17 +15,17 @@ using namespace engine::service;
 
 namespace {
 
-bool sameOrUnset(const std::string& filter, const std::string& value) {
-  return filter.empty() || upperCase(filter) == upperCase(withoutBlanks(value));
+bool sameOrUnset(const std::string& foldedFilter, const std::string& value) {
+  return foldedFilter.empty() || foldedFilter == caseFolded(withoutBlanks(value));
 }
 
 }  // namespace
 
 TodayFilters TodayFilters::of(const ExtractQuery& query) {
-  return TodayFilters{countryFilter(query.get("country", "all")),
-                      allMeansNone(withoutBlanks(query.get("state", "all"))),
-                      allMeansNone(withoutBlanks(query.get("city", "all"))),
-                      allMeansNone(withoutBlanks(query.get("isp")))};
+  return TodayFilters{caseFolded(allMeansNone(query.get("country", "all"))),
+                      caseFolded(allMeansNone(withoutBlanks(query.get("state", "all")))),
+                      caseFolded(allMeansNone(withoutBlanks(query.get("city", "all")))),
+                      caseFolded(allMeansNone(withoutBlanks(query.get("isp"))))};
 }
 
 bool TodayFilters::matches(const IpInfo& line) const {

@@ -16,7 +16,8 @@
 
 namespace engine::extract {
 
-// Each set filter must equal the line's value without blanks, compared in upper case.
+// Each set filter must equal the line's value without blanks, ignoring case: the filters are
+// kept case-folded (caseFolded), the line's values are folded to compare.
 struct TodayFilters {
   std::string country;
   std::string state;
