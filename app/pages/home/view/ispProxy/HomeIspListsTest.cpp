@@ -434,6 +434,27 @@ TEST_P(HomeIspListsTest, ARemarkIsSavedOnLeavingItsFieldAndAFailureKeepsTheTyped
   home().favoriteList.set(home().favoriteList());
   EXPECT_EQ(favoritePanel()->remarkField(first)->text(), "typed but refused") << "a redraw keeps the unsaved text";
 
+  // Entered and left unchanged while its save is on its way, which then fails: the text is
+  // still the field's, through a redraw, and leaving it again saves it.
+  sandbox::ScriptedReply lateRefusal;
+  lateRefusal.code = 1, lateRefusal.msg = "Remark refused late", lateRefusal.times = 1;
+  lateRefusal.delay = std::chrono::milliseconds(600);
+  sandbox_.api().script("/api/collect_remark", lateRefusal);
+  const auto beforeLate = sent("/api/collect_remark");
+  typeRemarkAndLeave(first, QStringLiteral("on its way"));
+  QTest::mouseClick(favoritePanel()->remarkField(first), Qt::LeftButton);
+  favoritePanel()->remarkField(first)->setFocus();
+  favoritePanel()->searchBar()->box()->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(toastShown("Remark refused late"));
+  EXPECT_EQ(sent("/api/collect_remark"), beforeLate + 1) << "the text on its way is not sent twice";
+  EXPECT_EQ(model->row(first).remark, "office line");
+  home().favoriteList.set(home().favoriteList());
+  EXPECT_EQ(favoritePanel()->remarkField(first)->text(), "on its way") << "a failed save keeps the typed text";
+  typeRemarkAndLeave(first, QStringLiteral("on its way"));
+  ASSERT_TRUE(waitFor([&] { return model->row(first).remark == "on its way"; }));
+  EXPECT_EQ(sent("/api/collect_remark"), beforeLate + 2);
+
   // Two saves whose replies cross: the newer one stays.
   sandbox::ScriptedReply slow;
   slow.delay = std::chrono::milliseconds(800), slow.times = 1;

@@ -280,15 +280,21 @@ QPushButton* HomeRightFavoriteListView::remarkIcon(int row) const {
 
 // An empty field, or one left with the text the service holds (or is being sent), sends
 // nothing. Of the replies for one IP only the newest save's counts, and the row takes the text
-// that save sent: a later edit still being typed is not the saved remark. A failure has shown
-// its toast; the field keeps what the user typed, so leaving it again tries once more.
+// that save sent: a later edit still being typed is not the saved remark. The typed text stays
+// the field's until a save of exactly that text succeeded: a text on its way is not saved yet.
+// A failure has shown its toast; the field keeps what the user typed, so leaving it again tries
+// once more.
 void HomeRightFavoriteListView::onRemarkFocusLost(const std::string& ip, QLineEdit* field) {
   const QString text = field->text();
-  if (text.isEmpty() || text == remarkAtTheService(ip)) {
+  if (text.isEmpty()) {
     saves_->drafts.erase(ip);
     return;
   }
   saves_->drafts[ip] = text;
+  if (text == remarkAtTheService(ip)) {
+    if (!saves_->awaited.contains(ip)) saves_->drafts.erase(ip);
+    return;
+  }
   const std::uint64_t number = ++saves_->next;
   saves_->awaited[ip] = {number, text};
   HomePageController& home = context_.home;
