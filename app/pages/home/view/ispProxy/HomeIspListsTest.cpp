@@ -488,6 +488,33 @@ TEST_P(HomeIspListsTest, ARemarkIsSavedOnLeavingItsFieldAndAFailureKeepsTheTyped
   home().favoriteListSearchController.set("");
   home().searchFavoriteList();
   shot("favorite-list");
+
+  // Typed, then left by going to the today list; the save fails after the page went: the
+  // favourites page shows the typed text again, and the stored remark is as it was.
+  const auto rowOf = [&](const std::string& favourite) {
+    for (int row = 0; row < favoritePanel()->model()->rowCount(); ++row) {
+      if (favoritePanel()->model()->row(row).ip == favourite) return row;
+    }
+    ADD_FAILURE() << favourite << " is not shown";
+    return 0;
+  };
+  const std::string stored = favoritePanel()->model()->row(rowOf(ip)).remark;
+  sandbox::ScriptedReply refusedAfterLeaving;
+  refusedAfterLeaving.code = 1, refusedAfterLeaving.msg = "Remark refused after leaving", refusedAfterLeaving.times = 1;
+  refusedAfterLeaving.delay = std::chrono::milliseconds(300);
+  sandbox_.api().script("/api/collect_remark", refusedAfterLeaving);
+  QLineEdit* leaving = favoritePanel()->remarkField(rowOf(ip));
+  QTest::mouseClick(leaving, Qt::LeftButton);
+  leaving->setFocus();
+  leaving->selectAll();
+  QTest::keyClicks(leaving, QStringLiteral("typed as the page went"));
+  home().clickLeftButton(2);
+  ASSERT_EQ(favoritePanel(), nullptr);
+  ASSERT_TRUE(toastShown("Remark refused after leaving"));
+  home().clickLeftButton(4);
+  ASSERT_NE(favoritePanel(), nullptr);
+  EXPECT_EQ(favoritePanel()->remarkField(rowOf(ip))->text(), "typed as the page went");
+  EXPECT_EQ(favoritePanel()->model()->row(rowOf(ip)).remark, stored);
 }
 
 TEST_P(HomeIspListsTest, OneClickEditsARemarkAndTheTypedSearchFindsItsFavourite) {
