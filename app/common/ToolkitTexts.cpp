@@ -15,12 +15,6 @@ bool isTextFieldMenu(const char* context) {
          (std::strcmp(context, "QLineEdit") == 0 || std::strcmp(context, "QWidgetTextControl") == 0);
 }
 
-std::string withoutMnemonic(const char* sourceText) {
-  std::string text(sourceText);
-  std::erase(text, '&');
-  return text;
-}
-
 }  // namespace
 
 ToolkitTexts::ToolkitTexts(std::shared_ptr<const TranslationMgr> translations, QObject* parent)
@@ -28,9 +22,10 @@ ToolkitTexts::ToolkitTexts(std::shared_ptr<const TranslationMgr> translations, Q
 
 QString ToolkitTexts::translate(const char* context, const char* sourceText, const char*, int) const {
   if (!isTextFieldMenu(context) || sourceText == nullptr) return {};
-  const std::string key = withoutMnemonic(sourceText);
-  if (std::find(kKeys.begin(), kKeys.end(), key) == kKeys.end()) return {};
-  return QString::fromStdString(translations_->tr(key));
+  const auto entry = std::find_if(kEntries.begin(), kEntries.end(),
+                                  [sourceText](const Entry& each) { return each.qtText == sourceText; });
+  if (entry == kEntries.end()) return {};
+  return QString::fromStdString(translations_->tr(entry->key));
 }
 
 }  // namespace app

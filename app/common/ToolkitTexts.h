@@ -16,9 +16,21 @@ namespace app {
 class ToolkitTexts : public QTranslator {
   Q_OBJECT
  public:
-  // The keys of the table that Qt's texts are shown as (the texts without their mnemonic "&").
-  static constexpr std::array<std::string_view, 8> kKeys{"Undo", "Redo",   "Cut",        "Copy",
-                                                         "Paste", "Delete", "Select All", "Copy Link Location"};
+  // Qt's text of each entry and the key of the table it is shown as. Every key carries its
+  // "&": the menu's Alt letters, one of its own per entry in every language. Qt gives "Delete"
+  // and "Select All" none; theirs are the ones other desktops use.
+  struct Entry {
+    std::string_view qtText;
+    std::string_view key;
+  };
+  static constexpr std::array<Entry, 8> kEntries{{{"&Undo", "&Undo"},
+                                                  {"&Redo", "&Redo"},
+                                                  {"Cu&t", "Cu&t"},
+                                                  {"&Copy", "&Copy"},
+                                                  {"&Paste", "&Paste"},
+                                                  {"Delete", "&Delete"},
+                                                  {"Select All", "Select &All"},
+                                                  {"Copy &Link Location", "Copy &Link Location"}}};
 
   explicit ToolkitTexts(std::shared_ptr<const TranslationMgr> translations, QObject* parent = nullptr);
 

@@ -22,6 +22,7 @@
 #include "http/ServicePages.h"
 #include "pages/home/controller/EngineApiClient.h"
 #include "pages/home/controller/EngineFreeLedger.h"
+#include "pages/home/controller/FavoriteRemarkSaves.h"
 #include "pages/home/controller/PortBindingForm.h"
 #include "pages/home/controller/PortForwardBook.h"
 #include "pages/home/controller/RefreshTimer.h"
@@ -367,6 +368,8 @@ class HomePageController : public BaseGetController, public HomeSessionHooks {
   Observable<PortList> portForwardList;
   Observable<std::vector<FavoriteListModel>> favoriteList;
   std::vector<FavoriteListModel> allFavoriteList;
+  // Shared with the replies of the saves, which may come after the controller went.
+  const std::shared_ptr<FavoriteRemarkSaves> favoriteRemarkSaves = std::make_shared<FavoriteRemarkSaves>();
   Observable<std::string> todayListSearchController;
   Observable<std::string> favoriteListSearchController;
   Observable<bool> showMainlandTip{false};

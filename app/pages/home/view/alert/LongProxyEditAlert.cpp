@@ -27,6 +27,17 @@ constexpr int kSideMargin = 24;
 // Room for a user name of the length the service hands out.
 constexpr int kLeastFieldWidth = 220;
 constexpr const char* kLabelKeys[] = {"Username", "Password", "Remark"};
+// A SOCKS5 login gives the user name and the password one length byte each (RFC 1929).
+constexpr qsizetype kMostLoginBytes = 255;
+
+bool fitsALogin(const QString& text) { return text.toUtf8().size() <= kMostLoginBytes; }
+
+// The copied credential lines join the user name to the password with ":" and to the host
+// with "@", and a blank ends a proxy address for curl and the shells.
+bool breaksTheCopiedLine(const QString& userName) {
+  return std::any_of(userName.begin(), userName.end(),
+                     [](QChar c) { return c.isSpace() || c == u':' || c == u'@'; });
+}
 
 QString editAlertFieldStyle() {
   return QStringLiteral("border: 1px solid %1; border-radius: 6px; background: white; padding: 0 8px; color: %2;"
@@ -111,18 +122,23 @@ QWidget* LongProxyEditAlert::labelled(const char* key, QWidget* field) {
 }
 
 void LongProxyEditAlert::confirm() {
-  // Both toasts are shown as written in every language.
-  if (userName_().isEmpty()) {
-    if (context_.toaster) context_.toaster->showToast(ToastKind::info, context_.tr("请输入用户名"));
-    return;
+  const auto refuse = [this](const QString& why) {
+    if (context_.toaster) context_.toaster->showToast(ToastKind::info, why);
+  };
+  const QString userName = userName_();
+  const QString password = password_();
+  if (userName.isEmpty()) return refuse(context_.tr("请输入用户名"));
+  if (password.isEmpty()) return refuse(context_.tr("请输入密码"));
+  // What the upstream or the copied line cannot carry is refused here, with its reason, and
+  // stays typed: the service would take it and the login would fail later, without one.
+  if (breaksTheCopiedLine(userName)) {
+    return refuse(context_.tr("The username cannot contain spaces, \":\" or \"@\": the copied proxy address would not work"));
   }
-  if (password_().isEmpty()) {
-    if (context_.toaster) context_.toaster->showToast(ToastKind::info, context_.tr("请输入密码"));
-    return;
-  }
+  if (!fitsALogin(userName)) return refuse(context_.tr("The username is too long: a proxy login carries at most 255 bytes"));
+  if (!fitsALogin(password)) return refuse(context_.tr("The password is too long: a proxy login carries at most 255 bytes"));
   QPointer<LongProxyEditAlert> self(this);
   context_.home.longProxyViewModel.setAccountRequest(
-      userName_().toStdString(), id_, password_().toStdString(), remarkEdit_->toPlainText().toStdString(), [self] {
+      userName.toStdString(), id_, password.toStdString(), remarkEdit_->toPlainText().toStdString(), [self] {
         if (self) self->context_.host.close(self);
       });
 }

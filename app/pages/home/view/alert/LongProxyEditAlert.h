@@ -3,9 +3,11 @@
 // language's labels leave the fields too little room: "Edit" and the IP, then the user name,
 // the password (dots until its eye shows it) and the remark (a four-line box), each opening with
 // the stored value and dropping the CJK ideographs U+4E00 to U+9FA5 as they are typed or pasted,
-// and "Confirm". Confirm wants a user name and a password (blanks count) and
-// sends the three texts as typed; the dialog closes once the service took them, and stays with
-// what was typed when it refuses. The close icon closes it without sending.
+// and "Confirm". Confirm wants a user name and a password, each of at most 255 bytes in UTF-8
+// (what a SOCKS5 login carries), and a user name without blanks, ":" or "@" (which break the
+// copied credential lines); it says which is wrong and keeps what was typed. It sends the three
+// texts as typed; the dialog closes once the service took them, and stays with what was typed
+// when it refuses. The close icon closes it without sending.
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>

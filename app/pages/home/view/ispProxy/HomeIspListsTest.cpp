@@ -434,6 +434,27 @@ TEST_P(HomeIspListsTest, ARemarkIsSavedOnLeavingItsFieldAndAFailureKeepsTheTyped
   home().favoriteList.set(home().favoriteList());
   EXPECT_EQ(favoritePanel()->remarkField(first)->text(), "typed but refused") << "a redraw keeps the unsaved text";
 
+  // Entered and left unchanged while its save is on its way, which then fails: the text is
+  // still the field's, through a redraw, and leaving it again saves it.
+  sandbox::ScriptedReply lateRefusal;
+  lateRefusal.code = 1, lateRefusal.msg = "Remark refused late", lateRefusal.times = 1;
+  lateRefusal.delay = std::chrono::milliseconds(600);
+  sandbox_.api().script("/api/collect_remark", lateRefusal);
+  const auto beforeLate = sent("/api/collect_remark");
+  typeRemarkAndLeave(first, QStringLiteral("on its way"));
+  QTest::mouseClick(favoritePanel()->remarkField(first), Qt::LeftButton);
+  favoritePanel()->remarkField(first)->setFocus();
+  favoritePanel()->searchBar()->box()->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(toastShown("Remark refused late"));
+  EXPECT_EQ(sent("/api/collect_remark"), beforeLate + 1) << "the text on its way is not sent twice";
+  EXPECT_EQ(model->row(first).remark, "office line");
+  home().favoriteList.set(home().favoriteList());
+  EXPECT_EQ(favoritePanel()->remarkField(first)->text(), "on its way") << "a failed save keeps the typed text";
+  typeRemarkAndLeave(first, QStringLiteral("on its way"));
+  ASSERT_TRUE(waitFor([&] { return model->row(first).remark == "on its way"; }));
+  EXPECT_EQ(sent("/api/collect_remark"), beforeLate + 2);
+
   // Two saves whose replies cross: the newer one stays.
   sandbox::ScriptedReply slow;
   slow.delay = std::chrono::milliseconds(800), slow.times = 1;
@@ -467,6 +488,33 @@ TEST_P(HomeIspListsTest, ARemarkIsSavedOnLeavingItsFieldAndAFailureKeepsTheTyped
   home().favoriteListSearchController.set("");
   home().searchFavoriteList();
   shot("favorite-list");
+
+  // Typed, then left by going to the today list; the save fails after the page went: the
+  // favourites page shows the typed text again, and the stored remark is as it was.
+  const auto rowOf = [&](const std::string& favourite) {
+    for (int row = 0; row < favoritePanel()->model()->rowCount(); ++row) {
+      if (favoritePanel()->model()->row(row).ip == favourite) return row;
+    }
+    ADD_FAILURE() << favourite << " is not shown";
+    return 0;
+  };
+  const std::string stored = favoritePanel()->model()->row(rowOf(ip)).remark;
+  sandbox::ScriptedReply refusedAfterLeaving;
+  refusedAfterLeaving.code = 1, refusedAfterLeaving.msg = "Remark refused after leaving", refusedAfterLeaving.times = 1;
+  refusedAfterLeaving.delay = std::chrono::milliseconds(300);
+  sandbox_.api().script("/api/collect_remark", refusedAfterLeaving);
+  QLineEdit* leaving = favoritePanel()->remarkField(rowOf(ip));
+  QTest::mouseClick(leaving, Qt::LeftButton);
+  leaving->setFocus();
+  leaving->selectAll();
+  QTest::keyClicks(leaving, QStringLiteral("typed as the page went"));
+  home().clickLeftButton(2);
+  ASSERT_EQ(favoritePanel(), nullptr);
+  ASSERT_TRUE(toastShown("Remark refused after leaving"));
+  home().clickLeftButton(4);
+  ASSERT_NE(favoritePanel(), nullptr);
+  EXPECT_EQ(favoritePanel()->remarkField(rowOf(ip))->text(), "typed as the page went");
+  EXPECT_EQ(favoritePanel()->model()->row(rowOf(ip)).remark, stored);
 }
 
 TEST_P(HomeIspListsTest, OneClickEditsARemarkAndTheTypedSearchFindsItsFavourite) {

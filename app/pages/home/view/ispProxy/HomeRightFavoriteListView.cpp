@@ -18,6 +18,7 @@
 #include "pages/home/view/ispProxy/LoadingAnimation.h"
 #include "pages/home/view/ispProxy/SortableHeader.h"
 #include "pages/home/view/ispProxy/TableRowPointer.h"
+#include "pages/login/controller/LoginPageController.h"
 #include "pages/login/view/SignInWidgets.h"
 #include "resources/AppImages.h"
 
@@ -104,7 +105,7 @@ void storeRemark(HomePageController& home, const std::string& ip, const std::str
 }  // namespace
 
 HomeRightFavoriteListView::HomeRightFavoriteListView(const HomeViewContext& context, QWidget* parent)
-    : QWidget(parent), context_(context), saves_(std::make_shared<RemarkSaves>()) {
+    : QWidget(parent), context_(context), saves_(context.home.favoriteRemarkSaves) {
   HomePageController& home = context_.home;
   HomeSearchViewModel& filter = home.searchViewModel;
   setAttribute(Qt::WA_StyledBackground);
@@ -201,6 +202,7 @@ QWidget* HomeRightFavoriteListView::actions() {
 }
 
 void HomeRightFavoriteListView::addRemarkEditors() {
+  forgetTheDraftsOfAnotherAccount();
   for (int row = 0; row < model_->rowCount(); ++row) {
     rows_->setIndexWidget(model_->index(row, FavoriteListTableModel::remark), remarkCell(row));
   }
@@ -212,6 +214,15 @@ void HomeRightFavoriteListView::addRemarkEditors() {
     field->setCursorPosition(focusedCursor_);
   }
   focusedIp_.clear();
+}
+
+// Another account's favourites may hold the same IP: its unsaved remark is not this one's.
+void HomeRightFavoriteListView::forgetTheDraftsOfAnotherAccount() {
+  const auto& info = context_.login.loginModel().info;
+  const std::string account = info ? info->username : std::string();
+  if (account == saves_->account) return;
+  saves_->drafts.clear();
+  saves_->account = account;
 }
 
 QWidget* HomeRightFavoriteListView::remarkCell(int row) {
@@ -280,15 +291,21 @@ QPushButton* HomeRightFavoriteListView::remarkIcon(int row) const {
 
 // An empty field, or one left with the text the service holds (or is being sent), sends
 // nothing. Of the replies for one IP only the newest save's counts, and the row takes the text
-// that save sent: a later edit still being typed is not the saved remark. A failure has shown
-// its toast; the field keeps what the user typed, so leaving it again tries once more.
+// that save sent: a later edit still being typed is not the saved remark. The typed text stays
+// the field's until a save of exactly that text succeeded: a text on its way is not saved yet.
+// A failure has shown its toast; the field keeps what the user typed, so leaving it again tries
+// once more.
 void HomeRightFavoriteListView::onRemarkFocusLost(const std::string& ip, QLineEdit* field) {
   const QString text = field->text();
-  if (text.isEmpty() || text == remarkAtTheService(ip)) {
+  if (text.isEmpty()) {
     saves_->drafts.erase(ip);
     return;
   }
   saves_->drafts[ip] = text;
+  if (text == remarkAtTheService(ip)) {
+    if (!saves_->awaited.contains(ip)) saves_->drafts.erase(ip);
+    return;
+  }
   const std::uint64_t number = ++saves_->next;
   saves_->awaited[ip] = {number, text};
   HomePageController& home = context_.home;
@@ -322,10 +339,10 @@ QString HomeRightFavoriteListView::remarkAtTheService(const std::string& ip) con
   return {};
 }
 
-std::shared_ptr<HomeRightFavoriteListView::UnansweredSaves> HomeRightFavoriteListView::unansweredSaves() {
-  std::shared_ptr<UnansweredSaves> shared = saves_->unanswered.lock();
+std::shared_ptr<FavoriteRemarkSaves::Unanswered> HomeRightFavoriteListView::unansweredSaves() {
+  std::shared_ptr<FavoriteRemarkSaves::Unanswered> shared = saves_->unanswered.lock();
   if (!shared) {
-    shared = std::make_shared<UnansweredSaves>();
+    shared = std::make_shared<FavoriteRemarkSaves::Unanswered>();
     saves_->unanswered = shared;
   }
   return shared;
@@ -335,7 +352,7 @@ std::shared_ptr<HomeRightFavoriteListView::UnansweredSaves> HomeRightFavoriteLis
 // remark saved as the window went would never reach the service. The end waits for their
 // answers, a few seconds at most, so a service that does not answer cannot hold it up.
 void HomeRightFavoriteListView::awaitUnansweredSaves() {
-  std::shared_ptr<UnansweredSaves> unanswered = saves_->unanswered.lock();
+  std::shared_ptr<FavoriteRemarkSaves::Unanswered> unanswered = saves_->unanswered.lock();
   if (!unanswered) return;
   QEventLoop loop;
   unanswered->whenAnswered = [&loop] { loop.quit(); };

@@ -13,10 +13,10 @@
 #include <QWidget>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
+#include "pages/home/controller/FavoriteRemarkSaves.h"
 #include "pages/home/model/FavoriteListModel.h"
 #include "pages/home/view/HomeViewContext.h"
 #include "pages/home/view/ispProxy/CellToolTip.h"
@@ -36,29 +36,6 @@ class HomeRightFavoriteListView : public QWidget {
   // A right click on a row: its index in favoriteList, the row, and where its menu opens
   // (global). The row's menu by default.
   using RowMenu = std::function<void(int row, const FavoriteListModel& entry, QPoint menuAt)>;
-
-  // Shared by the replies of the saves not answered yet: the last reply to go runs
-  // whenAnswered.
-  struct UnansweredSaves {
-    std::function<void()> whenAnswered;
-    ~UnansweredSaves() {
-      if (whenAnswered) whenAnswered();
-    }
-  };
-  // The remark saves of the run, by IP: what the user typed and has not saved yet, the newest
-  // save sent and not answered yet, and the number of the newest save whose reply the list
-  // took. They outlive the panel, as the replies do.
-  struct RemarkSaves {
-    struct Sent {
-      std::uint64_t number;
-      QString text;
-    };
-    std::map<std::string, QString> drafts;
-    std::map<std::string, Sent> awaited;
-    std::map<std::string, std::uint64_t> applied;
-    std::uint64_t next = 0;
-    std::weak_ptr<UnansweredSaves> unanswered;
-  };
 
   explicit HomeRightFavoriteListView(const HomeViewContext& context, QWidget* parent = nullptr);
   ~HomeRightFavoriteListView() override;
@@ -88,6 +65,7 @@ class HomeRightFavoriteListView : public QWidget {
  private:
   QWidget* actions();
   void addRemarkEditors();
+  void forgetTheDraftsOfAnotherAccount();
   QWidget* remarkCell(int row);
   // The remark's line edit in its look, with its hint.
   QLineEdit* remarkFieldIn(QWidget* cell) const;
@@ -97,7 +75,7 @@ class HomeRightFavoriteListView : public QWidget {
   void onRemarkFocusLost(const std::string& ip, QLineEdit* field);
   // What the service holds once the saves sent have been answered.
   QString remarkAtTheService(const std::string& ip) const;
-  std::shared_ptr<UnansweredSaves> unansweredSaves();
+  std::shared_ptr<FavoriteRemarkSaves::Unanswered> unansweredSaves();
   void awaitUnansweredSaves();
   void onRemarkIconPress(const std::string& ip, const QPoint& globalPointer);
   void showRemark(const std::string& remark, const QPoint& globalPointer);
@@ -107,7 +85,7 @@ class HomeRightFavoriteListView : public QWidget {
   void placeLoading();
 
   HomeViewContext context_;
-  std::shared_ptr<RemarkSaves> saves_;
+  std::shared_ptr<FavoriteRemarkSaves> saves_;
   ListSearchBar* bar_ = nullptr;
   SortableHeader* header_ = nullptr;
   QTableView* rows_ = nullptr;

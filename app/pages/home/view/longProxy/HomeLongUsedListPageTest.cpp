@@ -376,6 +376,49 @@ TEST_P(HomeLongUsedListPageTest, TheEditSendsTheCredentialsAsTypedAndTheListRelo
   EXPECT_EQ(sent("/api/set_account"), 0u);
   QTest::keyClicks(passwordEdit, QStringLiteral("n3w pass"));
 
+  // What a SOCKS5 login (255 bytes each) or the copied "user:pass@host" line cannot carry is
+  // refused with its reason before anything goes, and stays typed.
+  const std::string blank = "The username cannot contain spaces, \":\" or \"@\": the copied proxy address would not work";
+  const std::string longName = "The username is too long: a proxy login carries at most 255 bytes";
+  const std::string longPassword = "The password is too long: a proxy login carries at most 255 bytes";
+  const QString typedPassword = passwordEdit->text();
+  struct Refusal {
+    QString userName, password;
+    std::string reason;
+  };
+  const Refusal refusals[] = {
+      {typedName, typedPassword, blank},
+      {QStringLiteral("   "), typedPassword, blank},
+      {QStringLiteral("shop\t7"), typedPassword, blank},
+      {QStringLiteral("shop\u00a07"), typedPassword, blank},
+      {QStringLiteral("shop\u30007"), typedPassword, blank},
+      {QStringLiteral("shop:7"), typedPassword, blank},
+      {QStringLiteral("shop@7"), typedPassword, blank},
+      {QString(256, u'a'), typedPassword, longName},
+      {QString(128, u'ж'), typedPassword, longName},  // 128 letters, 256 bytes
+      {QString(10000, u'a'), typedPassword, longName},
+      {QStringLiteral("shop7"), QString(256, u'p'), longPassword},
+      {QStringLiteral("shop7"), QString(127, u'п') + QStringLiteral("pp"), longPassword},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.userName.left(12).toStdString() + " / " + refusal.password.left(12).toStdString());
+    edit->userNameField()->setText(refusal.userName);
+    passwordEdit->setText(refusal.password);
+    overlay().showToast(ToastKind::info, QStringLiteral("-"));  // so that each case's own toast is seen
+    click(edit->confirmButton());
+    EXPECT_TRUE(toastShown(refusal.reason));
+    EXPECT_EQ(edit->userNameField()->text(), refusal.userName);
+    EXPECT_EQ(passwordEdit->text(), refusal.password);
+  }
+  EXPECT_EQ(sent("/api/set_account"), 0u);
+  // At the edge, in two-byte letters, and with the password's blank: they go as typed.
+  const QString edgeName = QString(127, u'ж') + QStringLiteral("a");
+  const QString edgePassword = typedPassword + QString(255 - typedPassword.size(), u'x');
+  ASSERT_EQ(edgeName.toUtf8().size(), 255);
+  ASSERT_EQ(edgePassword.toUtf8().size(), 255);
+  edit->userNameField()->setText(edgeName);
+  passwordEdit->setText(edgePassword);
+
   // A refusal leaves the dialog with what was typed.
   sandbox::ScriptedReply refused;
   refused.code = 1, refused.msg = "Account already in use", refused.times = 1;
@@ -389,11 +432,13 @@ TEST_P(HomeLongUsedListPageTest, TheEditSendsTheCredentialsAsTypedAndTheListRelo
   ASSERT_TRUE(waitFor([&] { return top<LongProxyEditAlert>() == nullptr; }));
   const auto sentForm = sandbox_.recordsOf("/api/set_account").back();
   EXPECT_EQ(sentForm.formValue("id"), std::to_string(ids_[ip]));
-  EXPECT_EQ(sentForm.formValue("account"), " shop 7 ");
-  EXPECT_EQ(sentForm.formValue("password"), "n3w pass");
+  EXPECT_EQ(sentForm.formValue("account"), edgeName.toStdString());
+  EXPECT_EQ(sentForm.formValue("password"), edgePassword.toStdString());
   EXPECT_EQ(sentForm.formValue("remark"), " kept");
   EXPECT_TRUE(toastShown("编辑成功"));
-  ASSERT_TRUE(waitFor([&] { return sent("/api/static_used") > loads && model()->rowCount() == 1 && model()->account(0) == " shop 7 "; }));
+  ASSERT_TRUE(waitFor([&] {
+    return sent("/api/static_used") > loads && model()->rowCount() == 1 && model()->account(0) == edgeName.toStdString();
+  }));
   EXPECT_EQ(stock().used(kDemoUser).front().remark, " kept");
 }
 
