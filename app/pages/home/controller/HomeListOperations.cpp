@@ -213,6 +213,9 @@ void HomePageController::getTodayListRequest(std::function<void(const std::vecto
                                  todayList.set(rows);
                                  allTodayList = rows;
                                  todayListIsAll_ = false;
+                                 // Every row shows again, of each type: so does the type field.
+                                 searchViewModel.todayTypeIndex = 0;
+                                 searchViewModel.todayTypeText.set(translated("All"));
                                  updateTodayListIsCheckAll();
                                  if (!isDetecting()) updatePortForwardListBindIp(rows);
                                  portForwards_.trim();
@@ -294,6 +297,9 @@ void HomePageController::getCollectListRequest(std::function<void(const std::vec
     favoriteList.set(rows);
     allFavoriteList = rows;
     favoriteListIsAll_ = true;
+    // Every favourite shows again, of each type: so does the type field.
+    searchViewModel.favoriteTypeIndex = 0;
+    searchViewModel.favoriteTypeText.set(translated("All"));
     favoriteListSortViewModel.clearSort();
     if (successBlock) successBlock(rows);
   });

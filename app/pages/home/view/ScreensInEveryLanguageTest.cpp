@@ -43,9 +43,12 @@
 #include "pages/home/view/ispProxy/HomeListView.h"
 #include "pages/home/view/ispProxy/HomeSearchView.h"
 #include "pages/home/view/ispProxy/HomeRightFavoriteListView.h"
+#include "pages/home/view/ispProxy/HomeRightSearchView.h"
 #include "pages/home/view/ispProxy/HomeRightProxyListView.h"
 #include "pages/home/view/ispProxy/HomeRightTodayListView.h"
 #include "pages/home/view/ispProxy/HomeSearchCell.h"
+#include "pages/home/view/ispProxy/ListSearchBar.h"
+#include "pages/home/view/ispProxy/SearchDropDownField.h"
 #include "pages/home/view/ispProxy/TodayListTableModel.h"
 #include "pages/home/view/longProxy/HomeLongListView.h"
 #include "pages/home/view/longProxy/HomeLongProxyLeftView.h"
@@ -63,16 +66,6 @@ namespace {
 std::int64_t nowSeconds() {
   using namespace std::chrono;
   return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
-
-// The longest text of a list's items, as a customer would look for the widest one.
-template <class Item>
-std::string longestText(const std::vector<Item>& items, std::string Item::*text) {
-  std::string longest;
-  for (const Item& item : items) {
-    if (QString::fromStdString(item.*text).size() > QString::fromStdString(longest).size()) longest = item.*text;
-  }
-  return longest;
 }
 
 // The longest places of the kind the service hands out, one today-list row each.
@@ -163,6 +156,26 @@ class ScreensInEveryLanguage : public HomeWindowFixture, public ::testing::WithP
       }
       if (widest.isValid()) list->scrollTo(widest, QAbstractItemView::PositionAtCenter);
     }
+  }
+  // A tap into the field, then on the row of its list that shows the widest text, as a
+  // customer who picks the longest place or type does: the focus stays in the field.
+  void pickWidest(SearchDropDownField* field, HomeSearchView* dropDown) {
+    click(field->edit());
+    ASSERT_TRUE(waitFor([&] { return dropDown->isVisible(); }));
+    QListView* list = dropDown->listView();
+    const QFontMetrics metrics(list->font());
+    QModelIndex widest;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+      const QModelIndex index = list->model()->index(row, 0);
+      if (!widest.isValid() ||
+          metrics.horizontalAdvance(index.data().toString()) > metrics.horizontalAdvance(widest.data().toString())) {
+        widest = index;
+      }
+    }
+    ASSERT_TRUE(widest.isValid());
+    list->scrollTo(widest);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(widest).center());
+    ASSERT_TRUE(waitFor([&] { return !dropDown->isVisible(); }));
   }
   // The picture once the toasts have gone.
   void still(const std::string& screen, const std::vector<QWidget*>& popups = {}) {
@@ -309,6 +322,8 @@ void ScreensInEveryLanguage::ispScreens() {
   home().showTodayTypeSearchView();
   still("today-type-dropdown");
   home().searchViewModel.showTodayTypeSearch.set(false);
+  pickWidest(today->searchBar()->typeField(), today->typeDropDown());
+  still("today-type-chosen");
   click(today->batchButton());
   still("today-batch");
   click(today->deleteButton());
@@ -332,6 +347,8 @@ void ScreensInEveryLanguage::ispScreens() {
   home().showFavoriteTypeSearchView();
   still("favorite-type-dropdown");
   home().closeAllPopupView();
+  pickWidest(favorites->searchBar()->typeField(), favorites->typeDropDown());
+  still("favorite-type-chosen");
 
   home().clickLeftButton(1);
   auto* lines = ispPage()->proxyListPanel();
@@ -369,15 +386,25 @@ void ScreensInEveryLanguage::ispScreens() {
   home().showMainlandTip.set(false);
 }
 
-// The longest place names of a country the service sells in, chosen level by level, and then
-// each level's list open over them.
+// A country the service sells in, typed and entered, and the longest place names of it
+// picked level by level, each box photographed right after its pick; then each level's list
+// open over them.
 void ScreensInEveryLanguage::ispFilterScreens() {
-  HomeSearchViewModel& filter = home().searchViewModel;
-  filter.selectCountry("DE");
-  filter.selectState(longestText(filter.stateModels(), &StateModel::code));
-  filter.selectCity(longestText(filter.cityModels(), &CityModel::code));
-  filter.selectIsp(longestText(filter.ispModels(), &IspModel::name));
-  filter.selectPostal(longestText(filter.postalModels(), &PostalModel::name));
+  HomeListView* list = ispPage()->proxyListPanel()->list();
+  HomeRightSearchView* bar = list->searchBar();
+  QLineEdit* country = bar->field(HomeRightSearchView::country)->edit();
+  click(country);
+  country->selectAll();
+  QTest::keyClicks(country, QStringLiteral("de"));
+  QTest::keyClick(country, Qt::Key_Return);
+  EXPECT_EQ(home().searchViewModel.countryController(), "DE") << "Enter chooses the country typed";
+  still("isp-filters-country-entered");
+  for (const auto& [level, name] : {std::pair{HomeRightSearchView::state, "state"}, std::pair{HomeRightSearchView::city, "city"},
+                                    std::pair{HomeRightSearchView::isp, "isp"}}) {
+    pickWidest(bar->field(level), list->dropDown(level));
+    still("isp-filters-" + std::string(name) + "-chosen");
+  }
+  pickWidest(bar->field(HomeRightSearchView::zip), list->dropDown(HomeRightSearchView::zip));
   still("isp-filters-longest");
   const std::pair<void (HomePageController::*)(), const char*> lists[] = {
       {&HomePageController::showCountrySearchView, "country"}, {&HomePageController::showStateSearchView, "state"},

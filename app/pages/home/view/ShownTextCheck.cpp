@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -71,16 +73,19 @@ struct ComboBoxOption : QComboBox {
 };
 
 // A line edit scrolls a text longer than its line to the cursor and elides a hint that is
-// longer: either way the customer reads a piece. What an editable field holds while it is
-// edited is the customer's own input, which scrolls as in any text field; a read-only one, and
-// a drop-down field nobody edits, show a value: whole, or cut with an ellipsis and whole in
-// the tool tip.
+// longer: either way the customer reads a piece. What an editable field holds is the
+// customer's own input, which scrolls as in any text field; a read-only one, and a drop-down
+// field, show a value: whole, or cut with an ellipsis and whole in the tool tip. A drop-down
+// field's text is the customer's input only while they type it (it has the focus and they
+// changed it since its value was set): a value chosen in its list is a value, although the
+// tap that opened the list left the focus in the field.
 bool fitsItsLine(const QLineEdit* edit) {
   const int room = lineEditTextRoom(edit);
   const QFontMetrics metrics = edit->fontMetrics();
   if (edit->text().isEmpty()) return metrics.horizontalAdvance(edit->placeholderText()) <= room;
-  const bool dropDownValue = !edit->hasFocus() && dynamic_cast<const SearchDropDownField*>(edit->parentWidget());
-  if (!edit->isReadOnly() && !dropDownValue) return true;
+  const bool dropDown = dynamic_cast<const SearchDropDownField*>(edit->parentWidget()) != nullptr;
+  const bool typing = dropDown ? edit->hasFocus() && edit->isModified() : true;
+  if (!edit->isReadOnly() && typing) return true;
   if (const auto* value = dynamic_cast<const DropDownValueEdit*>(edit); value && value->elides()) {
     return value->toolTip() == value->text();
   }
@@ -265,11 +270,29 @@ void checkButtonAir(const QAbstractButton* widget, const QString& text, Faults& 
   }
 }
 
+// A text that trails off after an article or a preposition was cut in its wording before any
+// widget showed it: "Search for an..." promises a word it never shows. The texts of the
+// screens are written in English first, where such a cut reads so.
+bool trailsOffMidPhrase(const QString& text) {
+  static const QStringList dangling{"a", "an", "the", "for", "of", "to", "in", "on", "at", "by", "with", "from"};
+  QString start = text.trimmed();
+  if (start.endsWith(QChar(0x2026))) {
+    start.chop(1);
+  } else if (start.endsWith(QLatin1String("..."))) {
+    start.chop(3);
+  } else {
+    return false;
+  }
+  const QString last = start.section(QLatin1Char(' '), -1);
+  return start.contains(QLatin1Char(' ')) && dangling.contains(last, Qt::CaseInsensitive);
+}
+
 void checkTextWidget(QWidget* widget, Faults& faults) {
   const QString text = ownText(widget);
   if (text.isEmpty()) return;
   widget->ensurePolished();
   faults.glyphs(text, widget->font());
+  if (trailsOffMidPhrase(text)) faults.add(text, "trails off mid-phrase");
   if (QFontInfo(widget->font()).pointSizeF() < ShownTextCheck::kSmallestPoints - 0.05) {
     faults.add(text, "is shrunk to " + std::to_string(QFontInfo(widget->font()).pointSizeF()) + " points");
   }
@@ -355,6 +378,35 @@ void checkCells(QAbstractItemView* view, Faults& faults) {
   }
 }
 
+// ---- a link's lines ----
+
+QString withoutFormatCharacters(QString text) {
+  text.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+  return text;
+}
+
+bool endsALinkPiece(QChar c) { return c == u'&' || c == u'?' || c == u'/' || c.isSpace(); }
+
+// A link breaks into lines after a separator wherever its line holds one: "port=209" above
+// "65&isp=" reads as two parameters, and an "=" alone on a line as none. A line without any
+// separator was one piece too long for a line, which breaks where it must.
+void checkLinkLines(const QPlainTextEdit* box, Faults& faults) {
+  const QString link = withoutFormatCharacters(box->toPlainText());
+  if (!link.startsWith(QLatin1String("http://")) && !link.startsWith(QLatin1String("https://"))) return;
+  for (QTextBlock block = box->document()->firstBlock(); block.isValid(); block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    for (int i = 0; layout && i + 1 < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      const QString shown = withoutFormatCharacters(block.text().mid(line.textStart(), line.textLength()));
+      if (shown.isEmpty() || endsALinkPiece(shown.back())) continue;
+      const auto lastEnd = std::find_if(shown.rbegin() + 1, shown.rend(), endsALinkPiece);
+      if (lastEnd == shown.rend()) continue;
+      const QString cut = shown.right(lastEnd - shown.rbegin());
+      faults.add(link, "wraps inside \"" + cut.toStdString() + "\"");
+    }
+  }
+}
+
 // A plain text box that never scrolls shows every line of its text, laid out at its width.
 void checkTextBox(const QPlainTextEdit* box, Faults& faults) {
   if (box->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) return;
@@ -405,6 +457,7 @@ void checkTree(QWidget* top, Faults& faults) {
       checkCells(view, faults);
     } else if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
       checkTextBox(box, faults);
+      checkLinkLines(box, faults);
     }
   }
   // A menu's own items are actions, not widgets.

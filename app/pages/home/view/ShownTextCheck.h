@@ -4,10 +4,11 @@
 // wrapped text or a text box that lost a line, a text running out of its container or past
 // the window's edge, two laid-out widgets over each other, a table cell cut with no tool tip
 // to read it whole, a column title cut at all, a header section, a field's text or hint, a
-// drop-down field's value and a drop-down box's text cut inside their widgets, a button's text
-// flush against its box, and a text shrunk below the smallest type the screens use. Only what
-// is on the screen counts: hidden widgets and rows scrolled away do not, nor a button under
-// another widget.
+// drop-down field's value (also one just chosen, with the focus still in the field) and a
+// drop-down box's text cut inside their widgets, a link broken into lines inside a parameter,
+// a text that trails off mid-phrase, a button's text flush against its box, and a text shrunk
+// below the smallest type the screens use. Only what is on the screen counts: hidden widgets
+// and rows scrolled away do not, nor a button under another widget.
 #include <QWidget>
 
 #include <string>

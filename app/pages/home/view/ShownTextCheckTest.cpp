@@ -1,8 +1,9 @@
 // The shown-text check on widgets that cut their texts inside themselves, with no layout to
 // tell: a header section, a column title of the lists, a drop-down box's current text, a
-// drop-down field's value, a field's text and hint, an elided label, a text box's lines, a
-// button's text against its border, and a table cell's and a drop-down row's text that their
-// delegates cut by a fraction of a pixel.
+// drop-down field's value (chosen or typed, with the focus in the field or not), a field's text
+// and hint, a hint cut in its wording, an elided label, a text box's lines, a link's line
+// breaks, a button's text against its border, and a table cell's and a drop-down row's text
+// that their delegates cut by a fraction of a pixel.
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -26,6 +27,7 @@
 
 #include "common/Observable.h"
 #include "pages/home/view/ShownTextCheck.h"
+#include "pages/home/view/api/ApiWidgets.h"
 #include "pages/home/view/ispProxy/HomeListCell.h"
 #include "pages/home/view/ispProxy/HomeSearchCell.h"
 #include "pages/home/view/ispProxy/SearchDropDownField.h"
@@ -93,6 +95,44 @@ QWidget* plainEditInDropDownField(const QString& value, int width) {
   return field;
 }
 
+// The focus in the field's line edit, as the tap that opened its list leaves it.
+void focusInto(QWidget* widget) {
+  QApplication::setActiveWindow(widget->window());
+  auto* edit = qobject_cast<QLineEdit*>(widget);
+  if (!edit) edit = widget->findChildren<QLineEdit*>().back();
+  edit->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+}
+
+// A letter typed at the end of the field's line edit, which has the focus.
+void typeInto(QWidget* widget) {
+  focusInto(widget);
+  QLineEdit* edit = widget->findChildren<QLineEdit*>().back();
+  edit->end(false);
+  QTest::keyClick(edit, Qt::Key_S);
+}
+
+// A link in a box high enough for all its lines, broken as the box's wrap mode breaks it.
+QWidget* linkBox(const QString& link, int width, QTextOption::WrapMode wrap) {
+  auto* box = new QPlainTextEdit(link);
+  box->setReadOnly(true);
+  box->setFrameShape(QFrame::NoFrame);
+  box->setWordWrapMode(wrap);
+  box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  box->document()->setDocumentMargin(0);
+  box->setFixedSize(width, 12 * box->fontMetrics().lineSpacing());
+  return box;
+}
+
+// The API page's link text, which fits its height to its lines.
+QWidget* apiLink(const QString& link, int width) {
+  auto* text = new ApiLinkText;
+  text->showLink(link.toStdString());
+  text->setFixedWidth(width);
+  return text;
+}
+
 // A label cut to 120 points with its tool tip, then made narrower still.
 QWidget* elidedLabel(const QString& elided, const QString& whole, int width) {
   auto* label = new QLabel(elided);
@@ -101,7 +141,7 @@ QWidget* elidedLabel(const QString& elided, const QString& whole, int width) {
   return label;
 }
 
-// A link box that never scrolls, as high as one line.
+// A text box that never scrolls, as high as one line.
 QWidget* oneLineBox(const QString& text, int width) {
   auto* box = new QPlainTextEdit(text);
   box->setReadOnly(true);
@@ -164,7 +204,10 @@ TEST(ShownTextCheckTest, ATextCutInsideItsHeaderSectionBoxOrFieldIsAFault) {
   const QString longText = QStringLiteral("Local mainstream ISP");
   const QString region = QStringLiteral("Mecklenburg-Vorpommern");
   const QString elided = QFontMetrics(QApplication::font()).elidedText(region, Qt::ElideRight, 120);
-  const QString link = QStringLiteral("http://127.0.0.1:9049/v1/ips?num=1");
+  const QString longLink = QStringLiteral(
+      "http://127.0.0.1:9049/v1/ips?num=1&country=DE&state=Mecklenburg-Vorpommern&city=Ribnitz-Damgarten&zip=01067"
+      "&t=txt&port=40000&isp=Deutsche%20Telekom&start=&end=");
+  const QString cutHint = QStringLiteral("Search for an...");
   const QString stop = QStringLiteral("Остановить");
   const int stopFit = QFontMetrics(QApplication::font()).horizontalAdvance(stop) + 4;
   // A state word whose advance is whole pixels and a fraction, cut by that fraction.
@@ -178,6 +221,10 @@ TEST(ShownTextCheckTest, ATextCutInsideItsHeaderSectionBoxOrFieldIsAFault) {
     int narrow;
     QString text;
     const char* fault;  // nullptr: no fault at either width
+    // What the customer does to the widget once it shows.
+    std::function<void(QWidget*)> then = {};
+    // The fault shows at the wide width too.
+    bool atEveryWidth = false;
   } cases[] = {
       {"a header section", [&](int width) { return headedTable(title, width); }, plainFit, title,
        "is cut in its header"},
@@ -196,9 +243,25 @@ TEST(ShownTextCheckTest, ATextCutInsideItsHeaderSectionBoxOrFieldIsAFault) {
       // A region name of the service may be any length: it ends in an ellipsis, whole in its tip.
       {"a drop-down field's value, elided", [&](int width) { return dropDownField(region, width); }, 150, region,
        nullptr},
+      // The tap that opened the list leaves the focus in the field: a chosen value is still a value.
+      {"a drop-down field's value chosen with the focus still in it",
+       [&](int width) { return plainEditInDropDownField(region, width); }, 150, region, "is cut in its field",
+       focusInto},
+      {"a drop-down field's value, elided, with the focus still in it",
+       [&](int width) { return dropDownField(region, width); }, 150, region, nullptr, focusInto},
+      {"a drop-down field's text while the customer types it",
+       [&](int width) { return dropDownField(region, width); }, 150, region + QStringLiteral("s"), nullptr, typeInto},
+      {"a hint that trails off mid-phrase", [&](int width) { return field({}, cutHint, false, width); }, kWide, cutHint,
+       "trails off mid-phrase", {}, true},
+      {"a link broken inside a parameter",
+       [&](int width) { return linkBox(longLink, width, QTextOption::WrapAnywhere); }, 240, longLink, "wraps inside \"",
+       {}, true},
+      {"the API page's link, broken after its separators", [&](int width) { return apiLink(longLink, width); }, 240,
+       longLink, nullptr},
       {"an elided label", [&](int width) { return elidedLabel(elided, region, width); }, kNarrow, elided,
        "is cut short"},
-      {"a text box's second line", [&](int width) { return oneLineBox(link, width); }, kNarrow, link, "loses a line"},
+      {"a text box's second line", [&](int width) { return oneLineBox(longText, width); }, kNarrow, longText,
+       "loses a line"},
       {"a bordered button's text", [&](int width) { return borderedButton(stop, width); }, stopFit, stop,
        "touches its button's border"},
       {"a table cell's text, a fraction too long", [&](int width) { return tableRow(inUse, width); },
@@ -211,17 +274,21 @@ TEST(ShownTextCheckTest, ATextCutInsideItsHeaderSectionBoxOrFieldIsAFault) {
     for (const int width : {c.narrow, kWide}) {
       QWidget window;
       auto* row = new QHBoxLayout(&window);
-      row->addWidget(c.widget(width));
+      QWidget* shown = c.widget(width);
+      row->addWidget(shown);
       row->addStretch(1);
-      window.resize(kWide + 100, 120);
+      window.resize(kWide + 100, 300);
       window.show();
       ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+      if (c.then) c.then(shown);
       const auto faults = ShownTextCheck::faultsIn("check", {&window});
-      if (width == kWide || !c.fault) {
+      if ((width == kWide && !c.atEveryWidth) || !c.fault) {
         EXPECT_TRUE(faults.empty()) << faults.front();
       } else {
+        // A fault names its text, what is wrong, and where it can, the piece it is wrong in.
         const std::string expected = "check: \"" + c.text.toStdString() + "\" " + c.fault;
-        EXPECT_EQ(faults, std::vector<std::string>{expected}) << "at " << width;
+        EXPECT_FALSE(faults.empty()) << "at " << width;
+        for (const std::string& fault : faults) EXPECT_TRUE(fault.starts_with(expected)) << fault << " at " << width;
       }
     }
   }

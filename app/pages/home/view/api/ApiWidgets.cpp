@@ -2,8 +2,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
+#include <QMimeData>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -33,6 +36,40 @@ QString apiWidgetTabStyle(bool selected) {
            QLatin1String(selected ? ApiStyle::kBlue : ApiStyle::kGrey));
 }
 
+// Marks in a shown link: a line may break after a zero-width space, and never beside a word
+// joiner. Both are invisible and as wide as nothing.
+constexpr QChar kBreakHere(0x200B);
+constexpr QChar kNoBreak(0x2060);
+
+bool isLinkSeparator(QChar c) { return c == u'&' || c == u'?' || c == u'/'; }
+
+// For each character of the link, the mark to put after it (a null character: none). A line may
+// break after the last of a run of separators ("//" stays whole) and nowhere else where the
+// rules of line breaking would allow it: not after the hyphen of "Mecklenburg-Vorpommern".
+std::vector<QChar> breakMarks(const QString& link) {
+  std::vector<QChar> marks(static_cast<std::size_t>(link.size()));
+  QTextBoundaryFinder lines(QTextBoundaryFinder::Line, link);
+  for (qsizetype i = 0; i + 1 < link.size(); ++i) {
+    lines.setPosition(i + 1);
+    const bool endsSeparators = isLinkSeparator(link[i]) && !isLinkSeparator(link[i + 1]);
+    if (endsSeparators && !lines.isAtBoundary()) marks[static_cast<std::size_t>(i)] = kBreakHere;
+    if (!endsSeparators && lines.isAtBoundary()) marks[static_cast<std::size_t>(i)] = kNoBreak;
+  }
+  return marks;
+}
+
+// The piece of the link that starts at character at, with the marks after its characters.
+QString marked(const QString& piece, const std::vector<QChar>& marks, qsizetype& at) {
+  QString shown;
+  for (const QChar c : piece) {
+    shown += c;
+    if (const QChar mark = marks[static_cast<std::size_t>(at++)]; !mark.isNull()) shown += mark;
+  }
+  return shown;
+}
+
+QString withoutMarks(QString text) { return text.remove(kBreakHere).remove(kNoBreak); }
+
 QString linkTextStyle(int points) {
   return QStringLiteral("QPlainTextEdit { border: none; background: transparent; color: %1; font-size: %2pt; }")
       .arg(QLatin1String(ApiStyle::kDark))
@@ -53,7 +90,7 @@ void copyWithToast(const HomeViewContext& context, const std::string& text) {
 ApiLinkText::ApiLinkText(QWidget* parent) : QPlainTextEdit(parent) {
   setReadOnly(true);
   setFrameShape(QFrame::NoFrame);
-  setWordWrapMode(QTextOption::WrapAnywhere);
+  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -65,21 +102,36 @@ ApiLinkText::ApiLinkText(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void ApiLinkText::showLink(const std::string& link) {
-  setPlainText(QString::fromStdString(link));
+  const QString text = QString::fromStdString(link);
+  qsizetype at = 0;
+  setPlainText(marked(text, breakMarks(text), at));
   fitHeight();
 }
 
 void ApiLinkText::showSegments(const std::vector<ApiLinkSegment>& segments, const std::vector<bool>& highlighted) {
   clear();
+  QString whole;
+  for (const auto& segment : segments) whole += QString::fromStdString(segment.text);
+  // The marks of the link as one text: a piece ends where a separator does.
+  const std::vector<QChar> marks = breakMarks(whole);
+  qsizetype at = 0;
   QTextCursor cursor(document());
   for (const auto& segment : segments) {
     const bool on = segment.highlight >= 0 && segment.highlight < static_cast<int>(highlighted.size()) &&
                     highlighted[segment.highlight];
     QTextCharFormat colour;
     colour.setForeground(QColor(on ? ApiStyle::kBlue : ApiStyle::kDark));
-    cursor.insertText(QString::fromStdString(segment.text), colour);
+    cursor.insertText(marked(QString::fromStdString(segment.text), marks, at), colour);
   }
   fitHeight();
+}
+
+QString ApiLinkText::text() const { return withoutMarks(toPlainText()); }
+
+QMimeData* ApiLinkText::createMimeDataFromSelection() const {
+  auto* data = new QMimeData;
+  data->setText(withoutMarks(textCursor().selection().toPlainText()));
+  return data;
 }
 
 void ApiLinkText::showAsExample() {

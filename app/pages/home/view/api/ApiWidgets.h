@@ -37,10 +37,12 @@ void deleteChildWidgets(QWidget* widget);
 // Puts text on the clipboard and shows "Copy success!".
 void copyWithToast(const HomeViewContext& context, const std::string& text);
 
-// A link as read-only, selectable text, broken anywhere onto as many lines as its width needs
-// and as high as those lines: a link is one long word, and its filters make it as long as
-// the customer's choices are, so no width holds every link on one line. The lines break in the
-// layout, not in the text: what a customer selects and copies is the link as it works.
+// A link as read-only, selectable text, on as many lines as its width needs and as high as
+// those lines: its filters make it as long as the customer's choices are, so no width holds
+// every link on one line. It breaks after a separator ("&", "?", "/"), so each line ends with
+// whole parameters, and inside a piece only where that piece alone is longer than a line. The
+// marks that allow or forbid a break take no room and stay in the widget: what a customer
+// selects and copies is the link as it works.
 class ApiLinkText : public QPlainTextEdit {
  public:
   explicit ApiLinkText(QWidget* parent = nullptr);
@@ -50,11 +52,13 @@ class ApiLinkText : public QPlainTextEdit {
   void showSegments(const std::vector<ApiLinkSegment>& segments, const std::vector<bool>& highlighted);
   // Each line centred, in a larger type: the annotated example under its switches.
   void showAsExample();
-  QString text() const { return toPlainText(); }
+  // The link as shown, without its break marks.
+  QString text() const;
 
  protected:
   // A new width breaks the link into lines anew.
   void resizeEvent(QResizeEvent* event) override;
+  QMimeData* createMimeDataFromSelection() const override;
 
  private:
   void fitHeight();

@@ -12,9 +12,21 @@ DropDownValueEdit::DropDownValueEdit(QWidget* parent) : QLineEdit(parent) {
   connect(this, &QLineEdit::textChanged, this, [this] { showWholeValueInTip(); });
 }
 
-// The line scrolls once the cursor after the last character would leave it.
+// The line scrolls once the cursor after the last character would leave it. What the
+// customer typed since the last value was set is theirs to edit, cursor and all.
 bool DropDownValueEdit::elides() const {
-  return !hasFocus() && fontMetrics().horizontalAdvance(text()) >= lineEditTextLine(this).width();
+  const bool typing = hasFocus() && isModified();
+  return !typing && fontMetrics().horizontalAdvance(text()) >= lineEditTextLine(this).width();
+}
+
+void DropDownValueEdit::showValue(const QString& value) {
+  if (text() != value) {
+    setText(value);
+    setCursorPosition(0);
+  }
+  setModified(false);
+  showWholeValueInTip();
+  update();
 }
 
 void DropDownValueEdit::paintEvent(QPaintEvent* event) {

@@ -1,8 +1,9 @@
 #pragma once
-// The text of a drop-down field: the filter value, typed or chosen. While the field is being
-// edited it scrolls as any text field does; otherwise a value longer than the line (a region
-// or an ISP name of the service) reads from its start and ends in an ellipsis, the whole value
-// in its tool tip.
+// The text of a drop-down field: the filter value, typed or chosen. While the customer types
+// into it, it scrolls as any text field does; a value chosen or set (and a read-only field's,
+// always) that is longer than the line (a region or an ISP name of the service, a type in a
+// long language) reads from its start and ends in an ellipsis, the whole value in its tool
+// tip, whether or not the field still has the focus of the tap that opened its list.
 #include <QLineEdit>
 
 namespace app {
@@ -13,6 +14,8 @@ class DropDownValueEdit : public QLineEdit {
 
   // True while the value shows cut with an ellipsis.
   bool elides() const;
+  // A value from outside the field (a choice, Clear): it is no longer the customer's typing.
+  void showValue(const QString& value);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -17,9 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "CryptoUtils.h"
 #include "Engine.h"
 #include "EntryPoints.h"
+#include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/HomeWindowFixture.h"
 #include "pages/home/view/RowContextMenu.h"
 #include "pages/home/view/alert/DeleteTodayListAlert.h"
@@ -312,6 +315,56 @@ TEST_P(HomeIspListsTest, TodaySearchMatchesIpOrCountryInAnyCaseWithinTheChosenTy
   EXPECT_EQ(shownTodayIps(), matching(false));
   const auto shown = shownTodayIps();
   EXPECT_NE(std::find(shown.begin(), shown.end(), ips[5]), shown.end()) << "found by " << code;
+}
+
+// The type field tells the filter in effect. Chosen and searched, it shows its type whole;
+// Refresh shows every row again, of each type, and the field says so: the next search then
+// applies the type the field shows.
+TEST_P(HomeIspListsTest, TheTypeFieldShowsTheTypeInEffectAlsoAfterARefresh) {
+  putToday({{60}, {60, "api"}, {60}, {60, "api"}});
+  startSignedIn();
+  favouriteTodayAndOpenFavourites(4);
+  HomeSearchViewModel& filter = home().searchViewModel;
+  const struct {
+    const char* page;
+    std::function<void()> open;
+    std::function<ListSearchBar*()> bar;
+    std::function<HomeSearchView*()> types;
+    std::function<QPushButton*()> refresh;
+    std::function<std::size_t()> shown;
+    std::function<bool()> loading;
+    const int& typeIndex;
+  } pages[] = {
+      {"today", [&] { openToday(4); }, [&] { return todayPanel()->searchBar(); },
+       [&] { return todayPanel()->typeDropDown(); }, [&] { return todayPanel()->refreshButton(); },
+       [&] { return home().todayList().size(); }, [&] { return home().isTodayListLoading(); }, filter.todayTypeIndex},
+      {"favourites", [&] { home().clickLeftButton(4); }, [&] { return favoritePanel()->searchBar(); },
+       [&] { return favoritePanel()->typeDropDown(); }, [&] { return favoritePanel()->refreshButton(); },
+       [&] { return home().favoriteList().size(); }, [&] { return home().isFavoriteListLoading(); },
+       filter.favoriteTypeIndex},
+  };
+  const QString portProxy = QString::fromStdString(tr("IP extracted from port proxy"));
+  for (const auto& p : pages) {
+    SCOPED_TRACE(p.page);
+    p.open();
+    ListSearchBar* bar = p.bar();
+    ASSERT_NE(bar, nullptr);
+    QLineEdit* type = bar->typeField()->edit();
+    click(type);
+    QListView* list = p.types()->listView();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
+    click(bar->searchButton());
+    EXPECT_EQ(type->text(), portProxy);
+    EXPECT_LE(type->fontMetrics().horizontalAdvance(portProxy), lineEditTextRoom(type)) << "whole in its field";
+    EXPECT_EQ(p.typeIndex, 2);
+
+    click(p.refresh());
+    ASSERT_TRUE(waitFor([&] { return p.shown() == 4 && !p.loading(); })) << p.shown();
+    EXPECT_EQ(type->text().toStdString(), tr("All")) << "every row shows, of each type";
+    EXPECT_EQ(p.typeIndex, 0);
+    click(bar->searchButton());
+    EXPECT_EQ(p.shown(), 4u) << "the next search applies the type the field shows";
+  }
 }
 
 TEST_P(HomeIspListsTest, BatchModeDeletesTheMarkedRowsInOneRequestAfterTheConfirmation) {

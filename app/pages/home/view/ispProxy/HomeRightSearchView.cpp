@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/view/ispProxy/HomeSearchCell.h"
 #include "pages/home/view/ispProxy/HomeSearchView.h"
@@ -10,6 +12,7 @@
 #include "pages/login/view/InputFilters.h"
 #include "pages/login/view/SignInWidgets.h"
 #include "resources/AppImages.h"
+#include "utils/PlainText.h"
 
 namespace app {
 
@@ -59,6 +62,37 @@ const std::array<LevelParts, HomeRightSearchView::kLevels>& levelParts() {
   return parts;
 }
 
+// The key by which each entry of the level's list, as shown now, is chosen: a country's,
+// state's or city's code, an ISP's or zip's name.
+std::vector<std::string> shownKeys(const HomeSearchViewModel& filter, HomeRightSearchView::Level level) {
+  std::vector<std::string> keys;
+  const auto add = [&keys](const auto& items, const auto key) {
+    for (const auto& item : items) keys.push_back(item.*key);
+  };
+  switch (level) {
+    case HomeRightSearchView::country: add(filter.countryModels(), &CountryModel::code); break;
+    case HomeRightSearchView::state: add(filter.stateModels(), &StateModel::code); break;
+    case HomeRightSearchView::city: add(filter.cityModels(), &CityModel::code); break;
+    case HomeRightSearchView::isp: add(filter.ispModels(), &IspModel::name); break;
+    case HomeRightSearchView::zip: add(filter.postalModels(), &PostalModel::name); break;
+  }
+  return keys;
+}
+
+// The level's choice of the entry at position i of its list as shown now, as a tap on that
+// row makes it.
+void chooseShown(HomeSearchViewModel& filter, HomeRightSearchView::Level level, std::size_t i) {
+  const std::vector<std::string> keys = shownKeys(filter, level);
+  if (i >= keys.size()) return;
+  switch (level) {
+    case HomeRightSearchView::country: filter.selectCountry(keys[i]); break;
+    case HomeRightSearchView::state: filter.selectState(keys[i]); break;
+    case HomeRightSearchView::city: filter.selectCity(keys[i]); break;
+    case HomeRightSearchView::isp: filter.selectIsp(keys[i]); break;
+    case HomeRightSearchView::zip: filter.selectPostal(keys[i]); break;
+  }
+}
+
 QHBoxLayout* rowLayout(QWidget* row) {
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(kIspSearchSideMargin, 0, kIspSearchSideMargin, 0);
@@ -102,7 +136,19 @@ SearchDropDownField* HomeRightSearchView::makeField(Level level) {
         // Opening the empty country field applies the country limit.
         if (level == country) home.searchViewModel.searchCountry(home.searchViewModel.countryController());
       }};
-  return new SearchDropDownField(kFieldWidths[level], tr_("all"), std::move(binding), this);
+  auto* field = new SearchDropDownField(kFieldWidths[level], tr_("all"), std::move(binding), this);
+  connect(field->edit(), &QLineEdit::returnPressed, this, [this, level] { chooseTyped(level); });
+  return field;
+}
+
+// Enter takes the entry that the typed text names, in any case, as a tap on its row would: "de"
+// chooses DE, with its states. A text that names no entry stays the filter value as typed.
+void HomeRightSearchView::chooseTyped(Level level) {
+  HomeSearchViewModel& filter = home_.searchViewModel;
+  const std::string typed = caseFolded(fields_[level]->edit()->text().toStdString());
+  const std::vector<std::string> keys = shownKeys(filter, level);
+  const auto named = std::find_if(keys.begin(), keys.end(), [&typed](const std::string& key) { return caseFolded(key) == typed; });
+  if (named != keys.end()) chooseShown(filter, level, static_cast<std::size_t>(named - keys.begin()));
 }
 
 QWidget* HomeRightSearchView::firstRow() {
@@ -180,26 +226,17 @@ QLineEdit* HomeRightSearchView::makeIpField(std::string_view hint, Observable<st
 std::array<HomeSearchView*, HomeRightSearchView::kLevels> HomeRightSearchView::addDropDowns(QWidget* area) {
   HomeSearchViewModel& filter = home_.searchViewModel;
   std::array<HomeSearchView*, kLevels> views{};
-  // Each handler takes the entry at the tapped position of the list as it stands then.
-  views[country] = new HomeSearchView(area, fields_[country], filter.showCountrySearch, [&filter](int i) {
-    if (i < static_cast<int>(filter.countryModels().size())) filter.selectCountry(filter.countryModels()[i].code);
-  });
+  for (int each = 0; each < kLevels; ++each) {
+    const auto level = static_cast<Level>(each);
+    // Each handler takes the entry at the tapped position of the list as it stands then.
+    views[level] = new HomeSearchView(area, fields_[level], levelParts()[level].open(filter), [&filter, level](int i) {
+      if (i >= 0) chooseShown(filter, level, static_cast<std::size_t>(i));
+    });
+  }
   views[country]->showItems(filter.countryModels, [](const CountryModel& item) { return searchCellText(item); });
-  views[state] = new HomeSearchView(area, fields_[state], filter.showStateSearch, [&filter](int i) {
-    if (i < static_cast<int>(filter.stateModels().size())) filter.selectState(filter.stateModels()[i].code);
-  });
   views[state]->showItems(filter.stateModels, [](const StateModel& item) { return searchCellText(item); });
-  views[city] = new HomeSearchView(area, fields_[city], filter.showCitySearch, [&filter](int i) {
-    if (i < static_cast<int>(filter.cityModels().size())) filter.selectCity(filter.cityModels()[i].code);
-  });
   views[city]->showItems(filter.cityModels, [](const CityModel& item) { return searchCellText(item); });
-  views[isp] = new HomeSearchView(area, fields_[isp], filter.showIspSearch, [&filter](int i) {
-    if (i < static_cast<int>(filter.ispModels().size())) filter.selectIsp(filter.ispModels()[i].name);
-  });
   views[isp]->showItems(filter.ispModels, [](const IspModel& item) { return searchCellText(item); });
-  views[zip] = new HomeSearchView(area, fields_[zip], filter.showPostalSearch, [&filter](int i) {
-    if (i < static_cast<int>(filter.postalModels().size())) filter.selectPostal(filter.postalModels()[i].name);
-  });
   views[zip]->showItems(filter.postalModels, [](const PostalModel& item) { return searchCellText(item); });
   return views;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The location filter bar over the proxy list and the API panel: five combined fields
 // (country, state, city, ISP, zip) whose typed text is the filter value, the IP range, the
-// Clear link and, on the proxy list, the Search button. Every value and flag lives in the
+// Clear link and, on the proxy list, the Search button. Enter in a field chooses the entry its
+// text names, as a tap on that row does. Every value and flag lives in the
 // home controller's filter model, so the bar can be built anew at any time.
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +55,7 @@ class HomeRightSearchView : public QWidget {
   QWidget* firstRow();
   QWidget* secondRow();
   SearchDropDownField* makeField(Level level);
+  void chooseTyped(Level level);
   QLineEdit* makeIpField(std::string_view hint, Observable<std::string>& text, QPushButton*& clearIcon);
   QLabel* label(std::string_view key, bool translated = true);
 

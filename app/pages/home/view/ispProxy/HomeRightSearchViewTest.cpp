@@ -132,6 +132,65 @@ TEST_F(HomeRightSearchViewTest, TypedTextIsTheFilterValueAndARowChoiceCascades) 
   EXPECT_EQ(openFlags(), (std::vector<bool>(5, false)));
 }
 
+// Enter in a field takes the entry its text names, in any case, as a tap on that row does: the
+// country's own states, the state's own cities. A text that names no entry stays the filter
+// value as typed, and the options stay as they were.
+TEST_F(HomeRightSearchViewTest, EnterChoosesTheEntryTheTypedTextNamesAsATapOnItsRowDoes) {
+  // The area list's own states of a country and cities of a state.
+  const auto listed = [&](const std::string& country, const std::string& state) {
+    std::vector<std::string> codes;
+    for (const CountryModel& each : filter().allCountryModels()) {
+      if (each.code != country) continue;
+      for (const StateModel& inside : each.states) {
+        if (state.empty()) codes.push_back(inside.code);
+        if (inside.code != state) continue;
+        for (const CityModel& city : inside.citys) codes.push_back(city.code);
+      }
+    }
+    return codes;
+  };
+  const auto codes = [](const auto& items) {
+    std::vector<std::string> shown;
+    for (const auto& item : items) shown.push_back(item.code);
+    return shown;
+  };
+  const struct {
+    const char* what;
+    Level level;
+    const char* typed;
+    std::string text;  // the field's text after Enter
+    bool chosen;       // Enter chose an entry, which closes the drop-down
+    // The options then, where the case looks at them.
+    std::vector<std::string> states, cities;
+  } cases[] = {
+      {"a country code", Level::country, "DE", "DE", true, listed("DE", ""), {}},
+      {"a country code in lower case", Level::country, "de", "DE", true, listed("DE", ""), {}},
+      {"a state of the chosen country", Level::state, "ohio", "Ohio", true, {}, listed("US", "Ohio")},
+      {"a text that names no country", Level::country, "Qx", "Qx", false, listed("US", ""), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTest::mouseClick(bar_->clearLink(), Qt::LeftButton);
+    tapInto(Level::country);
+    chooseRow(Level::country, QStringLiteral("US"));
+    ASSERT_EQ(codes(filter().stateModels()), listed("US", ""));
+    tapInto(c.level);
+    QLineEdit* edit = field(c.level)->edit();
+    edit->selectAll();
+    typeInto(c.level, QString::fromLatin1(c.typed));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(edit->text().toStdString(), c.text);
+    if (!c.states.empty()) {
+      EXPECT_EQ(codes(filter().stateModels()), c.states);
+    }
+    if (!c.cities.empty()) {
+      EXPECT_EQ(codes(filter().cityModels()), c.cities);
+    }
+    EXPECT_EQ(openFlags()[c.level], !c.chosen);
+    controller().closeAllPopupView();
+  }
+}
+
 TEST_F(HomeRightSearchViewTest, OpeningTheEmptyCountryFieldAppliesTheCountryLimit) {
   config().preferences().setText(prefs::kLimitCountry, "US,GB");
   tapInto(Level::country);

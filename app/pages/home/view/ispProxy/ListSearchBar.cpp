@@ -30,6 +30,7 @@ ListSearchBar::ListSearchBar(Binding binding, Translate tr, QWidget* parent)
   if (binding_.typeIndex >= 0 && binding_.typeIndex < static_cast<int>(std::size(kTypeKeys))) {
     binding_.typeText.set(tr_(kTypeKeys[binding_.typeIndex]).toStdString());
   }
+  type_->fitTexts(typeTexts());
   row->addWidget(type_);
   row->addSpacing(kTypeGap);
 
@@ -50,11 +51,15 @@ HomeSearchView* ListSearchBar::addTypeDropDown(QWidget* page) {
     binding_.typeOpen.set(false);
     binding_.typeText.set(tr_(kTypeKeys[index]).toStdString());
   });
+  view->setBoxHeight(HomeSearchView::rowsHeight(static_cast<int>(std::size(kTypeKeys))));
+  view->setTexts(typeTexts());
+  return view;
+}
+
+QStringList ListSearchBar::typeTexts() const {
   QStringList texts;
   for (const char* key : kTypeKeys) texts.append(tr_(key));
-  view->setBoxHeight(HomeSearchView::rowsHeight(static_cast<int>(std::size(kTypeKeys))));
-  view->setTexts(texts);
-  return view;
+  return texts;
 }
 
 }  // namespace app

@@ -1,10 +1,12 @@
 #pragma once
 // The search bar of the today and favourite pages, 50 points high, its content at the right
-// end: the type field (all, API, port proxy) with its drop-down, a keyword box of 396 points
+// end: the type field (all, API, port proxy; as wide as the longest of them needs in the
+// language shown) with its drop-down, a keyword box of 396 points
 // or more with a clear icon while it holds text, and the blue Search button. Enter and Search
 // run the search; typing alone does not, and neither does choosing a type (the next search
 // applies it). The clear icon empties the box and searches.
 #include <QLineEdit>
+#include <QStringList>
 #include <QPushButton>
 #include <QWidget>
 
@@ -48,6 +50,9 @@ class ListSearchBar : public QWidget {
   SearchDropDownField* typeField() const { return type_; }
 
  private:
+  // The three types as the language shown words them.
+  QStringList typeTexts() const;
+
   Binding binding_;
   Translate tr_;
   Observable<bool> typeArrowHover_{false};

@@ -46,20 +46,20 @@ SearchDropDownField::SearchDropDownField(int width, const QString& hint, Binding
   edit_->installEventFilter(this);
 
   watchWhileAlive<std::string>(this, binding_.text, [this](const std::string& text) {
-    const QString shown = QString::fromStdString(text);
-    if (edit_->text() == shown) return;
-    edit_->setText(shown);
-    // A chosen value longer than the field reads from its start, not from its end.
-    edit_->setCursorPosition(0);
+    if (!passingTyped_) edit_->showValue(QString::fromStdString(text));
   });
   connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
     const std::string value = text.toStdString();
+    passingTyped_ = true;
     binding_.text.set(value);
+    passingTyped_ = false;
     if (binding_.typed) binding_.typed(value);
   });
   watchWhileAlive<bool>(this, binding_.open, [this](bool) { showArrow(); });
   watchWhileAlive<bool>(this, binding_.arrowHover, [this](bool) { showArrow(); });
 }
+
+QLineEdit* SearchDropDownField::edit() const { return edit_; }
 
 void SearchDropDownField::fitTexts(const QStringList& texts) {
   int edit = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The combined text-and-drop-down field of the filters: a one-line input whose text is the
-// filter value itself (typed or chosen; while nobody edits it, a value longer than the field
-// ends in an ellipsis), with an arrow at its right end. A tap into the field
+// filter value itself (typed or chosen; unless the customer is typing it, a value longer than
+// the field ends in an ellipsis), with an arrow at its right end. A tap into the field
 // while its drop-down is closed opens it through the owner's show operation, which closes the
 // rest of the pop-up family; a tap on the arrow only flips this drop-down's own flag. The
 // arrow points up while the drop-down is open, and is blue while the pointer is over it.
@@ -16,6 +16,8 @@
 #include "common/Observable.h"
 
 namespace app {
+
+class DropDownValueEdit;
 
 class SearchDropDownField : public QFrame {
  public:
@@ -44,7 +46,7 @@ class SearchDropDownField : public QFrame {
   // drop-down as the language shown words them.
   void fitTexts(const QStringList& texts);
 
-  QLineEdit* edit() const { return edit_; }
+  QLineEdit* edit() const;
   QLabel* arrow() const { return arrow_; }
   // The arrow's picture now: "images/up_blue.png" and its siblings.
   const QString& arrowImage() const { return arrowImage_; }
@@ -58,7 +60,10 @@ class SearchDropDownField : public QFrame {
 
   int widest_;
   Binding binding_;
-  QLineEdit* edit_;
+  DropDownValueEdit* edit_;
+  // While the field hands the customer's typing to its text, that text is not a value set from
+  // outside.
+  bool passingTyped_ = false;
   QLabel* arrow_;
   QString arrowImage_;
 };
