@@ -57,14 +57,16 @@ protected:
 // The service's key list comes first; after it, the keys the screens use beyond it.
 TEST_F(TranslationTables, EnglishKeyListStartsWithTheServiceListAndEndsWithTheScreensOwn) {
     const std::vector<std::string> keys = keysOf(english());
-    ASSERT_EQ(keys.size(), 513u);
+    ASSERT_EQ(keys.size(), 517u);
     EXPECT_EQ(keys.front(), "Quenby S5 Proxy");
     EXPECT_EQ(keys[431], "帳號餘額不足，請聯絡主帳號重新分配");
     const auto latest = std::find(keys.begin(), keys.end(), kFirstKeyOfLatestBlock);
     ASSERT_NE(latest, keys.end());
     EXPECT_EQ(std::distance(latest, keys.begin() + 432), 69);
     EXPECT_EQ(keys[432], "0-48");
-    EXPECT_EQ(keys.back(), "Copy Link Location");
+    EXPECT_EQ(keys[512], "Copy Link Location");
+    EXPECT_EQ(keys[513], "Quenby S5 Proxy cannot start");
+    EXPECT_TRUE(keys.back().starts_with("The service address {address} must use https")) << keys.back();
 }
 
 TEST_F(TranslationTables, EnglishTextIsTheKeyExceptWhereItReadsOtherwise) {
