@@ -75,6 +75,7 @@ struct CommandLineCase {
   int exitCode;
   QString printed;  // a part of standard output
   QString error;    // a part of standard error; empty: nothing on it
+  QStringList environment = {};  // NAME=VALUE beside the terminal's, which has no display
 };
 
 struct Answer {
@@ -85,9 +86,10 @@ struct Answer {
 
 class ExecutableCommandLine : public ::testing::Test {
  protected:
-  Answer run(const QStringList& arguments) const {
+  Answer run(const QStringList& arguments, const QStringList& extra = {}) const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+    for (const QString& entry : extra) environment.insert(entry.section('=', 0, 0), entry.section('=', 1));
     environment.insert("HOME", home.path());
     environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
     environment.insert("XDG_DATA_HOME", home.filePath("data"));
@@ -105,6 +107,9 @@ class ExecutableCommandLine : public ::testing::Test {
 TEST_F(ExecutableCommandLine, AnswersHelpVersionRefusalsAndAMissingDisplayWithoutAWindowOrAProfile) {
   ASSERT_TRUE(home.isValid());
   const QString version = QStringLiteral("Quenby S5 Proxy " QUENBY_VERSION_NAME "-" QUENBY_BUILD_NUMBER "\n");
+  const QString noDisplay = QStringLiteral(
+      "Quenby S5 Proxy cannot start: it needs a display, and none could be opened. Start it in a desktop session, or "
+      "name a display with DISPLAY, WAYLAND_DISPLAY or -display.\n");
   const std::vector<CommandLineCase> cases = {
       {"help", {"--help"}, 0, "Usage: Quenby S5 Proxy [options]", ""},
       {"help lists the version option", {"-h"}, 0, "-v, --version", ""},
@@ -117,18 +122,32 @@ TEST_F(ExecutableCommandLine, AnswersHelpVersionRefusalsAndAMissingDisplayWithou
       {"unknown single-dash option", {"-x"}, 2, "", "Unknown option 'x'."},
       {"a Qt option without its value", {"-style"}, 2, "", "Missing value after '-style'."},
       {"a stray argument", {"foo"}, 2, "", "Quenby S5 Proxy: Unexpected argument 'foo'."},
-      {"no display", {}, 1, "", "Quenby S5 Proxy cannot start: it needs a display"},
+      {"no display", {}, 1, "", noDisplay},
       {"Qt's X11 options, on to a display that answers nowhere",
-       {"-name", "quenby", "-visual", "0x21", "--nograb", "-display", ":65000"}, 1, "", "it needs a display"},
+       {"-name", "quenby", "-visual", "0x21", "--nograb", "-display", ":65000"}, 1, "", noDisplay},
+      {"the X11 plugin named, without a display", {"--platform", "XCB"}, 1, "", noDisplay},
+      {"a plugin that is not installed, then the X11 one", {"-platform", "nosuch;xcb"}, 1, "", noDisplay},
+      {"a plugin that is not installed",
+       {"-platform", "nosuch"}, 1, "", "cannot start: -platform asks for the Qt platform plugin \"nosuch\", and none "
+       "of that name is installed (installed: "},
+      {"a plugin that is not installed, in the environment", {}, 1, "",
+       "cannot start: QT_QPA_PLATFORM asks for the Qt platform plugin \"nosuch:size=2\", and none of that name",
+       {"QT_QPA_PLATFORM=nosuch:size=2"}},
+      {"-platform before the environment", {"-platform", "xcb"}, 1, "", noDisplay, {"QT_QPA_PLATFORM=nosuch"}},
   };
   for (const CommandLineCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Answer answer = run(c.arguments);
+    const Answer answer = run(c.arguments, c.environment);
     EXPECT_EQ(answer.exitCode, c.exitCode) << answer.error.toStdString();
     EXPECT_TRUE(answer.printed.contains(c.printed)) << answer.printed.toStdString();
     EXPECT_TRUE(c.error.isEmpty() ? answer.error.isEmpty() : answer.error.contains(c.error))
         << answer.error.toStdString();
     EXPECT_TRUE(c.exitCode == 0 || answer.printed.isEmpty()) << answer.printed.toStdString();
+    // A start that cannot proceed says why in its own one sentence, without Qt's lines.
+    if (c.exitCode == 1) {
+      EXPECT_TRUE(answer.error.startsWith("Quenby S5 Proxy cannot start: ")) << answer.error.toStdString();
+      EXPECT_EQ(answer.error.count('\n'), 1) << answer.error.toStdString();
+    }
   }
   EXPECT_TRUE(QDir(home.path()).isEmpty()) << "the answers opened the profile";
 }

@@ -29,7 +29,7 @@ HostShell::~HostShell() {
   app::HttpRequest::settings() = app::HttpClientSettings{};
 }
 
-bool HostShell::start(const app::StartupOptions& options, QString& error) {
+bool HostShell::start(const app::StartupOptions& options, app::StartupError& error) {
   root_ = app::AppStartup::run(*window_, registry_, options, error);
   return root_ != nullptr;
 }

@@ -19,7 +19,7 @@ class HostShell {
   ~HostShell();
 
   // Runs the application's start-up in the window; false with error set when it cannot.
-  bool start(const app::StartupOptions& options, QString& error);
+  bool start(const app::StartupOptions& options, app::StartupError& error);
   // The development default until the settings file exists; QUENBY_SUPPORT_EMAIL overrides it.
   static app::StartupOptions defaultOptions();
 

@@ -10,6 +10,7 @@
 
 #include "HostShell.h"
 #include "HostTestSupport.h"
+#include "StartFailureDialog.h"
 #include "StartupTestProfile.h"
 #include "common/DialogHost.h"
 #include "common/OverlayLayer.h"
@@ -34,20 +35,22 @@ using namespace host::testing;
 class HostShellTest : public WidgetTest {
  protected:
   void startShell() {
-    QString error;
-    ASSERT_TRUE(shell_.start(options_, error)) << error.toStdString();
+    app::StartupError error;
+    ASSERT_TRUE(shell_.start(options_, error)) << error.reason.toStdString();
     ASSERT_NE(shell_.root(), nullptr);
   }
   // The error of a start that must fail before anything is sent anywhere (no login form, no
-  // session header).
-  std::string refusedStart() {
-    QString error;
-    EXPECT_FALSE(shell_.start(options_, error));
-    EXPECT_EQ(shell_.root(), nullptr);
+  // session header) and before the window shows.
+  app::StartupError refusedStartOf(HostShell& shell) {
+    app::StartupError error;
+    EXPECT_FALSE(shell.start(options_, error));
+    EXPECT_EQ(shell.root(), nullptr);
+    EXPECT_FALSE(shell.window().isVisible());
     app::testing::waitFor([] { return false; }, 200);
     EXPECT_TRUE(profile_.sandbox.api().records().empty());
-    return error.toStdString();
+    return error;
   }
+  std::string refusedStart() { return refusedStartOf(shell_).reason.toStdString(); }
   // Through the profile's own store, saved before the shell reads the file.
   app::PreferencesStore& preferences() { return profile_.sandbox.stores_->preferences(); }
   void storeLanguage(const char* code) {
@@ -148,6 +151,60 @@ TEST_F(HostShellTest, APlainHttpServiceHostInTheEnvironmentIsRefusedAtStart) {
   EXPECT_NE(error.find("\"http://203.0.113.7:8080\" (service/resource_host2 or QUENBY_RESOURCE_HOST2)"),
             std::string::npos)
       << error;
+}
+
+// Started from the menu, a refused start has no terminal: a dialog in the start language says
+// why, and the English reason stays for standard error.
+TEST_F(HostShellTest, ARefusedServiceAddressIsExplainedInADialogInTheStartLanguage) {
+  preferences().remove("service/resource_host");
+  qputenv("QUENBY_RESOURCE_HOST", "http://example.com");
+  const QString file = options_.stores.preferences;
+  const struct {
+    const char* language;
+    QString title;
+    QString text;
+  } cases[] = {
+      {"en", "Quenby S5 Proxy cannot start",
+       "The service address http://example.com must use https: plain http is accepted only for addresses of this "
+       "computer. Change resource_host in the [service] section of " + file +
+           ", or the environment variable QUENBY_RESOURCE_HOST."},
+      {"vi", "Không thể khởi động Quenby S5 Proxy",
+       "Địa chỉ dịch vụ http://example.com phải dùng https: http thường chỉ được chấp nhận cho địa chỉ của chính máy "
+       "tính này. Hãy sửa resource_host trong mục [service] của " + file +
+           ", hoặc biến môi trường QUENBY_RESOURCE_HOST."},
+      {"zh-tw", "Quenby S5 Proxy 無法啟動",
+       "服務位址 http://example.com 必須使用 https：只有本機的位址才接受純 http。請修改 " + file +
+           " 中 [service] 區段的 resource_host，或環境變數 QUENBY_RESOURCE_HOST。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    storeLanguage(c.language);
+    HostShell shell;
+    const app::StartupError error = refusedStartOf(shell);
+    EXPECT_EQ(error.reason.toStdString(),
+              "the service address \"http://example.com\" (service/resource_host or QUENBY_RESOURCE_HOST) must be "
+              "https; plain http is accepted only for loopback");
+    const auto dialog = startFailureDialog(error);
+    EXPECT_EQ(dialog->icon(), QMessageBox::Critical);
+    EXPECT_EQ(dialog->windowTitle().toStdString(), c.title.toStdString());
+    EXPECT_EQ(dialog->text().toStdString(), c.text.toStdString());
+    dialog->show();
+    const QString dir = QStringLiteral(QUENBY_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    EXPECT_TRUE(dialog->grab().save(dir + "/start-refused-" + c.language + ".png", "PNG"));
+  }
+  qunsetenv("QUENBY_RESOURCE_HOST");
+}
+
+TEST_F(HostShellTest, ASettingsFileThatCannotBeOpenedIsExplainedInADialog) {
+  options_.stores.preferences = "/dev/null/quenby-s5-proxy/preferences.ini";
+  HostShell shell;
+  const app::StartupError error = refusedStartOf(shell);
+  EXPECT_EQ(error.reason.toStdString(), "the preferences store cannot be opened");
+  const auto dialog = startFailureDialog(error);
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "Quenby S5 Proxy cannot start");
+  EXPECT_EQ(dialog->text().toStdString(),
+            "The settings file /dev/null/quenby-s5-proxy/preferences.ini cannot be opened.");
 }
 
 TEST_F(HostShellTest, TheOverlayCoversTheWindowAndTakesEveryClick) {

@@ -68,8 +68,8 @@ class HostStartupTest : public WidgetTest {
   }
 
   void startShell() {
-    QString error;
-    ASSERT_TRUE(shell_.start(profile_.options, error)) << error.toStdString();
+    app::StartupError error;
+    ASSERT_TRUE(shell_.start(profile_.options, error)) << error.reason.toStdString();
   }
 
   std::vector<app::MethodCall> callsOf(const QString& method) const {

@@ -25,11 +25,12 @@ namespace app {
 
 namespace {
 
-std::shared_ptr<TranslationMgr> loadTranslations(const QString& supportEmail, QString& error) {
+std::shared_ptr<TranslationMgr> loadTranslations(const QString& supportEmail, StartupError& error) {
   std::string why;
   std::optional<TranslationMgr> loaded = TranslationMgr::fromEmbeddedTables(supportEmail.toStdString(), why);
   if (!loaded) {
-    error = QString::fromStdString(why);
+    // Without the tables there is only the English.
+    error = {QString::fromStdString(why), QStringLiteral("Quenby S5 Proxy cannot start"), QString::fromStdString(why)};
     return nullptr;
   }
   return std::make_shared<TranslationMgr>(std::move(*loaded));
@@ -42,33 +43,61 @@ std::string readStartLocale(const StartupStores& stores) {
   return stores.startLocale();
 }
 
-// The typed settings over the preferences; without them no controller can work.
-bool openAppStores(ObjectRegistry& registry, StartupStores& startup, const AppStores::Options& options,
-                   QString& error) {
-  if (!startup.hasPreferences()) {
-    error = QStringLiteral("the preferences store cannot be opened");
+// A failed start's error: the English reason, and the table's sentence in the start language
+// with its {placeholders} filled in.
+class StartupFailure {
+ public:
+  StartupFailure(const TranslationMgr& translations, StartupError& error) : translations_(translations), error_(error) {}
+
+  bool fail(const QString& reason, const std::string& shown, const std::vector<std::pair<QString, QString>>& fields) {
+    QString text = QString::fromStdString(shown);
+    for (const auto& [name, value] : fields) text.replace(QLatin1Char('{') + name + QLatin1Char('}'), value);
+    error_ = {reason, QString::fromStdString(translations_.tr("Quenby S5 Proxy cannot start")), text};
     return false;
   }
+  const TranslationMgr& translations() const { return translations_; }
+
+ private:
+  const TranslationMgr& translations_;
+  StartupError& error_;
+};
+
+// The typed settings over the preferences; without them no controller can work.
+bool openAppStores(ObjectRegistry& registry, StartupStores& startup, const StartupOptions& options,
+                   StartupFailure& failure) {
+  if (!startup.hasPreferences()) {
+    return failure.fail(QStringLiteral("the preferences store cannot be opened"),
+                        failure.translations().tr("The settings file {file} cannot be opened."),
+                        {{QStringLiteral("file"), options.stores.preferences}});
+  }
   std::string why;
-  std::shared_ptr<AppStores> stores = AppStores::open(startup.preferences(), options, why);
+  std::shared_ptr<AppStores> stores = AppStores::open(startup.preferences(), options.secrets, why);
   if (!stores) {
-    error = QStringLiteral("the secret store cannot be opened: %1").arg(QString::fromStdString(why));
-    return false;
+    return failure.fail(QStringLiteral("the secret store cannot be opened: %1").arg(QString::fromStdString(why)),
+                        failure.translations().tr("The secret store cannot be opened: {reason}"),
+                        {{QStringLiteral("reason"), QString::fromStdString(why)}});
   }
   registry.put<AppStores>(stores);
   registry.put<Config>(std::shared_ptr<Config>(stores, &stores->config()));
   return true;
 }
 
-// Where the service is and how every call introduces the application; false with the error
-// for a service address that would carry the sign-in in clear.
-bool configureService(ObjectRegistry& registry, const StartupOptions& options, QString& error) {
-  const std::string refusal = configureServiceClient(*registry.find<AppStores>(),
-                                                     QCoreApplication::applicationVersion().toStdString(),
-                                                     options.buildNumber.toStdString());
-  if (!refusal.empty()) {
-    error = QString::fromStdString(refusal);
-    return false;
+// Where the service is and how every call introduces the application; a service address that
+// would carry the sign-in in clear fails the start.
+bool configureService(ObjectRegistry& registry, const StartupOptions& options, StartupFailure& failure) {
+  const auto refused = configureServiceClient(*registry.find<AppStores>(),
+                                              QCoreApplication::applicationVersion().toStdString(),
+                                              options.buildNumber.toStdString());
+  if (refused) {
+    return failure.fail(
+        QString::fromStdString(refused->describe()),
+        failure.translations().tr("The service address {address} must use https: plain http is accepted only for "
+                                  "addresses of this computer. Change {key} in the [service] section of {file}, or "
+                                  "the environment variable {variable}."),
+        {{QStringLiteral("address"), QString::fromStdString(refused->url)},
+         {QStringLiteral("key"), QString::fromStdString(refused->key)},
+         {QStringLiteral("file"), options.stores.preferences},
+         {QStringLiteral("variable"), QString::fromStdString(refused->variable)}});
   }
   registry.put<ServiceBaseUrls>(std::make_shared<ServiceBaseUrls>(
       ServiceBaseUrls{[] { return QString::fromStdString(RequestApi::baseurl()); },
@@ -123,11 +152,19 @@ void showHomePage(MyApp& root, ObjectRegistry& registry) {
 
 }  // namespace
 
-MyApp* AppStartup::run(QWidget& window, ObjectRegistry& registry, const StartupOptions& options, QString& error) {
+MyApp* AppStartup::run(QWidget& window, ObjectRegistry& registry, const StartupOptions& options, StartupError& error) {
   auto stores = std::make_shared<StartupStores>(options.stores);
   if (const auto openError = stores->open()) Logger::write(QStringLiteral("store not opened: %1").arg(*openError), true);
   registry.put<StartupStores>(stores);
-  if (!openAppStores(registry, *stores, options.secrets, error)) return nullptr;
+  auto translations = loadTranslations(options.supportEmail, error);
+  if (!translations) return nullptr;
+  const std::string locale = readStartLocale(*stores);
+  translations->setCurrentLocale(locale);
+  // What can fail is checked before the window shows: a start that fails shows only the dialog
+  // that says why.
+  StartupFailure failure(*translations, error);
+  if (!openAppStores(registry, *stores, options, failure)) return nullptr;
+  if (!configureService(registry, options, failure)) return nullptr;
 
   auto launchAtLogin = std::make_shared<LaunchAtLogin>();
   launchAtLogin->setup(QCoreApplication::applicationName(), QCoreApplication::applicationFilePath(), {},
@@ -136,10 +173,6 @@ MyApp* AppStartup::run(QWidget& window, ObjectRegistry& registry, const StartupO
 
   WindowUtil::setWindowSize(window, WindowUtil::mainSize);
 
-  const std::string locale = readStartLocale(*stores);
-  auto translations = loadTranslations(options.supportEmail, error);
-  if (!translations) return nullptr;
-  if (!configureService(registry, options, error)) return nullptr;
   auto* root = new MyApp(registry, translations, locale, &window);
   new SystemLocaleFollower(
       *translations, [stores] { return stores->languageChosen(); }, SystemLocaleFollower::systemPreferredLanguage,

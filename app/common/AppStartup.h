@@ -24,11 +24,20 @@ struct StartupOptions {
   QString buildNumber = QStringLiteral(QUENBY_BUILD_NUMBER);
 };
 
+// Why a start failed: in English for standard error, and in the start language for the
+// dialog that tells a user who started the application from the menu.
+struct StartupError {
+  QString reason;
+  QString shownTitle;
+  QString shownReason;
+};
+
 // Runs the start-up in order, puts the root into window and starts the two controllers (the
 // home controller's start-up signs in again or opens the login dialog). Null with the error
-// text when the translations or the stores cannot be loaded (nothing is started then).
+// when the translations or the stores cannot be loaded or a service address is refused:
+// nothing is started then, and the window stays hidden.
 struct AppStartup {
-  static MyApp* run(QWidget& window, ObjectRegistry& registry, const StartupOptions& options, QString& error);
+  static MyApp* run(QWidget& window, ObjectRegistry& registry, const StartupOptions& options, StartupError& error);
 };
 
 }  // namespace app

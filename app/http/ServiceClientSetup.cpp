@@ -7,17 +7,17 @@
 
 namespace app {
 
-std::string configureServiceClient(AppStores& stores, const std::string& versionName,
-                                   const std::string& buildNumber) {
+std::optional<RefusedServiceHost> configureServiceClient(AppStores& stores, const std::string& versionName,
+                                                         const std::string& buildNumber) {
   const ServiceHosts hosts = ServiceHosts::load(&stores.preferences());
-  if (std::string refusal = hosts.refusal(); !refusal.empty()) return refusal;
+  if (auto refused = hosts.refused()) return refused;
   RequestApi::configure(hosts);
   HttpClientSettings settings;
   settings.config = &stores.config();
   settings.identity.versionName = versionName;
   settings.identity.buildNumber = buildNumber;
   HttpRequest::settings() = settings;
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace app

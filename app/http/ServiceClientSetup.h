@@ -3,15 +3,18 @@
 // the preferences (else the environment), and the common headers read from the stores with
 // the application's version and build number. A host that is neither https nor loopback
 // http is refused, so no login form or session header goes out in clear.
+#include <optional>
 #include <string>
+
+#include "http/ServiceHosts.h"
 
 namespace app {
 
 class AppStores;
 
-// stores must outlive every call made afterwards. Returns why the service's addresses are
-// refused (empty when they are not): nothing is configured then, so nothing is sent.
-std::string configureServiceClient(AppStores& stores, const std::string& versionName,
-                                   const std::string& buildNumber);
+// stores must outlive every call made afterwards. Returns the service address that is refused
+// (nothing when none is): nothing is configured then, so nothing is sent.
+std::optional<RefusedServiceHost> configureServiceClient(AppStores& stores, const std::string& versionName,
+                                                         const std::string& buildNumber);
 
 }  // namespace app

@@ -46,7 +46,12 @@ ServiceHosts ServiceHosts::load(const PreferencesStore* settings) {
           serviceSetting(settings, "service/pc_host2", "QUENBY_PC_HOST2", defaults.pcSecond)};
 }
 
-std::string ServiceHosts::refusal() const {
+std::string RefusedServiceHost::describe() const {
+  return "the service address \"" + url + "\" (service/" + key + " or " + variable +
+         ") must be https; plain http is accepted only for loopback";
+}
+
+std::optional<RefusedServiceHost> ServiceHosts::refused() const {
   const struct {
     const char* key;
     const char* variable;
@@ -56,11 +61,9 @@ std::string ServiceHosts::refusal() const {
                {"pc_host", "QUENBY_PC_HOST", pcFirst},
                {"pc_host2", "QUENBY_PC_HOST2", pcSecond}};
   for (const auto& host : hosts) {
-    if (isAllowedServiceUrl(host.url)) continue;
-    return "the service address \"" + host.url + "\" (service/" + host.key + " or " + host.variable +
-           ") must be https; plain http is accepted only for loopback";
+    if (!isAllowedServiceUrl(host.url)) return RefusedServiceHost{host.url, host.key, host.variable};
   }
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace app

@@ -29,12 +29,14 @@ TEST(ServiceHosts, OnlyHttpsOrLoopbackHttpIsAccepted) {
   for (const auto& c : cases) {
     ServiceHosts hosts = ServiceHosts::developmentDefaults();
     hosts.pcSecond = c.url;
-    EXPECT_EQ(hosts.refusal().empty(), c.accepted) << c.url;
-    if (!c.accepted) {
-      EXPECT_NE(hosts.refusal().find("service/pc_host2 or QUENBY_PC_HOST2"), std::string::npos);
+    const auto refused = hosts.refused();
+    EXPECT_EQ(!refused, c.accepted) << c.url;
+    if (refused) {
+      EXPECT_EQ(refused->url, c.url);
+      EXPECT_NE(refused->describe().find("service/pc_host2 or QUENBY_PC_HOST2"), std::string::npos);
     }
   }
-  EXPECT_EQ(ServiceHosts::developmentDefaults().refusal(), "");
+  EXPECT_FALSE(ServiceHosts::developmentDefaults().refused());
 }
 
 // `sandbox --default-addresses` is how a new user gives an application with no service set

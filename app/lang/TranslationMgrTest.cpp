@@ -57,14 +57,17 @@ protected:
 // The service's key list comes first; after it, the keys the screens use beyond it.
 TEST_F(TranslationTables, EnglishKeyListStartsWithTheServiceListAndEndsWithTheScreensOwn) {
     const std::vector<std::string> keys = keysOf(english());
-    ASSERT_EQ(keys.size(), 518u);
+    ASSERT_EQ(keys.size(), 522u);
     EXPECT_EQ(keys.front(), "Quenby S5 Proxy");
     EXPECT_EQ(keys[431], "帳號餘額不足，請聯絡主帳號重新分配");
     const auto latest = std::find(keys.begin(), keys.end(), kFirstKeyOfLatestBlock);
     ASSERT_NE(latest, keys.end());
     EXPECT_EQ(std::distance(latest, keys.begin() + 432), 69);
     EXPECT_EQ(keys[432], "0-48");
-    EXPECT_EQ(keys.back(), "The password is too long: a proxy login carries at most 255 bytes");
+    EXPECT_EQ(keys[514], "Copy &Link Location");
+    EXPECT_EQ(keys[517], "The password is too long: a proxy login carries at most 255 bytes");
+    EXPECT_EQ(keys[518], "Quenby S5 Proxy cannot start");
+    EXPECT_TRUE(keys.back().starts_with("The service address {address} must use https")) << keys.back();
 }
 
 TEST_F(TranslationTables, EnglishTextIsTheKeyExceptWhereItReadsOtherwise) {

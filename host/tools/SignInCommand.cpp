@@ -129,9 +129,8 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "quenby-sign-in: the secret store cannot be opened: %s\n", why.c_str());
     return 1;
   }
-  if (const std::string refusal = app::configureServiceClient(*stores, QUENBY_VERSION_NAME, app::ClientIdentity{}.buildNumber);
-      !refusal.empty()) {
-    std::fprintf(stderr, "quenby-sign-in: %s\n", refusal.c_str());
+  if (const auto refused = app::configureServiceClient(*stores, QUENBY_VERSION_NAME, app::ClientIdentity{}.buildNumber)) {
+    std::fprintf(stderr, "quenby-sign-in: %s\n", refused->describe().c_str());
     return 1;
   }
 

@@ -73,8 +73,8 @@ void HomeWindowFixture::storeLanguage(const std::string& code) {
 void HomeWindowFixture::startShell() {
   // The shell opens the same file with a store of its own.
   sandbox_.stores_->preferences().flush();
-  QString error;
-  ASSERT_TRUE(shell_.start(profile_.options, error)) << error.toStdString();
+  app::StartupError error;
+  ASSERT_TRUE(shell_.start(profile_.options, error)) << error.reason.toStdString();
 }
 
 void HomeWindowFixture::start() {
