@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 
-#include "pages/home/view/ispProxy/HomeSearchCell.h"
 #include "pages/home/view/ispProxy/HomeSearchView.h"
 #include "pages/home/view/ispProxy/KeywordSearchBox.h"
 #include "pages/home/view/ispProxy/SearchDropDownField.h"
@@ -52,7 +51,6 @@ HomeSearchView* ListSearchBar::addTypeDropDown(QWidget* page) {
   });
   QStringList texts;
   for (const char* key : kTypeKeys) texts.append(tr_(key));
-  view->setBoxHeight(HomeSearchView::rowsHeight(static_cast<int>(std::size(kTypeKeys))));
   view->setTexts(texts);
   return view;
 }
