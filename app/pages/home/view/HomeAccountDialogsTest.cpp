@@ -275,6 +275,7 @@ TEST_F(MessageCentreTest, OpeningTheCentreReadsNothingAndOpeningAnUnreadMessageR
   startSignedIn();
   auto* view = open();
   EXPECT_EQ(view->size(), HomeMessageCenterView::kSize);
+  EXPECT_TRUE(window().isActiveWindow()) << "its cards flash no window of their own";
   EXPECT_TRUE(readRequests().empty()) << "opening the centre marks nothing read";
   ASSERT_EQ(view->cards().size(), 3u);
   EXPECT_EQ(dots(*view), (std::vector<bool>{true, false, true}));

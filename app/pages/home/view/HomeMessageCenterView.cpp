@@ -98,7 +98,7 @@ void ElidedLabel::refit() {
 
 HomeMessageCard::HomeMessageCard(const NoticeModel& message, std::function<void()> open, std::function<void()> remove)
     : open_(std::move(open)),
-      dot_(new QWidget),
+      dot_(new QWidget(this)),
       title_(new ElidedLabel(1, 11, HomeStyle::kText, true)),
       brief_(new ElidedLabel(2, 10, HomeStyle::kGrey)),
       delete_(new HoverIconButton(QStringLiteral("images/messageCenter/delete_nor.png"), {16, 16}, deleteHover_)) {

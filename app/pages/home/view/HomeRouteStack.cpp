@@ -12,7 +12,7 @@ namespace app {
 
 HomeRouteStack::HomeRouteStack(const HomeViewContext& context, HomePageParts parts, QWidget* parent)
     : QStackedWidget(parent), context_(context), parts_(std::move(parts)) {
-  new DropDownCloser(this, context_.host);
+  new DropDownCloser(*this, context_.host, context_.home);
   rebuild();
 }
 

@@ -131,6 +131,24 @@ void HomeWindowFixture::pressEscape() {
   QTest::keyClick(focused ? focused : &window(), Qt::Key_Escape);
 }
 
+void HomeWindowFixture::leaveForAnotherWindow() {
+  QWidget other;
+  other.resize(320, 200);
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+}
+
+void HomeWindowFixture::minimiseAndRestore() {
+  window().showMinimized();
+  QApplication::processEvents();
+  window().showNormal();
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+}
+
 std::vector<QWidget*> HomeWindowFixture::shownDropDowns() {
   std::vector<QWidget*> shown;
   for (QWidget* list : window().findChildren<AnchoredDropDown*>()) {

@@ -76,6 +76,10 @@ class HomeWindowFixture : public host::testing::WidgetTest {
   void clickOnScreen(QWidget* widget);
   // Escape where the keyboard focus is, as the user presses it.
   void pressEscape();
+  // The user goes to another window (Alt+Tab) and back to this one.
+  void leaveForAnotherWindow();
+  // The window minimised, then restored and active again.
+  void minimiseAndRestore();
   // The drop-down lists of the window shown now.
   std::vector<QWidget*> shownDropDowns();
   // The pointer rests on the menu's item until its submenu cascades; false when it did not.

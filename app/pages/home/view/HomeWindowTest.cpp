@@ -1,9 +1,13 @@
 // The main window's shell and navigation as a user meets it.
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
 #include <QPropertyAnimation>
 #include <QTest>
 #include <QWindow>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -11,8 +15,12 @@
 #include "EntryPoints.h"
 #include "common/WindowUtil.h"
 #include "pages/home/view/HomeMainlandTip.h"
+#include "pages/home/view/HomePersonalCenterView.h"
 #include "pages/home/view/HomeRightTopView.h"
 #include "pages/home/view/ispProxy/HomeIspProxyView.h"
+#include "pages/home/view/ispProxy/HomeListView.h"
+#include "pages/home/view/ispProxy/HomeRightProxyListView.h"
+#include "pages/home/view/ispProxy/HomeRightSearchView.h"
 #include "pages/home/view/longProxy/HomeLongProxyView.h"
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/HomeWindowFixture.h"
@@ -146,7 +154,7 @@ TEST_F(HomeShellTest, ASubAccountSeesTwoTabsAndCannotRedeemCodes) {
   EXPECT_EQ(sent("/v1/ex_cdk"), 0u);
 }
 
-TEST_F(HomeShellTest, TheAccountLabelOpensThePersonalCentreOnHoverAndSignedOutAlsoTheLoginDialog) {
+TEST_F(HomeShellTest, TheAccountMenuOpensOnHoverClosesWhereverTheUserMovesOnAndSignedOutOpensTheLogin) {
   storeSignIn();
   start();
   home().showImportantNotice.set(false);
@@ -161,11 +169,59 @@ TEST_F(HomeShellTest, TheAccountLabelOpensThePersonalCentreOnHoverAndSignedOutAl
   EXPECT_EQ(dialogs().count(), 0) << "signed in: no login dialog";
   shot("personal-centre-open");
 
-  // A click on the window's background closes the family.
-  QTest::mouseClick(&page(), Qt::LeftButton, Qt::NoModifier, QPoint(600, 500));
-  EXPECT_FALSE(home().showPersonalCenter());
-  QApplication::processEvents();
-  EXPECT_EQ(page().layer(HomePage::Layer::personalCenter), nullptr);
+  // It closes wherever the user moves on, as the lists do; a press inside it keeps it.
+  auto* isp = dynamic_cast<HomeIspProxyView*>(page().modePanel());
+  ASSERT_NE(isp, nullptr);
+  HomeListView* lines = isp->proxyListPanel()->list();
+  struct Move {
+    const char* name;
+    std::function<void()> moveOn;
+    bool keepsTheMenu = false;
+  };
+  const Move moves[] = {
+      {"a press on the window's background",
+       [&] { QTest::mouseClick(&page(), Qt::LeftButton, Qt::NoModifier, QPoint(600, 500)); }},
+      {"Escape", [&] { pressEscape(); }},
+      {"a press into the filter's IP field, then typing",
+       [&] {
+         QLineEdit* field = lines->searchBar()->startIpEdit();
+         click(field);
+         QTest::keyClicks(field, QStringLiteral("8.8"));
+         EXPECT_EQ(field->text(), QStringLiteral("8.8"));
+         field->clear();
+       }},
+      {"Tab from the filter's IP field to the next",
+       [&] {
+         QLineEdit* field = lines->searchBar()->startIpEdit();
+         field->setFocus();
+         QTest::keyClick(field, Qt::Key_Tab);
+         EXPECT_FALSE(field->hasFocus());
+       }},
+      {"a press on a row of the proxy list",
+       [&] {
+         QTableView* rows = lines->rows();
+         QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(0, 2)).center());
+       }},
+      {"another window taking the focus, and back", [&] { leaveForAnotherWindow(); }},
+      {"minimise and restore", [&] { minimiseAndRestore(); }},
+      {"a press on the card's own account line",
+       [&] {
+         auto* card = dynamic_cast<HomePersonalCenterView*>(page().layer(HomePage::Layer::personalCenter));
+         ASSERT_NE(card, nullptr);
+         click(card->idLabel());
+       },
+       true},
+  };
+  for (const Move& move : moves) {
+    SCOPED_TRACE(move.name);
+    QApplication::sendEvent(label, &enter);
+    ASSERT_TRUE(home().showPersonalCenter());
+    move.moveOn();
+    QApplication::processEvents();
+    EXPECT_EQ(home().showPersonalCenter(), move.keepsTheMenu);
+    EXPECT_EQ(page().layer(HomePage::Layer::personalCenter) != nullptr, move.keepsTheMenu);
+    home().showPersonalCenter.set(false);
+  }
 
   login().logout();
   ASSERT_TRUE(waitFor([&] { return !login().isLogin(); }));

@@ -2,12 +2,17 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QVariant>
 
 #include <algorithm>
 
 #include "pages/login/view/SignInWidgets.h"
 
 namespace app {
+
+namespace {
+constexpr const char* kKeepsLists = "quenbyKeepsListsOnPress";
+}  // namespace
 
 AnchoredDropDown::AnchoredDropDown(QWidget* page, QWidget* anchor) : QFrame(page), page_(page), anchor_(anchor) {
   // The field's place in the page moves with each of its parents.
@@ -27,9 +32,23 @@ void AnchoredDropDown::closeList() {
   if (isOpen()) open_->set(false);
 }
 
-void AnchoredDropDown::closeListsIn(QWidget* scope) {
-  if (!scope) return;
-  for (AnchoredDropDown* box : scope->findChildren<AnchoredDropDown*>()) box->closeList();
+bool AnchoredDropDown::closeListsIn(QWidget* scope) {
+  if (!scope) return false;
+  bool closed = false;
+  for (AnchoredDropDown* box : scope->findChildren<AnchoredDropDown*>()) {
+    closed = closed || box->isOpen();
+    box->closeList();
+  }
+  return closed;
+}
+
+void AnchoredDropDown::keepListsOnPress(QWidget* control) { control->setProperty(kKeepsLists, true); }
+
+bool AnchoredDropDown::keepsLists(const QWidget* pressed) {
+  for (const QWidget* at = pressed; at; at = at->parentWidget()) {
+    if (at->property(kKeepsLists).toBool()) return true;
+  }
+  return false;
 }
 
 void AnchoredDropDown::place() {

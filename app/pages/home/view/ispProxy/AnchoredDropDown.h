@@ -26,7 +26,12 @@ class AnchoredDropDown : public QFrame {
   // Clears the open flag, as a choice in the list does.
   void closeList();
   // Closes every open box within scope (scope included): the page it stands on is left.
-  static void closeListsIn(QWidget* scope);
+  // True when one was open.
+  static bool closeListsIn(QWidget* scope);
+  // A press on that control leaves every list as it stands (the filter bar's Clear), where
+  // a press elsewhere closes them.
+  static void keepListsOnPress(QWidget* control);
+  static bool keepsLists(const QWidget* pressed);
 
  protected:
   AnchoredDropDown(QWidget* page, QWidget* anchor);

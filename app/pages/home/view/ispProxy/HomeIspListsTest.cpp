@@ -15,6 +15,9 @@
 #include <QTest>
 #include <QWindow>
 
+#include <functional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -894,9 +897,20 @@ TEST_P(HomeIspListsTest, ThePortForwardListFreesAndCopiesThePortsTheEngineHolds)
   click(view->copyAllButton());
   EXPECT_EQ(clipboard->text(), "127.0.0.1:" + QString::fromStdString(apiPort)) << "nothing bound: the clipboard keeps its text";
 
-  click(view->closeIcon());
-  EXPECT_FALSE(home().showPortForwardList());
-  EXPECT_EQ(page().layer(HomePage::Layer::portForwardList), nullptr);
+  // Its close icon and Escape close it, as they close every dialog.
+  const std::pair<const char*, std::function<void()>> closings[] = {
+      {"the close icon", [&] { click(view->closeIcon()); }},
+      {"Escape", [&] { pressEscape(); }},
+  };
+  for (const auto& [name, closeIt] : closings) {
+    SCOPED_TRACE(name);
+    if (!home().showPortForwardList()) click(todayPanel()->portForwardListButton());
+    view = dynamic_cast<HomePortForwardListView*>(page().layer(HomePage::Layer::portForwardList));
+    ASSERT_NE(view, nullptr);
+    closeIt();
+    EXPECT_FALSE(home().showPortForwardList());
+    EXPECT_EQ(page().layer(HomePage::Layer::portForwardList), nullptr);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, HomeIspListsTest, ::testing::Values("en", "zh-tw", "th"));

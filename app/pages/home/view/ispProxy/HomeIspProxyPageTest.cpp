@@ -2,6 +2,7 @@
 // engine in-process: the navigation, the proxy list with its filter bar and actions, and the
 // pictures of every state in English and Thai.
 #include <QApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 
@@ -240,7 +241,7 @@ TEST_P(HomeIspProxyPageTest, TheActionsAskForTheSignInAndTestRecordsNeverArmsARu
 }
 
 // A list opened by its arrow closes wherever the user moves on, and no page shows a list open
-// that the user did not open there.
+// that the user did not open there; Clear alone leaves it open.
 TEST_P(HomeIspProxyPageTest, AnOpenDropDownClosesWhereverTheUserMovesOn) {
   startSignedIn();
   HomeSearchViewModel& filter = home().searchViewModel;
@@ -264,9 +265,26 @@ TEST_P(HomeIspProxyPageTest, AnOpenDropDownClosesWhereverTheUserMovesOn) {
   struct Move {
     const char* name;
     std::function<void()> moveOn;
+    bool keepsTheList = false;
   };
   const Move moves[] = {
       {"Escape", [&] { pressEscape(); }},
+      {"Clear", [&] { click(bar()->clearLink()); }, true},
+      {"Tab from the country field to the next",
+       [&] {
+         QLineEdit* country = bar()->field(Level::country)->edit();
+         country->setFocus();
+         QTest::keyClick(country, Qt::Key_Tab);
+         EXPECT_FALSE(country->hasFocus());
+       }},
+      {"another window taking the focus, and back", [&] { leaveForAnotherWindow(); }},
+      {"minimise and restore", [&] { minimiseAndRestore(); }},
+      {"the window hidden and shown again",
+       [&] {
+         window().hide();
+         QApplication::processEvents();
+         window().show();
+       }},
       {"a click on a row of the list",
        [&] {
          QTableView* rows = list()->rows();
@@ -322,8 +340,9 @@ TEST_P(HomeIspProxyPageTest, AnOpenDropDownClosesWhereverTheUserMovesOn) {
     ASSERT_TRUE(shown(Level::country));
     move.moveOn();
     QApplication::processEvents();
-    EXPECT_EQ(openFlags(), (std::vector<bool>{false, false, false}));
-    EXPECT_TRUE(shownDropDowns().empty());
+    EXPECT_EQ(openFlags(), (std::vector<bool>{move.keepsTheList, false, false}));
+    EXPECT_EQ(shownDropDowns().size(), move.keepsTheList ? 1u : 0u);
+    if (filter.showCountrySearch()) click(bar()->field(Level::country)->arrow());
   }
   EXPECT_EQ(dialogs().count(), 0);
 }

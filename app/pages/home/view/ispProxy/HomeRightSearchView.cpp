@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "pages/home/controller/HomePageController.h"
+#include "pages/home/view/ispProxy/AnchoredDropDown.h"
 #include "pages/home/view/ispProxy/HomeSearchCell.h"
 #include "pages/home/view/ispProxy/HomeSearchView.h"
 #include "pages/home/view/ispProxy/SearchDropDownField.h"
@@ -180,6 +181,8 @@ QWidget* HomeRightSearchView::secondRow() {
   layout->addSpacing(kIspSearchGroupGap - kLabelGap);
   clear_ = linkButton(tr_("Clear"), true, SignInStyle::kBlue, this);
   connect(clear_, &QPushButton::clicked, this, [this] { clear(); });
+  // Clear empties the fields and leaves every drop-down as it stands.
+  AnchoredDropDown::keepListsOnPress(clear_);
   layout->addWidget(clear_);
   layout->addStretch();
   if (!showSearchButton_) return row;

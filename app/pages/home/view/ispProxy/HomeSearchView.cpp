@@ -38,6 +38,12 @@ HomeSearchView::HomeSearchView(QWidget* page, QWidget* anchor, Observable<bool>&
 void HomeSearchView::setTexts(const QStringList& texts) {
   texts_ = texts;
   model_.setStringList(texts);
+  // An open list grows and shrinks with its rows as the typed text narrows it.
+  if (!isHidden()) place();
+}
+
+int HomeSearchView::boxHeight() const {
+  return std::min(kHeight, rowsHeight(std::max(1, static_cast<int>(texts_.size()))));
 }
 
 void HomeSearchView::aboutToShow() { list_->scrollToTop(); }

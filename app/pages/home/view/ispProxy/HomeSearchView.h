@@ -1,9 +1,11 @@
 #pragma once
 // The drop-down list every filter of the main window uses: a white box with a thin border and
 // slightly rounded corners, one 30-point row per item, under the field it belongs to and as
-// wide as that field, or as its longest item where that is wider. It is a raised child of the page, not a pop-up window, so the home
-// controller's exclusive pop-up family opens and closes it through its open flag; it takes
-// no keyboard focus, so the field keeps the typed text.
+// wide as that field, or as its longest item where that is wider; as high as its rows (one at
+// least, so that an empty list still reads as a list), up to kHeight, beyond which it scrolls.
+// It is a raised child of the page, not a pop-up window, so the home controller's exclusive
+// pop-up family opens and closes it through its open flag; it takes no keyboard focus, so the
+// field keeps the typed text.
 #include <QListView>
 #include <QStringList>
 #include <QStringListModel>
@@ -32,8 +34,6 @@ class HomeSearchView : public AnchoredDropDown {
   HomeSearchView(QWidget* page, QWidget* anchor, Observable<bool>& open, Select onSelect);
 
   void setTexts(const QStringList& texts);
-  // A list of a few fixed rows is as high as its rows; others are kHeight high.
-  void setBoxHeight(int height) { height_ = height; }
   const QStringList& texts() const { return texts_; }
   QListView* listView() const { return list_; }
 
@@ -49,7 +49,7 @@ class HomeSearchView : public AnchoredDropDown {
   }
 
  protected:
-  int boxHeight() const override { return height_; }
+  int boxHeight() const override;
   int contentWidth() const override;
   void aboutToShow() override;
 
@@ -57,7 +57,6 @@ class HomeSearchView : public AnchoredDropDown {
   QListView* list_;
   QStringListModel model_;
   QStringList texts_;
-  int height_ = kHeight;
 };
 
 }  // namespace app

@@ -11,7 +11,8 @@
 namespace app {
 namespace {
 
-constexpr int kBoxPadding = 2;
+// The box's border and the margin inside it, above and below the rows.
+constexpr int kBoxPadding = 2 * (1 + 1);
 
 }  // namespace
 
@@ -56,7 +57,7 @@ void IspDetectionSearchView::setRows(const std::vector<DetectURLModel>& rows) {
 
 int IspDetectionSearchView::boxHeight() const {
   const int rows = static_cast<int>(cells_.size()) * HomeSearchUrlCell::kHeight + kBoxPadding;
-  return std::clamp(rows, kMinHeight, kMaxHeight);
+  return std::min(rows, kMaxHeight);
 }
 
 IspDetectionHttpSelectView::IspDetectionHttpSelectView(QWidget* page, QWidget* anchor, Observable<bool>& open,
@@ -67,8 +68,6 @@ IspDetectionHttpSelectView::IspDetectionHttpSelectView(QWidget* page, QWidget* a
   QStringList shown;
   for (const auto& text : texts) shown.append(searchCellText(text, tr));
   setTexts(shown);
-  setBoxHeight(IspDetectionSearchView::kMinHeight);
-  if (!isHidden()) place();
 }
 
 }  // namespace app

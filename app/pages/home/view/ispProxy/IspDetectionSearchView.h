@@ -1,7 +1,7 @@
 #pragma once
 // The pick lists of the detection target fields. IspDetectionSearchView lists hosts, one
 // HomeSearchUrlCell per entry (headers marked), in a white box with a thin border that is as
-// tall as its rows, never below kMinHeight, and scrolls beyond kMaxHeight.
+// tall as its rows and scrolls beyond kMaxHeight.
 // IspDetectionHttpSelectView lists the protocols as the filters' drop-downs do. Both lie below
 // their field while their open flag is on.
 #include <QScrollArea>
@@ -19,7 +19,6 @@ namespace app {
 
 class IspDetectionSearchView : public AnchoredDropDown {
  public:
-  static constexpr int kMinHeight = 194;
   static constexpr int kMaxHeight = 302;
   using Index = std::function<void(std::size_t index)>;
 

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "pages/home/view/ispProxy/HomeIspProxyView.h"
 #include "pages/home/view/ispProxy/HomeRightProxyListView.h"
 #include "pages/home/view/ispProxy/IspDetectionFinishView.h"
+#include "pages/home/view/ispProxy/HomeSearchView.h"
 #include "pages/home/view/ispProxy/IspDetectionParts.h"
 #include "pages/home/view/ispProxy/IspDetectionSearchView.h"
 #include "pages/home/view/ispProxy/IspDetectionTargetFields.h"
@@ -430,6 +432,22 @@ class DetectionPickListTest : public testing::DetectionWindowFixture, public ::t
     for (auto* cell : list->cells()) urls.push_back(cell->entry().url);
     return urls;
   }
+  // A list's box is as tall as its rows: its last row shows whole, and under it the box leaves
+  // no more than its frame.
+  static constexpr int kFrameBelowRows = HomeSearchView::kFrame + 2 * HomeSearchView::kBorder;
+  static void expectFitsItsRows(IspDetectionSearchView* list) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QWidget* last = list->cells().back();
+    EXPECT_EQ(last->visibleRegion().boundingRect().height(), last->height()) << "the last row is cut";
+    EXPECT_LE(list->height() - last->mapTo(list, QPoint(0, last->height())).y(), kFrameBelowRows);
+  }
+  static void expectFitsItsRows(HomeSearchView* list) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QListView* rows = list->listView();
+    const QRect last = rows->visualRect(rows->model()->index(rows->model()->rowCount() - 1, 0));
+    EXPECT_LE(last.bottom() + 1, rows->viewport()->height()) << "the last row is cut";
+    EXPECT_LE(list->height() - rows->viewport()->mapTo(list, QPoint(0, last.bottom() + 1)).y(), kFrameBelowRows);
+  }
 };
 
 TEST_P(DetectionPickListTest, HostListPicksSavesAndDeletesAndProtocolListKeepsItsFlag) {
@@ -453,7 +471,7 @@ TEST_P(DetectionPickListTest, HostListPicksSavesAndDeletesAndProtocolListKeepsIt
   EXPECT_FALSE(search.showDetectHttpSearch());
   EXPECT_TRUE(fields->hostList()->isVisible());
   EXPECT_EQ(rowsOf(fields->hostList()), (std::vector<std::string>{"Search history", "Recommend", first, second}));
-  EXPECT_GE(fields->hostList()->height(), IspDetectionSearchView::kMinHeight);
+  expectFitsItsRows(fields->hostList());
   // Headers neither highlight nor pick.
   auto* header = fields->hostList()->cells()[1];
   QTest::mouseMove(header);
@@ -518,6 +536,7 @@ TEST_P(DetectionPickListTest, HostListPicksSavesAndDeletesAndProtocolListKeepsIt
   view = top<IspDetectionView>();
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->targetFields()->protocolList()->isVisible());
+  expectFitsItsRows(view->targetFields()->protocolList());
   auto* protocolField = view->targetFields()->protocolField();
   EXPECT_EQ(view->targetFields()->protocolList()->pos(),
             protocolField->mapTo(view, QPoint(0, protocolField->height() + AnchoredDropDown::kGap)))

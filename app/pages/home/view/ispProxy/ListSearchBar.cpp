@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 
-#include "pages/home/view/ispProxy/HomeSearchCell.h"
 #include "pages/home/view/ispProxy/HomeSearchView.h"
 #include "pages/home/view/ispProxy/KeywordSearchBox.h"
 #include "pages/home/view/ispProxy/SearchDropDownField.h"
@@ -51,7 +50,6 @@ HomeSearchView* ListSearchBar::addTypeDropDown(QWidget* page) {
     binding_.typeOpen.set(false);
     binding_.typeText.set(tr_(kTypeKeys[index]).toStdString());
   });
-  view->setBoxHeight(HomeSearchView::rowsHeight(static_cast<int>(std::size(kTypeKeys))));
   view->setTexts(typeTexts());
   return view;
 }

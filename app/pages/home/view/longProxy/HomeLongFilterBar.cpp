@@ -2,8 +2,6 @@
 
 #include <QHBoxLayout>
 
-#include <algorithm>
-
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/view/HomeWidgets.h"
 #include "pages/home/view/ispProxy/HomeSearchCell.h"
@@ -19,16 +17,6 @@ namespace {
 constexpr int kStaticFilterLabelGap = 8;
 constexpr int kStaticFilterSideMargin = 20;
 constexpr const char* kStaticFilterLabelColor = "#4E5969";
-constexpr int kListRowHeight = 30;
-// The list's border and inner margins.
-constexpr int kListFrame = 8;
-
-// A list as high as its rows, up to six; longer ones scroll.
-void fitRows(HomeSearchView* list, qsizetype rows) {
-  list->setBoxHeight(std::min<int>(HomeSearchView::kHeight, static_cast<int>(std::max<qsizetype>(rows, 1)) * kListRowHeight + kListFrame));
-  if (list->isVisible()) list->place();
-}
-
 }  // namespace
 
 HomeLongFilterBar::HomeLongFilterBar(const HomeViewContext& context, QWidget* parent)
@@ -98,7 +86,6 @@ std::array<HomeSearchView*, HomeLongFilterBar::kFilters> HomeLongFilterBar::addD
   });
   const QStringList types = staticIpTypeTexts(tr);
   lists[ispType]->setTexts(types);
-  fitRows(lists[ispType], types.size());
 
   // Each handler takes the entry at the tapped position of the list as it stands then.
   lists[country] = new HomeSearchView(area, fields_[country], search.showLongCountrySearch, [&search, &statics](int i) {
@@ -114,7 +101,6 @@ std::array<HomeSearchView*, HomeLongFilterBar::kFilters> HomeLongFilterBar::addD
       names.append(searchCellText(each));
     }
     countries->setTexts(names);
-    fitRows(countries, names.size());
   });
 
   lists[validity] = new HomeSearchView(area, fields_[validity], search.showLongValiditySearch, [&search, &statics](int i) {
@@ -127,7 +113,6 @@ std::array<HomeSearchView*, HomeLongFilterBar::kFilters> HomeLongFilterBar::addD
                                                        QStringList names;
                                                        for (const auto& each : models) names.append(searchCellText(each));
                                                        packages->setTexts(names);
-                                                       fitRows(packages, names.size());
                                                      });
   return lists;
 }

@@ -109,6 +109,11 @@ TEST_P(HomeStaticIPDetailsViewTest, ListsThePackagesWithIpsLeftAndStaysOpenBesid
   ASSERT_TRUE(waitFor([&] { return statics().staticInfo().total_balance == 0; }));
   ASSERT_NE(openDetails(), nullptr);
   EXPECT_EQ(overlayView()->model()->rowCount(), 0);
+
+  // Escape closes it, as it closes every dialog.
+  pressEscape();
+  EXPECT_FALSE(statics().isShowStaticDetails());
+  ASSERT_TRUE(waitFor([&] { return overlayView() == nullptr; }));
 }
 
 TEST_P(HomeStaticIPDetailsViewTest, UsePointsTheStaticListAtThePackageAndMakesItTheActiveOne) {

@@ -57,7 +57,6 @@ HomeSearchView* LongUsedListFilterBar::addTypeDropDown(QWidget* page) {
   });
   const QStringList types = staticIpTypeTexts(tr);
   list->setTexts(types);
-  list->setBoxHeight(static_cast<int>(types.size()) * HomeSearchCell::kRowHeight + 8);
   return list;
 }
 

@@ -151,7 +151,6 @@ void UserPassView::addFormatList() {
   QStringList names;
   for (int format = 1; format <= kFormats; ++format) names.append(formatName(format));
   formatList_->setTexts(names);
-  formatList_->setBoxHeight(kFormats * HomeSearchCell::kRowHeight + 8);
 }
 
 void UserPassView::choose(int format) {

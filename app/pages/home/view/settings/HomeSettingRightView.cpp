@@ -10,7 +10,6 @@
 #include "http/RequestApi.h"
 #include "pages/home/controller/HomePageController.h"
 #include "pages/home/view/HomeWidgets.h"
-#include "pages/home/view/ispProxy/HomeSearchCell.h"
 #include "pages/home/view/ispProxy/HomeSearchView.h"
 #include "pages/home/view/ispProxy/SearchDropDownField.h"
 #include "pages/home/view/settings/SettingsInputFilter.h"
@@ -23,7 +22,6 @@ namespace app {
 namespace {
 
 constexpr int kSettingsSideMargin = 30;
-constexpr int kFormatRows = 3;
 
 QWidget* settingsDivider() {
   auto* line = new QFrame;
@@ -112,7 +110,6 @@ HomeSettingRightView::HomeSettingRightView(const HomeViewContext& context, QWidg
   formatList_->setTexts({QString::fromLatin1(HomeSettingViewModel::staticFormatText(1)),
                          QString::fromLatin1(HomeSettingViewModel::staticFormatText(2)),
                          QString::fromLatin1(HomeSettingViewModel::staticFormatText(3))});
-  formatList_->setBoxHeight(kFormatRows * HomeSearchCell::kRowHeight + 8);
 }
 
 HomeSettingRightView::~HomeSettingRightView() { delete takeWidget(); }
