@@ -75,9 +75,9 @@ TEST_F(TranslationTables, EnglishTextIsTheKeyExceptWhereItReadsOtherwise) {
     for (const auto& [key, text] : english().entries())
         differing += key != text;
     // 43 of the service's list, 12 corrected typos, the Chinese keys' English texts (the
-    // contact line's among them), three corrected wordings and the two keys that give a second
-    // sense of "State" and "Used".
-    EXPECT_EQ(differing, 43 + 12 + 8 + 3 + 2);
+    // contact line's among them), four corrected wordings (the country search's hint that read
+    // as cut among them) and the two keys that give a second sense of "State" and "Used".
+    EXPECT_EQ(differing, 43 + 12 + 8 + 4 + 2);
 }
 
 // Every language shows every text: a table that lacks a key would fall back to English.
