@@ -143,6 +143,9 @@ TEST_F(TranslationTables, KeysShownInOnePlaceEachCarryThatPlacesSense) {
         {"Free", {"空閒", "Trống", "Bebas", "Libre", "Vrij", "ว่าง", "Свободен"}},
         {"free", {"釋放", "giải phóng", "lepaskan", "libérer", "vrijgeven", "ปล่อย", "освободить"}},
         {"Use port range", {"套用", "Áp dụng", "Terapkan", "Appliquer", "Toepassen", "นำไปใช้", "Применить"}},
+        // Before the quoted search text of the used list's empty panel: "regarding", not a
+        // program's "About" page.
+        {"About", {"關於", "Về", "Tentang", "À propos", "Over", "เกี่ยวกับ", "По запросу"}},
     };
     const std::vector<std::string> locales{"zh-tw", "vi", "id", "fr", "nl", "th", "ru"};
     for (const SenseCase& c : cases) {
