@@ -1,5 +1,6 @@
 #include "common/DialogHost.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +24,9 @@ class DialogLayer : public QWidget {
 
   QWidget* content() const { return content_; }
   const DialogOptions& options() const { return options_; }
+
+  // What had the keyboard focus when the dialog opened: it gets it back when the dialog goes.
+  QPointer<QWidget> focusBefore;
 
   void place() {
     if (options_.fillsLayer) {
@@ -48,8 +52,30 @@ class DialogLayer : public QWidget {
     if (content_->geometry().contains(event->position().toPoint())) return;
     if (options_.barrierDismissible && onBarrierClick) onBarrierClick();
   }
+  // Tab and Shift+Tab go round the dialog's own fields: the page under the barrier takes no
+  // input, so the keyboard must not reach it either.
+  bool focusNextPrevChild(bool next) override {
+    const std::vector<QWidget*> stops = tabStops();
+    if (stops.empty()) return true;
+    const auto current = std::find(stops.begin(), stops.end(), QApplication::focusWidget());
+    const std::size_t count = stops.size();
+    std::size_t index = current == stops.end() ? (next ? count - 1 : 0) : static_cast<std::size_t>(current - stops.begin());
+    index = next ? (index + 1) % count : (index + count - 1) % count;
+    stops[index]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+  }
 
  private:
+  std::vector<QWidget*> tabStops() const {
+    std::vector<QWidget*> stops;
+    for (QWidget* widget = content_->nextInFocusChain(); widget && widget != content_; widget = widget->nextInFocusChain()) {
+      if (content_->isAncestorOf(widget) && widget->isVisible() && widget->isEnabled() &&
+          (widget->focusPolicy() & Qt::TabFocus))
+        stops.push_back(widget);
+    }
+    return stops;
+  }
+
   QWidget* content_;
   DialogOptions options_;
 };
@@ -78,6 +104,7 @@ bool DialogHost::eventFilter(QObject* watched, QEvent* event) {
 void DialogHost::push(QWidget* content, const DialogOptions& options) {
   auto* layer = new DialogLayer(this, content, options);
   layer->onBarrierClick = [this, content] { close(content); };
+  layer->focusBefore = QApplication::focusWidget();
   layers_.push_back(layer);
   // Pushing a plain dialog leaves the flag as it was.
   if (options.tracked) trackedFlag_ = true;
@@ -108,14 +135,30 @@ bool DialogHost::dismissTop() {
 
 void DialogHost::removeLayer(std::size_t index) {
   DialogLayer* layer = layers_[index];
+  const bool wasOnTop = index + 1 == layers_.size();
   layers_.erase(layers_.begin() + static_cast<std::ptrdiff_t>(index));
   // After any close the flag tells whether the dialog now on top is a tracked one.
   trackedFlag_ = !layers_.empty() && layers_.back()->options().tracked;
   layer->hide();
+  if (wasOnTop) returnFocus(layer->focusBefore);
   // The dialog may be closing itself from one of its own handlers.
   layer->deleteLater();
   restack();
   emit closed(layer->content());
+}
+
+// Hiding a dialog hands the focus on along the window's chain, to whichever field comes first;
+// it goes back where it was before the dialog instead, or to the window itself. While the toast
+// layer is up it holds the focus, and hands it back when it goes.
+void DialogHost::returnFocus(QWidget* before) {
+  if (keepAbove_ && keepAbove_->isVisible()) return;
+  if (before && before->isVisible() && before->isEnabled()) {
+    before->setFocus(Qt::OtherFocusReason);
+  } else if (!layers_.empty()) {
+    layers_.back()->content()->setFocus(Qt::OtherFocusReason);
+  } else {
+    parentWidget()->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void DialogHost::restack() {

@@ -2,6 +2,8 @@
 // The modal layers over the main window: each dialog sits on its own layer with a dimming
 // barrier that takes all input below it; layers stack in the order they were opened. Escape
 // does to the dialog on top what a click on its barrier does, wherever the keyboard focus is.
+// The keyboard stays in the dialog on top (Tab goes round its fields), and when it closes the
+// focus goes back to where it was before it opened.
 // The host keeps the flag that tells whether a tracked dialog (the sign-in family, the static
 // edit dialog) is open, which the sign-in launchers read so that they never stack.
 #include <QPointer>
@@ -55,6 +57,7 @@ class DialogHost : public QWidget {
 
  private:
   void removeLayer(std::size_t index);
+  void returnFocus(QWidget* before);
   void restack();
 
   QPointer<QWidget> keepAbove_;

@@ -1,5 +1,6 @@
 #include "common/OverlayLayer.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -74,13 +75,27 @@ void OverlayLayer::refresh() {
     spinTimer_.stop();
   }
   if (up) {
+    if (!isVisible()) focusBefore_ = QApplication::focusWidget();
     setGeometry(parentWidget()->rect());
     raise();
     show();
     setFocus();
     update();
-  } else {
+  } else if (isVisible()) {
     hide();
+    returnFocus();
+  }
+}
+
+// Hiding the mask would hand the focus on to whichever field of the window comes first, maybe
+// one under an open dialog: it goes back to where it was, or to the window when that is gone.
+void OverlayLayer::returnFocus() {
+  QWidget* before = focusBefore_;
+  focusBefore_ = nullptr;
+  if (before && before != this && before->isVisible() && before->isEnabled()) {
+    before->setFocus(Qt::OtherFocusReason);
+  } else {
+    parentWidget()->setFocus(Qt::OtherFocusReason);
   }
 }
 

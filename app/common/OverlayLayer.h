@@ -1,6 +1,7 @@
 #pragma once
 // The loading and toast layer of the main window: a half-opaque black mask that takes all
 // input while anything is up, and a white panel with the indicator or the toast's icon.
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,6 +36,7 @@ class OverlayLayer : public QWidget, public Toaster {
 
  private:
   void refresh();
+  void returnFocus();
   bool showsIcon() const { return loading_ || (toast_ && *toast_ != ToastKind::plain); }
   QRect panelRect() const;
   void paintIndicator(QPainter& painter, const QRect& icon) const;
@@ -43,6 +45,7 @@ class OverlayLayer : public QWidget, public Toaster {
   bool loading_ = false;
   std::optional<ToastKind> toast_;
   QString text_;
+  QPointer<QWidget> focusBefore_;
   QTimer toastTimer_;
   QTimer spinTimer_;
   int spinAngle_ = 0;

@@ -442,6 +442,42 @@ TEST_P(HomeLongUsedListPageTest, TheEditSendsTheCredentialsAsTypedAndTheListRelo
   EXPECT_EQ(stock().used(kDemoUser).front().remark, " kept");
 }
 
+// The card is modal: the keyboard stays in it through Tab, Shift+Tab and its refusals' toasts,
+// and goes back to the search box it came from when the card closes, never to a field under
+// the barrier.
+TEST_P(HomeLongUsedListPageTest, TheKeyboardStaysInTheEditCardAndReturnsWhereItWasWhenItCloses) {
+  take(2, "United States");
+  startOnUsedList(1);
+  QLineEdit* search = used()->filterBar()->searchBox();
+  click(search);
+  ASSERT_EQ(QApplication::focusWidget(), search);
+  press(used()->iconRect(0));
+  auto* edit = top<LongProxyEditAlert>();
+  ASSERT_NE(edit, nullptr);
+  const auto focusInCard = [edit] { return edit->isAncestorOf(QApplication::focusWidget()); };
+
+  click(edit->userNameField());
+  for (const auto key : {Qt::Key_Backtab, Qt::Key_Tab}) {
+    for (int press = 0; press < 6; ++press) {
+      QTest::keyClick(QApplication::focusWidget(), key);
+      EXPECT_TRUE(focusInCard()) << (key == Qt::Key_Tab ? "Tab " : "Shift+Tab ") << press + 1 << ": "
+                                 << QApplication::focusWidget()->metaObject()->className();
+    }
+  }
+
+  click(edit->userNameField());
+  edit->userNameField()->setText(QStringLiteral("shop 7"));
+  click(edit->confirmButton());
+  ASSERT_TRUE(toastShown("The username cannot contain spaces, \":\" or \"@\": the copied proxy address would not work"));
+  ASSERT_TRUE(waitFor([&] { return !overlay().toastShown(); }));
+  EXPECT_TRUE(focusInCard()) << QApplication::focusWidget()->metaObject()->className();
+
+  pressEscape();
+  ASSERT_EQ(top<LongProxyEditAlert>(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), search);
+  EXPECT_FALSE(used()->filterBar()->typeField()->hasFocus());
+}
+
 TEST_P(HomeLongUsedListPageTest, TheEditKeepsTheStoredRemarkUntilTheUserChangesIt) {
   const std::string ip = take(2, "Germany");
   const sandbox::StaticTake before = stock().used(kDemoUser).front();
