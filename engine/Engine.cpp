@@ -85,20 +85,25 @@ std::optional<EngineError> Engine::startLocked(const StartParams& params) {
       "local API", *access_,
       AdmissionLimits{settings_.maxApiConnections, settings_.maxApiConnectionsPerAddress, settings_.apiLoopbackReserve,
                       settings_.descriptorReserve});
+  listen_ = std::make_unique<ListenAddresses>(ListenAddresses::forLanSharing(settings_.lanSharing));
+  logLine(listen_->summary());
   apiToken_ = newApiToken();
   api_ = std::make_unique<api::EngineApi>(*this, *pool_, apiToken_, *apiAdmission_);
-  if (std::string error = api_->listen(apiPort); !error.empty()) {
-    logLine("api listen :" + std::to_string(apiPort) + ": " + error);
+  if (std::string error = api_->listen(apiPort, *listen_); !error.empty()) {
+    const std::string reason = "cannot listen on the API port " + std::to_string(apiPort) + ": " + error;
+    logLine("local API " + reason);
     api_.reset();
     pool_.reset();
     apiAdmission_.reset();
     proxyAdmission_.reset();
     access_.reset();
+    listen_.reset();
     apiToken_.clear();
-    return EngineError{EngineErrorCode::ApiPortUnusable, "cannot listen on :" + std::to_string(apiPort) + ": " + error};
+    return EngineError{EngineErrorCode::ApiPortUnusable, reason};
   }
   apiPort_ = apiPort;
-  context_ = std::make_unique<ProxyContext>(ProxyContext{state_, settings_, *proxyAdmission_, *pool_});
+  logLine("local API listening on " + listen_->endpointsText(static_cast<std::uint16_t>(apiPort)));
+  context_ = std::make_unique<ProxyContext>(ProxyContext{state_, settings_, *proxyAdmission_, *pool_, *listen_});
   startConnectionSummary(pool_->next(), {proxyAdmission_.get(), apiAdmission_.get()}, settings_.logSummaryPeriod);
   startMemoryReturn(pool_->next(), {proxyAdmission_.get(), apiAdmission_.get()}, settings_.memoryReturnPeriod);
   {
@@ -136,6 +141,7 @@ void Engine::shutdownLocked() {
   apiAdmission_.reset();
   proxyAdmission_.reset();
   access_.reset();
+  listen_.reset();
   state_.listeningPorts.clear();
   running_ = false;
   lifecycleCv_.notify_all();
@@ -252,6 +258,12 @@ std::string Engine::apiToken() const {
 int Engine::apiPort() const {
   std::lock_guard lock(lifecycleMu_);
   return apiPort_;
+}
+
+std::string Engine::listeningEndpoints(int port) const {
+  std::lock_guard lock(lifecycleMu_);
+  if (!listen_) return {};
+  return listen_->endpointsText(static_cast<std::uint16_t>(port), ",");
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "newProxy/EngineState.h"
 #include "newProxy/HttpToSocks5.h"
 #include "newProxy/IoPool.h"
+#include "newProxy/ListenAddresses.h"
 #include "newProxy/ProxyContext.h"
 #include "newProxy/service/AccountCheck.h"
 
@@ -53,8 +54,8 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // Stores the account, opens the local API on 127.0.0.1 and the port range, and returns
-  // while they serve. A refused start changes nothing; a second start while running is
+  // Stores the account, opens the local API and the port range (on loopback alone unless LAN
+  // sharing is on), and returns while they serve. A refused start changes nothing; a second start while running is
   // refused and leaves the running engine alone.
   std::optional<EngineError> start(const StartParams& params);
   // Blocks until shutdown (the host's start thread stays here while the engine serves).
@@ -89,6 +90,9 @@ class Engine {
   // A fresh random token per start; the local API asks callers for it.
   std::string apiToken() const;
   int apiPort() const;
+  // Where a port of the running engine listens: "127.0.0.1:P,[::1]:P" with LAN sharing off,
+  // "[::]:P" with it on; empty when the engine is not running.
+  std::string listeningEndpoints(int port) const;
 
   EngineState& state() { return state_; }
   const EngineSettings& settings() const { return settings_; }
@@ -104,6 +108,7 @@ class Engine {
   std::unique_ptr<CallerAdmission> proxyAdmission_;
   std::unique_ptr<CallerAdmission> apiAdmission_;
   std::unique_ptr<IoPool> pool_;
+  std::unique_ptr<ListenAddresses> listen_;
   std::unique_ptr<ProxyContext> context_;
   std::mutex listenersMu_;
   std::unique_ptr<ProxyListeners> listeners_;

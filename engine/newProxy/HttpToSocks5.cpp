@@ -2,7 +2,6 @@
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
-#include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
@@ -13,6 +12,7 @@
 
 #include "newProxy/AcceptLoop.h"
 #include "newProxy/HandleHttpProxy.h"
+#include "newProxy/ListenAddresses.h"
 #include "newProxy/Log.h"
 #include "newProxy/PrintInfo.h"
 #include "newProxy/SpawnLogged.h"
@@ -42,31 +42,13 @@ void setClientSocketOptions(tcp::acceptor& acceptor, std::chrono::seconds keepAl
   }
 }
 
-// Binds and listens on the open acceptor, with the client sockets' options.
-void listenOn(tcp::acceptor& acceptor, const tcp::endpoint& endpoint, std::chrono::seconds keepAlive,
-              boost::system::error_code& ec) {
-  acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
-  if (!ec) setClientSocketOptions(acceptor, keepAlive, ec);
-  if (!ec) acceptor.bind(endpoint, ec);
-  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
-}
-
-// Every interface, IPv6 and IPv4 on one socket where the system allows it.
-tcp::acceptor openAcceptor(asio::io_context& context, int port, std::chrono::seconds keepAlive,
+// Opens the port's listener on one of its addresses, with the client sockets' options.
+tcp::acceptor openAcceptor(asio::io_context& context, const tcp::endpoint& endpoint, std::chrono::seconds keepAlive,
                            boost::system::error_code& ec) {
   tcp::acceptor acceptor(context);
-  const auto portNumber = static_cast<unsigned short>(port);
-  acceptor.open(tcp::v6(), ec);
-  if (!ec) {
-    acceptor.set_option(asio::ip::v6_only(false), ec);
-    if (!ec) listenOn(acceptor, tcp::endpoint(tcp::v6(), portNumber), keepAlive, ec);
-    if (!ec) return acceptor;
-    if (ec == asio::error::address_in_use) return acceptor;
-    boost::system::error_code ignored;
-    acceptor.close(ignored);
-  }
-  acceptor.open(tcp::v4(), ec);
-  if (!ec) listenOn(acceptor, tcp::endpoint(tcp::v4(), portNumber), keepAlive, ec);
+  ec = openListener(acceptor, endpoint, [keepAlive](tcp::acceptor& open, boost::system::error_code& optionError) {
+    setClientSocketOptions(open, keepAlive, optionError);
+  });
   return acceptor;
 }
 
@@ -113,10 +95,11 @@ asio::awaitable<void> acceptLoop(std::shared_ptr<tcp::acceptor> acceptor, asio::
 
 }  // namespace
 
-// An acceptor is used only on its own context's thread, so closing it is posted there.
+// A port's acceptors (one per listen address) are used only on their context's thread, so
+// closing them is posted there.
 struct ProxyListeners::Listener {
   asio::io_context::executor_type executor;
-  std::weak_ptr<tcp::acceptor> acceptor;
+  std::vector<std::weak_ptr<tcp::acceptor>> acceptors;
 };
 
 std::string ProxyListeners::ensureListening(int port) {
@@ -161,10 +144,12 @@ std::vector<int> ProxyListeners::closeWhere(const std::function<bool(int)>& leav
     closed.push_back(done->get_future());
     // A context that shuts down first drops the handler, which breaks the promise: the wait
     // below ends either way.
-    asio::post(listener->executor, [acceptor = listener->acceptor, done] {
-      if (const auto open = acceptor.lock()) {
-        boost::system::error_code ignored;
-        open->close(ignored);
+    asio::post(listener->executor, [acceptors = listener->acceptors, done] {
+      for (const auto& acceptor : acceptors) {
+        if (const auto open = acceptor.lock()) {
+          boost::system::error_code ignored;
+          open->close(ignored);
+        }
       }
       done->set_value();
     });
@@ -175,22 +160,36 @@ std::vector<int> ProxyListeners::closeWhere(const std::function<bool(int)>& leav
   return ports;
 }
 
+// A port listens on every one of its addresses or on none: the acceptors already opened close
+// when one fails.
 std::string ProxyListeners::HttpToSocks5(int port) {
-  const std::string address = ":" + std::to_string(port);
-  logLine("net.Listen: " + address);
-  boost::system::error_code ec;
+  if (port < 1 || port > 65535) {
+    const std::string error = boost::system::error_code(asio::error::invalid_argument).message();
+    logLine("net.Listen: :" + std::to_string(port));
+    logLine("listen err =  " + error);
+    return error;
+  }
+  const auto portNumber = static_cast<std::uint16_t>(port);
+  logLine("net.Listen: " + context_.listen.endpointsText(portNumber));
   auto& context = context_.pool.next();
-  tcp::acceptor acceptor(context);
-  if (port < 1 || port > 65535) ec = asio::error::invalid_argument;
-  else acceptor = openAcceptor(context, port, context_.settings.keepAlivePeriod, ec);
-  if (ec) {
-    logLine("listen err =  " + ec.message());
-    return ec.message();
+  std::vector<std::shared_ptr<tcp::acceptor>> acceptors;
+  for (const auto& address : context_.listen.addresses()) {
+    const tcp::endpoint endpoint(address, portNumber);
+    boost::system::error_code ec;
+    auto acceptor = openAcceptor(context, endpoint, context_.settings.keepAlivePeriod, ec);
+    if (ec) {
+      logLine("listen err =  " + endpointText(endpoint) + ": " + ec.message());
+      return ec.message();
+    }
+    acceptors.push_back(std::make_shared<tcp::acceptor>(std::move(acceptor)));
   }
   context_.state.listeningPorts.insert(port);
-  auto owned = std::make_shared<tcp::acceptor>(std::move(acceptor));
-  claimed_[port] = std::make_shared<Listener>(Listener{context.get_executor(), owned});
-  spawnLogged(context.get_executor(), acceptLoop(std::move(owned), context, port, context_), "HttpToSocks5");
+  auto listener = std::make_shared<Listener>(Listener{context.get_executor(), {}});
+  for (auto& acceptor : acceptors) {
+    listener->acceptors.push_back(acceptor);
+    spawnLogged(context.get_executor(), acceptLoop(std::move(acceptor), context, port, context_), "HttpToSocks5");
+  }
+  claimed_[port] = std::move(listener);
   return {};
 }
 

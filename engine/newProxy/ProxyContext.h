@@ -5,6 +5,7 @@
 #include "newProxy/EngineSettings.h"
 #include "newProxy/EngineState.h"
 #include "newProxy/IoPool.h"
+#include "newProxy/ListenAddresses.h"
 #include "newProxy/UpstreamRoute.h"
 
 namespace engine {
@@ -14,6 +15,7 @@ struct ProxyContext {
   const EngineSettings& settings;
   CallerAdmission& admission;
   IoPool& pool;
+  const ListenAddresses& listen;
 };
 
 // Relays splice, each pipe admitted like a connection.

@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
   std::thread signalWaiter([&signals] { waitForSignal(signals); });
   const int startPort = engine::parseStartInteger(options.start.startPort);
   const int portNum = engine::parseStartInteger(options.start.portNum);
-  std::cout << "engine ready api=127.0.0.1:" << engine.apiPort() << " ports=" << startPort << "-"
+  std::cout << "engine ready api=" << engine.listeningEndpoints(engine.apiPort()) << " ports=" << startPort << "-"
             << (startPort + portNum - 1) << " listening=" << listeningInRange(engine, startPort, portNum) << " of "
             << portNum << std::endl;
 

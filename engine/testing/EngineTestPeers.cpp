@@ -15,7 +15,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 
@@ -117,6 +119,44 @@ bool waitUntilListening(int port) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;
+}
+
+namespace {
+
+// An address of /proc/net/tcp or tcp6: the bytes in order, each 32-bit word written in the
+// host's order.
+std::string procNetAddress(const std::string& hex) {
+  unsigned char bytes[16] = {};
+  const std::size_t words = hex.size() / 8;
+  for (std::size_t i = 0; i < words && i < 4; ++i) {
+    const auto word = static_cast<std::uint32_t>(std::stoul(hex.substr(i * 8, 8), nullptr, 16));
+    std::memcpy(bytes + i * 4, &word, 4);
+  }
+  char text[INET6_ADDRSTRLEN] = {};
+  ::inet_ntop(words == 1 ? AF_INET : AF_INET6, bytes, text, sizeof text);
+  return text;
+}
+
+}  // namespace
+
+std::set<std::string> listeningAddresses(int port, const std::string& procNet) {
+  constexpr const char* kListen = "0A";
+  std::set<std::string> addresses;
+  for (const char* table : {"/tcp", "/tcp6"}) {
+    std::ifstream in(procNet + table);
+    std::string line;
+    std::getline(in, line);  // the column names
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state;
+      fields >> slot >> local >> remote >> state;
+      const auto colon = local.find(':');
+      if (state != kListen || colon == std::string::npos) continue;
+      if (std::stoi(local.substr(colon + 1), nullptr, 16) != port) continue;
+      addresses.insert(procNetAddress(local.substr(0, colon)));
+    }
+  }
+  return addresses;
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {

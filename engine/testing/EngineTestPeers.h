@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,10 @@ int freePort();
 int freePortRange(int count);
 // True once something accepts on 127.0.0.1:port, trying for at most about 5 s.
 bool waitUntilListening(int port);
+// The addresses the kernel has a TCP listener on for port, as the network namespace of
+// procNet's owner sees them ("/proc/PID/net"; this process by default): "127.0.0.1", "::1",
+// "::" for every interface.
+std::set<std::string> listeningAddresses(int port, const std::string& procNet = "/proc/self/net");
 
 // A child process with its output in a pipe; killed (by its pid) when destroyed.
 class ChildProcess {
@@ -39,6 +44,7 @@ class ChildProcess {
   // Waits for the exit (at most timeoutMs); the exit code, or -1.
   int wait(int timeoutMs = 10000);
   const std::string& output() const { return output_; }
+  pid_t pid() const { return pid_; }
 
  private:
   bool readSome(int timeoutMs);

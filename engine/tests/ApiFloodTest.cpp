@@ -1,5 +1,5 @@
-// Floods of the local API: another machine's idle connections (whether LAN sharing lets it in
-// or not), local processes' slow requests, and local processes that pipeline extraction
+// Floods of the local API: another machine's idle connections (with LAN sharing off it finds
+// nothing listening), local processes' slow requests, and local processes that pipeline extraction
 // requests and never read the answers. The engine keeps its descriptors, answers the
 // application's calls and keeps relaying while the flood lasts, and is back at its starting
 // descriptor count afterwards.
@@ -93,9 +93,9 @@ RawReply statusCall(int apiPort, const std::string& token) {
 
 struct FloodCase {
   const char* name;
-  bool lanSharing;
+  bool lanSharing;         // off: the API listens on loopback alone, so no flooding connection opens
   int heldAtMost;          // connections the engine may keep for the flooding address
-  const char* refusedAs;   // how the summary line counts the refused connections
+  const char* refusedAs;   // how the summary line counts the refused connections; none when off
 };
 
 std::string textOf(const std::filesystem::path& path) {
@@ -140,7 +140,11 @@ TEST_P(ApiFlood, LoopbackCallsAndRelaysKeepWorking) {
   for (auto& flood : floods) ASSERT_TRUE(flood->waitForLine("settled", 25000)) << flood->output();
   long opened = 0;
   for (auto& flood : floods) opened += tallyOf(flood->output(), "settled", "opened");
-  EXPECT_GT(opened, kConnectionsEach) << "the flood reached the engine";
+  if (GetParam().lanSharing) {
+    EXPECT_GT(opened, kConnectionsEach) << "the flood reached the engine";
+  } else {
+    EXPECT_EQ(opened, 0) << "nothing listens where another machine connects";
+  }
   // One more may be caught between its accept and its reset.
   EXPECT_LE(mostDescriptorsOverASecond(), withTools + GetParam().heldAtMost + 1);
 
@@ -164,7 +168,11 @@ TEST_P(ApiFlood, LoopbackCallsAndRelaysKeepWorking) {
   const std::string text = textOf(log);
   logToStandardOutput();
   std::filesystem::remove(log);
-  EXPECT_NE(text.find(GetParam().refusedAs), std::string::npos) << text;
+  if (GetParam().refusedAs != nullptr) {
+    EXPECT_NE(text.find(GetParam().refusedAs), std::string::npos) << text;
+  } else {
+    EXPECT_EQ(text.find("from callers not allowed"), std::string::npos) << text;
+  }
   EXPECT_LT(text.size(), 4096u) << text;
 }
 
@@ -406,7 +414,7 @@ TEST(ApiPipelineFlood, TheRunnerStopsCleanlyWhileCallsAreServedAndQueued) {
 
 INSTANTIATE_TEST_SUITE_P(
     LanSharing, ApiFlood,
-    ::testing::Values(FloodCase{"Off", false, 0, "from callers not allowed"},
+    ::testing::Values(FloodCase{"Off", false, 0, nullptr},
                       FloodCase{"OnForTheFloodingAddress", true,
                                 static_cast<int>(EngineSettings{}.maxApiConnectionsPerAddress),
                                 "over the cap per address"}),

@@ -1,6 +1,7 @@
 // Start, second start, refused starts, records and the token, through the C++ API and the C
 // entry points.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <set>
 #include <thread>
 
 #include "Engine.h"
@@ -136,6 +138,72 @@ TEST(EngineLifecycle, ApiRecordReturnsRecordsAppendedTogetherInOrderAndWaitsOthe
   engine.cancelApiRecord();
   ASSERT_EQ(next.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   EXPECT_FALSE(next.get().has_value());
+}
+
+// Whether a socket of this machine can listen on the address (on a free port).
+bool canListenOn(const std::string& address) {
+  const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in6 endpoint{};
+  endpoint.sin6_family = AF_INET6;
+  const bool listens = fd >= 0 && ::inet_pton(AF_INET6, address.c_str(), &endpoint.sin6_addr) == 1 &&
+                       ::bind(fd, reinterpret_cast<sockaddr*>(&endpoint), sizeof endpoint) == 0 &&
+                       ::listen(fd, 1) == 0;
+  if (fd >= 0) ::close(fd);
+  return listens;
+}
+
+// "127.0.0.1:P [::1]:P" for the addresses, in their order.
+std::string endpointsOf(const std::set<std::string>& addresses, int port) {
+  std::string text;
+  for (const auto& address : addresses) {
+    if (!text.empty()) text += " ";
+    text += (address.find(':') == std::string::npos ? address : "[" + address + "]") + ":" + std::to_string(port);
+  }
+  return text;
+}
+
+struct ListeningCase {
+  const char* name;
+  bool lanSharing;
+  std::set<std::string> addresses;  // where the kernel listens for each port
+  const char* says;
+};
+
+// With LAN sharing off the API and every proxy port (of the range, and one opened later) listen
+// on loopback alone, as the kernel lists its listeners; with it on, on every interface. The log
+// names those addresses.
+TEST(EngineLifecycle, PortsListenOnLoopbackAloneUnlessLanSharingIsOn) {
+  const bool ipv6Loopback = canListenOn("::1");
+  const bool ipv6 = canListenOn("::");
+  const std::vector<ListeningCase> cases = {
+      {"sharing off", false, ipv6Loopback ? std::set<std::string>{"127.0.0.1", "::1"} : std::set<std::string>{"127.0.0.1"},
+       "listening on loopback only"},
+      {"sharing on", true, {ipv6 ? "::" : "0.0.0.0"}, "listening on every interface"},
+  };
+  for (const auto& c : cases) {
+    EngineSettings settings;
+    settings.lanSharing = c.lanSharing;
+    Engine engine{settings};
+    const int range = freePortRange(2);
+    const int apiPort = freePort();
+    const int later = freePort();
+    ::testing::internal::CaptureStdout();
+    const auto error = engine.start(params(apiPort, range, 2));
+    const std::string laterError = engine.ensureListening(later);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(error.has_value()) << c.name;
+    ASSERT_EQ(laterError, "") << c.name;
+    for (const int port : {apiPort, range, range + 1, later}) {
+      EXPECT_EQ(listeningAddresses(port), c.addresses) << c.name << ", port " << port;
+    }
+    EXPECT_NE(log.find(c.says), std::string::npos) << c.name << ": " << log;
+    EXPECT_NE(log.find("local API listening on " + endpointsOf(c.addresses, apiPort) + "\n"), std::string::npos)
+        << c.name << ": " << log;
+    for (const int port : {range, later}) {
+      EXPECT_NE(log.find("net.Listen: " + endpointsOf(c.addresses, port) + "\n"), std::string::npos)
+          << c.name << ": " << log;
+    }
+  }
 }
 
 TEST(EngineLifecycle, StopBeforeStartSetsThePlaceholderFromTheSettings) {

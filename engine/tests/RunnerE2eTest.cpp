@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "EngineFixture.h"
 #include "QuenbyVersion.h"
@@ -56,17 +58,23 @@ std::vector<std::string> withStderr(std::vector<std::string> command) {
   return command;
 }
 
-// A listener of another program on 127.0.0.1:port; closed with the object.
+// A listener of another program on 127.0.0.1:port, or on [::1]:port alone; closed with the
+// object.
 struct HeldPort {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  explicit HeldPort(int port) {
+  int fd = -1;
+  explicit HeldPort(int port, bool ipv6Loopback = false) {
+    fd = ::socket(ipv6Loopback ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 1) != 0) {
-      ADD_FAILURE() << "cannot hold port " << port;
-    }
+    sockaddr_in6 address6{};
+    address6.sin6_family = AF_INET6;
+    address6.sin6_port = htons(static_cast<std::uint16_t>(port));
+    address6.sin6_addr = in6addr_loopback;
+    const bool bound = ipv6Loopback ? ::bind(fd, reinterpret_cast<sockaddr*>(&address6), sizeof address6) == 0
+                                    : ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (!bound || ::listen(fd, 1) != 0) ADD_FAILURE() << "cannot hold port " << port;
   }
   ~HeldPort() { ::close(fd); }
 };
@@ -75,8 +83,9 @@ TEST_F(Runner, ServesBoundPortsAndFollowsStdinCommands) {
   const int range = freePortRange(2);
   const int apiPort = freePort();
   ChildProcess runner(arguments(range, apiPort));
-  ASSERT_TRUE(runner.waitForLine("engine ready api=127.0.0.1:" + std::to_string(apiPort) + " ports=" +
-                                 std::to_string(range) + "-" + std::to_string(range + 1)))
+  ASSERT_TRUE(runner.waitForLine("engine ready api=127.0.0.1:" + std::to_string(apiPort))) << runner.output();
+  EXPECT_NE(runner.output().find(" ports=" + std::to_string(range) + "-" + std::to_string(range + 1) + " listening=2 of 2"),
+            std::string::npos)
       << runner.output();
   struct stat info {};
   ASSERT_EQ(::stat((directory / "token").c_str(), &info), 0);
@@ -188,10 +197,11 @@ TEST_F(Runner, SessionIdFromTheEnvironment) {
   EXPECT_EQ(runCurl({"--socks5", proxy(range + 1), url}).body, "hello from target");
 }
 
+// A port another program holds on one of its two addresses (here ::1) cannot listen either.
 TEST_F(Runner, PortsThatCannotListenAreListedOnceAndTheReadyLineCountsTheOthers) {
   const int range = freePortRange(3);
   HeldPort first(range);
-  HeldPort second(range + 1);
+  HeldPort second(range + 1, true);
   std::vector<std::string> args = {QUENBY_ENGINE_RUNNER, "--user", kUser, "--api-port", std::to_string(freePort()),
                                    "--start-port", std::to_string(range), "--port-num", "3", "--no-stdin",
                                    "--token-file", (directory / "token").string()};
@@ -204,6 +214,31 @@ TEST_F(Runner, PortsThatCannotListenAreListedOnceAndTheReadyLineCountsTheOthers)
   const auto at = output.find(summary);
   EXPECT_NE(at, std::string::npos) << output;
   EXPECT_EQ(output.find("ports that cannot listen", at + 1), std::string::npos) << output;
+}
+
+// Without ::1 (IPv6 switched off on loopback, in a network namespace of its own) the runner
+// serves on 127.0.0.1 alone and says so; the kernel lists no other listener for its ports.
+TEST_F(Runner, WithoutIpv6LoopbackItListensOn127001AloneAndSaysSo) {
+  if (std::system("unshare -n true") != 0) GTEST_SKIP() << "a network namespace of its own needs root";
+  const int range = freePortRange(2);
+  const int apiPort = freePort();
+  ChildProcess runner(
+      {"unshare", "-n", "sh", "-c",
+       "ip link set lo up && sysctl -qw net.ipv6.conf.lo.disable_ipv6=1 && exec \"$0\" \"$@\" 2>&1",
+       QUENBY_ENGINE_RUNNER, "--user", kUser, "--api-port", std::to_string(apiPort), "--start-port",
+       std::to_string(range), "--port-num", "2", "--no-stdin", "--token-file", (directory / "token").string()},
+      {std::string("QUENBY_PASSWORD=") + kPassword});
+  ASSERT_TRUE(runner.waitForLine("engine ready")) << runner.output();
+  const std::string ready = "engine ready api=127.0.0.1:" + std::to_string(apiPort) + " ports=" +
+                            std::to_string(range) + "-" + std::to_string(range + 1) + " listening=2 of 2";
+  EXPECT_NE(runner.output().find(ready), std::string::npos) << runner.output();
+  EXPECT_NE(runner.output().find("listening on loopback only, 127.0.0.1 alone: ::1 cannot listen ("),
+            std::string::npos)
+      << runner.output();
+  const std::string procNet = "/proc/" + std::to_string(runner.pid()) + "/net";
+  for (const int port : {apiPort, range, range + 1}) {
+    EXPECT_EQ(listeningAddresses(port, procNet), std::set<std::string>{"127.0.0.1"}) << "port " << port;
+  }
 }
 
 struct ArgumentCase {

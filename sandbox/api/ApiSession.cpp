@@ -67,6 +67,17 @@ std::string truncatedBytes(const Response& response) {
   return head.str() + response.body().substr(0, response.body().size() / 2);
 }
 
+// A held answer looks for its release every few milliseconds; the server's stop ends the wait.
+asio::awaitable<void> waitUntilReleased(const std::shared_ptr<const std::atomic<bool>>& released) {
+  if (!released) co_return;
+  asio::steady_timer look(co_await asio::this_coro::executor);
+  while (!released->load()) {
+    look.expires_after(std::chrono::milliseconds(5));
+    auto [error] = co_await look.async_wait(kUseTuple);
+    if (error) co_return;
+  }
+}
+
 template <class Stream>
 asio::awaitable<void> serveRequests(Stream& stream, ApiServer server, bool tls, RequestPlanner& planner) {
   beast::flat_buffer buffer;
@@ -82,6 +93,7 @@ asio::awaitable<void> serveRequests(Stream& stream, ApiServer server, bool tls, 
       asio::steady_timer timer(co_await asio::this_coro::executor, answer.delay);
       co_await timer.async_wait(kUseTuple);
     }
+    co_await waitUntilReleased(answer.heldUntil);
     if (answer.kind == PlannedAnswer::Kind::close) co_return;
     Response response = toResponse(answer.reply, request);
     beast::get_lowest_layer(stream).expires_after(kIoTimeout);

@@ -1,9 +1,11 @@
 #pragma once
-// Replies scripted by tests, per path: a chosen envelope, a delay, a broken body or a
-// connection closed without an answer. A script without code, body or close only delays the
-// real answer.
+// Replies scripted by tests, per path: a chosen envelope, a delay or a hold, a broken body or a
+// connection closed without an answer. A script without code, body or close only delays or
+// holds the real answer.
+#include <atomic>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,6 +23,8 @@ struct ScriptedReply {
   bool truncate = false;              // announce the whole body, send half of it, close
   bool close = false;                 // read the request, close without an answer
   std::chrono::milliseconds delay{0};  // wait this long before anything else
+  // In-process only: after the delay, the answer waits until a test sets this.
+  std::shared_ptr<const std::atomic<bool>> heldUntil;
   int times = -1;                     // how many requests it serves; -1 until cleared
 
   // Members: "code", "msg", "data", "status", "body", "truncate", "close", "delay_ms", "times".

@@ -7,6 +7,7 @@ PlannedAnswer scriptedAnswer(const std::optional<ScriptedReply>& script, const s
   if (!script) return {PlannedAnswer::Kind::reply, {}, route()};
   PlannedAnswer answer;
   answer.delay = script->delay;
+  answer.heldUntil = script->heldUntil;
   if (script->close) {
     answer.kind = PlannedAnswer::Kind::close;
     return answer;

@@ -1,9 +1,11 @@
 #pragma once
-// How a stand-in server answers one request: the answer itself, a delay before it, or a
-// connection closed without one. Each stand-in (the service, each browser's local API)
+// How a stand-in server answers one request: the answer itself, a delay or a hold before it,
+// or a connection closed without one. Each stand-in (the service, each browser's local API)
 // plans its own answers; the HTTP session carries them out.
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "ApiReply.h"
@@ -17,6 +19,7 @@ struct PlannedAnswer {
   Kind kind = Kind::reply;
   std::chrono::milliseconds delay{0};
   ApiReply reply;
+  std::shared_ptr<const std::atomic<bool>> heldUntil = {};  // after the delay, wait until it is set
 };
 
 class RequestPlanner {

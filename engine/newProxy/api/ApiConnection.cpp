@@ -13,7 +13,6 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
-#include <poll.h>
 #include <sys/ioctl.h>
 
 #include <variant>
@@ -143,14 +142,6 @@ asio::awaitable<ApiReply> answer(const ApiServer::Shared& shared, const ApiCall&
   co_return ApiReply{500, "text/plain", "Internal Server Error"};
 }
 
-// Whether the caller is gone: it reset the connection. A caller that shut only its write side
-// after a whole request (as `printf ... | nc -N`, socat and many scripts do) still reads the
-// reply; one that closed both ways cannot be told from it before a write, and is served too.
-bool callerReset(tcp::socket& socket) {
-  pollfd state{socket.native_handle(), 0, 0};
-  return ::poll(&state, 1, 0) > 0 && (state.revents & (POLLHUP | POLLERR)) != 0;
-}
-
 asio::awaitable<bool> writeReply(beast::tcp_stream& stream, const ApiServer::Shared& shared, const ApiReply& reply,
                                  unsigned version, bool keepAlive) {
   auto response = toResponse(reply, version, keepAlive);
@@ -168,25 +159,24 @@ enum class Unserved {
 
 // A caller that reset the connection after its request is not served, whatever its call: it
 // would bind a port or spend the service's time for nobody.
-asio::awaitable<std::variant<ApiReply, Unserved>> serveCall(const ApiServer::Shared& shared, beast::tcp_stream& stream,
-                                                            const ApiCall& call, ApiConnections::Member& member) {
-  if (callerReset(stream.socket())) co_return Unserved::callerGone;
+asio::awaitable<std::variant<ApiReply, Unserved>> serveCall(const ApiServer::Shared& shared, const ApiCall& call,
+                                                            ApiConnections::Member& member) {
+  if (call.callerGone()) co_return Unserved::callerGone;
   if (!member.serve()) co_return Unserved::madeRoom;
   co_return co_await answer(shared, call);
 }
 
 // Calls without the token are served in their turn; the application's never wait for one.
-asio::awaitable<std::variant<ApiReply, Unserved>> answerInTurn(const ApiServer::Shared& shared,
-                                                               beast::tcp_stream& stream, const ApiCall& call,
+asio::awaitable<std::variant<ApiReply, Unserved>> answerInTurn(const ApiServer::Shared& shared, const ApiCall& call,
                                                                bool fromApplication, CallTurns::Wait*& wait,
                                                                ApiConnections::Member& member) {
-  if (fromApplication) co_return co_await serveCall(shared, stream, call, member);
+  if (fromApplication) co_return co_await serveCall(shared, call, member);
   // The eviction may have come before there was a wait to cancel.
   if (member.evicted()) co_return Unserved::madeRoom;
   const auto turn = co_await shared.untrustedTurns->take(wait);
   if (member.evicted()) co_return Unserved::madeRoom;
   if (!turn) co_return Unserved::queueFull;
-  co_return co_await serveCall(shared, stream, call, member);
+  co_return co_await serveCall(shared, call, member);
 }
 
 // How a connection's requests went: on to the close, or to a 503 before it.
@@ -220,12 +210,12 @@ asio::awaitable<Ending> serveRequests(beast::tcp_stream& stream, const ApiServer
     }
     stream.expires_never();  // a handler may wait for a line check; the write has its own deadline
     const HttpApiRequest& request = *read.request;
-    const ApiCall call{request, peer.address, peer.localPort};
+    const ApiCall call{request, peer.address, peer.localPort, stream.socket().native_handle()};
     const bool fromApplication = shared.applicationCall && shared.applicationCall(call);
     // Trusted before it waits: the newest waiting would be the first to make room.
     if (fromApplication) member.trust();
     member.waiting();
-    const auto answered = co_await answerInTurn(shared, stream, call, fromApplication, turnWait, member);
+    const auto answered = co_await answerInTurn(shared, call, fromApplication, turnWait, member);
     if (const auto* unserved = std::get_if<Unserved>(&answered)) {
       if (*unserved == Unserved::callerGone) co_return Ending::close;
       const auto why = *unserved == Unserved::madeRoom ? Unlogged::MadeRoom : Unlogged::ToldUnavailable;

@@ -67,8 +67,8 @@ TEST(ApiSafety, RefusedCallsChangeNothing) {
   }
 }
 
-// With LAN sharing off another machine is not served at all: its connection is reset before a
-// byte of it is read.
+// With LAN sharing off another machine is not served at all: nothing listens where it can
+// connect.
 TEST(ApiSafety, RefusesACallerOnAnotherMachine) {
   engine::testing::ForeignNamespace foreign;
   if (const auto reason = foreignNamespaceSkipReason(foreign); !reason.empty()) GTEST_SKIP() << reason;

@@ -3,10 +3,10 @@
 #include "ApiServerShared.h"
 
 #include "newProxy/AcceptLoop.h"
+#include "newProxy/ListenAddresses.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
-#include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 
@@ -78,18 +78,6 @@ asio::awaitable<void> acceptLoop(tcp::acceptor acceptor, ExecutorSource executor
       [&](tcp::socket socket) { serveAccepted(std::move(socket), executors, shared, admission); });
 }
 
-std::string openAcceptor(tcp::acceptor& acceptor, const tcp::endpoint& endpoint) {
-  boost::system::error_code ec;
-  acceptor.open(endpoint.protocol(), ec);
-  if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
-  if (!ec && endpoint.address().is_v6() && endpoint.address().is_unspecified()) {
-    acceptor.set_option(asio::ip::v6_only(false), ec);
-  }
-  if (!ec) acceptor.bind(endpoint, ec);
-  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
-  return ec ? ec.message() : std::string();
-}
-
 }  // namespace
 
 ApiServer::ApiServer(ExecutorSource executors, std::shared_ptr<const ApiRouter> router, LineSink log,
@@ -105,19 +93,23 @@ ApiServer::ApiServer(ExecutorSource executors, std::shared_ptr<const ApiRouter> 
 
 std::size_t ApiServer::callsWaiting() const { return shared_->untrustedTurns->waiting(); }
 
-std::string ApiServer::listen(std::uint16_t port) {
-  // Without IPv6 on the machine the dual-stack socket cannot open: fall back to IPv4 alone.
-  if (listen(asio::ip::address_v6::any(), port).empty()) return {};
-  return listen(asio::ip::address_v4::any(), port);
-}
+std::string ApiServer::listen(std::uint16_t port) { return listen({asio::ip::address_v4::loopback()}, port); }
 
-std::string ApiServer::listen(const asio::ip::address& address, std::uint16_t port) {
+std::string ApiServer::listen(const std::vector<asio::ip::address>& addresses, std::uint16_t port) {
   const auto executor = executors_();
-  tcp::acceptor acceptor(executor);
-  if (auto error = openAcceptor(acceptor, tcp::endpoint(address, port)); !error.empty()) return error;
-  port_ = acceptor.local_endpoint().port();
-  asio::co_spawn(executor, acceptLoop(std::move(acceptor), executors_, shared_, admission_),
-                 logFaultTo(shared_->log, "api listener"));
+  std::vector<tcp::acceptor> acceptors;
+  for (const auto& address : addresses) {
+    tcp::acceptor acceptor(executor);
+    const tcp::endpoint endpoint(address, port);
+    if (const auto ec = openListener(acceptor, endpoint)) return endpointText(endpoint) + ": " + ec.message();
+    port = acceptor.local_endpoint().port();
+    acceptors.push_back(std::move(acceptor));
+  }
+  port_ = port;
+  for (auto& acceptor : acceptors) {
+    asio::co_spawn(executor, acceptLoop(std::move(acceptor), executors_, shared_, admission_),
+                   logFaultTo(shared_->log, "api listener"));
+  }
   return {};
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine::api {
 
@@ -67,10 +68,12 @@ class ApiServer {
   ApiServer(ExecutorSource executors, std::shared_ptr<const ApiRouter> router, LineSink log,
             ApiServerLimits limits = {}, CallerAdmission* admission = nullptr, ApplicationCall applicationCall = {});
 
-  // Every interface (IPv6 and IPv4 on one socket where the machine has IPv6); routes decide
-  // who may call them. Empty on success, else the reason. Port 0 picks a free port.
+  // One listening socket per address, all on the same port (port 0: a free port, the one the
+  // first address got). Empty on success, else the endpoint that cannot listen and why; then
+  // none listens.
+  std::string listen(const std::vector<boost::asio::ip::address>& addresses, std::uint16_t port);
+  // On 127.0.0.1 alone.
   std::string listen(std::uint16_t port);
-  std::string listen(const boost::asio::ip::address& address, std::uint16_t port);
   // The port bound by the last successful listen.
   std::uint16_t port() const { return port_; }
   // Calls without the token waiting for their turn now.

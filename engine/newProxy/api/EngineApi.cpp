@@ -5,6 +5,7 @@
 
 #include "Engine.h"
 #include "newProxy/extract/ExtractionRoutes.h"
+#include "newProxy/ListenAddresses.h"
 #include "newProxy/Log.h"
 
 namespace engine::api {
@@ -45,9 +46,9 @@ EngineApi::EngineApi(Engine& engine, IoPool& pool, std::string token, CallerAdmi
       server_([&pool] { return pool.next().get_executor(); }, router_, [](std::string_view line) { logLine(line); },
               limitsFor(engine.settings()), &admission, applicationCallOf(token)) {}
 
-std::string EngineApi::listen(int port) {
-  if (port < 1 || port > 65535) return "invalid port " + std::to_string(port);
-  return server_.listen(static_cast<std::uint16_t>(port));
+std::string EngineApi::listen(int port, const ListenAddresses& addresses) {
+  if (port < 1 || port > 65535) return "not a port number";
+  return server_.listen(addresses.addresses(), static_cast<std::uint16_t>(port));
 }
 
 }  // namespace engine::api

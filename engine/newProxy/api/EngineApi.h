@@ -1,6 +1,6 @@
 #pragma once
 // The engine's local HTTP API as the engine starts it: the route table with the binding
-// routes behind the local-caller gate, served on every interface of the API port.
+// routes behind the local-caller gate, served on the API port where the engine's ports listen.
 #include "ApiRouter.h"
 #include "ApiServer.h"
 
@@ -11,6 +11,7 @@ namespace engine {
 class CallerAdmission;
 class Engine;
 class IoPool;
+class ListenAddresses;
 }  // namespace engine
 
 namespace engine::api {
@@ -23,8 +24,8 @@ class EngineApi {
 
   // More routes (and their gates) join here before listen().
   ApiRouter& router() { return *router_; }
-  // Empty on success, else the reason the port cannot be served.
-  std::string listen(int port);
+  // Empty on success, else the reason the port cannot be served on one of the addresses.
+  std::string listen(int port, const ListenAddresses& addresses);
 
  private:
   std::shared_ptr<ApiRouter> router_;

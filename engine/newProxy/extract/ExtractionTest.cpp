@@ -417,7 +417,9 @@ std::string ownLanAddress() {
 
 // The reproduction of a web page spending through the machine's own address, without a
 // browser: a page's request to a plain-http address that is not loopback carries neither
-// Origin nor Sec-Fetch-Site, so only the caller's address and the Host tell it apart.
+// Origin nor Sec-Fetch-Site, so only the caller's address and the Host tell it apart. Nothing
+// listens at that address: the connection itself is refused. A caller on this machine that
+// comes from that address to loopback is refused by its address.
 TEST(ExtractionGate, WithoutLanSharingTheMachinesOwnAddressSpendsNothing) {
   ExtractionHarness harness;
   SKIP_WITHOUT_PROBE(harness);
@@ -426,20 +428,22 @@ TEST(ExtractionGate, WithoutLanSharingTheMachinesOwnAddressSpendsNothing) {
   const std::string api = std::to_string(harness.apiPort());
   const std::string port = std::to_string(harness.firstPort());
   const std::string draw = "/v1/ips?num=1&port=" + port;
+  constexpr int kCurlCouldNotConnect = 7;
   const auto curled = runCurl({"-s", "-H", "Referer: http://evil.example/", "http://" + own + ":" + api + draw});
-  EXPECT_EQ(curled.body, "{\"code\":403,\"data\":{},\"msg\":\"forbidden: " + std::string(kRefusedNotLoopback) + "\"}");
+  EXPECT_EQ(curled.exitCode, kCurlCouldNotConnect) << curled.body;
+  const auto fromOwn = runCurl({"-s", "--interface", own, "http://127.0.0.1:" + api + draw});
+  EXPECT_EQ(fromOwn.body,
+            "{\"code\":403,\"data\":{},\"msg\":\"forbidden: " + std::string(kRefusedNotLoopback) + "\"}");
   struct Case {
     const char* name;
-    std::string address;  // connected to; the caller's address is the same
     std::string headers;
     const char* reason;
   } cases[] = {
-      {"own address, own Host", own, "", kRefusedNotLoopback},
-      {"loopback caller, own address as Host", "127.0.0.1", "Host: " + own + ":" + api + "\r\n", api::kRefusedHost},
-      {"loopback, a page's Referer", "127.0.0.1", "Referer: http://evil.example/\r\n", kRefusedBrowser},
+      {"own address as Host", "Host: " + own + ":" + api + "\r\n", api::kRefusedHost},
+      {"a page's Referer", "Referer: http://evil.example/\r\n", kRefusedBrowser},
   };
   for (const auto& c : cases) {
-    const auto reply = harness.get(draw, c.headers, c.address);
+    const auto reply = harness.get(draw, c.headers);
     EXPECT_EQ(reply.status, 403u) << c.name;
     EXPECT_NE(reply.body.find(c.reason), std::string::npos) << c.name << ": " << reply.body;
   }

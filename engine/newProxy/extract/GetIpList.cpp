@@ -46,9 +46,10 @@ asio::awaitable<std::optional<std::vector<IpInfo>>> fetchLineList(const ServiceC
   co_return std::move(list.data);
 }
 
-// Binds every line the service gave on consecutive ports; a line that cannot be bound leaves
-// its port to the next one.
-asio::awaitable<std::vector<IpOutList>> bindLines(std::shared_ptr<const ServiceContext> context,
+// Binds every line the service gave on consecutive ports, until the caller is gone; a line that
+// cannot be bound leaves its port to the next one.
+asio::awaitable<std::vector<IpOutList>> bindLines(const api::ApiCall& call,
+                                                  std::shared_ptr<const ServiceContext> context,
                                                   const std::vector<IpInfo>& lines, int firstPort, int lastPort,
                                                   const std::string& server) {
   const auto executor = co_await asio::this_coro::executor;
@@ -56,7 +57,7 @@ asio::awaitable<std::vector<IpOutList>> bindLines(std::shared_ptr<const ServiceC
   std::vector<IpOutList> rows;
   int port = firstPort;
   for (const IpInfo& line : lines) {
-    if (port > lastPort) break;
+    if (port > lastPort || call.callerGone()) break;
     const std::string exitIp = brindle::BdDecode(line.ip, key);
     AutoIpLine autoIp{port, brindle::BdDecode(line.sn, key), brindle::BdDecode(line.server, key),
                       withoutBlanks(line.country), withoutBlanks(line.city), line.forward, kIspIpTime, exitIp,
@@ -95,10 +96,12 @@ asio::awaitable<ApiReply> GetIpList(const api::ApiCall& call, std::shared_ptr<co
   const auto gate = co_await balanceGate(*context, account, DrawCount::byFlavour);
   if (!gate.count) co_return failureAnswer(t, gate.failure);
   const std::int64_t asked = std::min<std::int64_t>(*gate.count, range->num);
+  if (call.callerGone()) co_return api::callerGoneReply();
   const auto lines = co_await fetchLineList(*context, account, lineListQuery(query, asked));
   if (!lines) co_return failureAnswer(t, kChangeParameters);
   const auto rows =
-      co_await bindLines(context, *lines, range->port, lastBindablePort(context->state), account.server);
+      co_await bindLines(call, context, *lines, range->port, lastBindablePort(context->state), account.server);
+  if (rows.empty() && call.callerGone()) co_return api::callerGoneReply();
   if (rows.empty()) co_return failureAnswer(t, kChangeParameters);
 
   if (t == "json") co_return rowsAnswer(1, "ok", rows);

@@ -16,8 +16,10 @@ using namespace engine::service;
 
 namespace {
 
-// Every IP of the list with that serial number, online or not, on consecutive ports.
-asio::awaitable<std::vector<IpOutList>> bindMatching(std::shared_ptr<const ServiceContext> context,
+// Every IP of the list with that serial number, online or not, on consecutive ports, until the
+// caller is gone.
+asio::awaitable<std::vector<IpOutList>> bindMatching(const api::ApiCall& call,
+                                                     std::shared_ptr<const ServiceContext> context,
                                                      const std::vector<IpInfo>& lines, const std::string& sn,
                                                      int firstPort, int lastPort, const EngineAccount& account) {
   std::vector<IpOutList> rows;
@@ -26,6 +28,7 @@ asio::awaitable<std::vector<IpOutList>> bindMatching(std::shared_ptr<const Servi
     if (port > lastPort) break;
     std::string lineSn = brindle::BdDecode(line.sn, context->cipherKey);
     if (lineSn != sn) continue;
+    if (call.callerGone()) break;
     auto row = co_await bindTodayLine(context, line, std::move(lineSn), port, "4", account);
     if (!row) continue;
     rows.push_back(std::move(*row));
@@ -49,8 +52,9 @@ asio::awaitable<ApiReply> GetTodayCustomIp(const api::ApiCall& call, std::shared
   if (!gate.count) co_return failureAnswer(t, gate.failure);
   const auto lines = co_await fetchTodayList(*context, account);
   if (!lines) co_return failureAnswer(t, kChangeParameters);
-  const auto rows =
-      co_await bindMatching(context, *lines, query.get("sn"), range->port, lastBindablePort(context->state), account);
+  const auto rows = co_await bindMatching(call, context, *lines, query.get("sn"), range->port,
+                                          lastBindablePort(context->state), account);
+  if (rows.empty() && call.callerGone()) co_return api::callerGoneReply();
 
   const auto executor = co_await asio::this_coro::executor;
 

@@ -19,8 +19,10 @@ using namespace engine::service;
 
 namespace {
 
-// Online IPs that pass the filters, at most limit of them, on consecutive ports.
-asio::awaitable<std::vector<IpOutList>> bindOnline(std::shared_ptr<const ServiceContext> context,
+// Online IPs that pass the filters, at most limit of them, on consecutive ports, until the caller
+// is gone.
+asio::awaitable<std::vector<IpOutList>> bindOnline(const api::ApiCall& call,
+                                                   std::shared_ptr<const ServiceContext> context,
                                                    const std::vector<IpInfo>& lines, const TodayFilters& filters,
                                                    std::size_t limit, int firstPort, int lastPort,
                                                    const EngineAccount& account) {
@@ -30,6 +32,7 @@ asio::awaitable<std::vector<IpOutList>> bindOnline(std::shared_ptr<const Service
     if (line.isOffline()) continue;
     if (rows.size() >= limit || port > lastPort) break;
     if (!filters.matches(line)) continue;
+    if (call.callerGone()) break;
     auto row = co_await bindTodayLine(context, line, brindle::BdDecode(line.sn, context->cipherKey), port, "2",
                                       account);
     if (!row) continue;
@@ -56,8 +59,9 @@ asio::awaitable<ApiReply> GetTodayRandomIp(const api::ApiCall& call, std::shared
   const auto lines = co_await fetchTodayList(*context, account);
   if (!lines) co_return failureAnswer(t, kChangeParameters);
   const auto limit = static_cast<std::size_t>(std::min<std::int64_t>(*gate.count, range->num));
-  const auto rows =
-      co_await bindOnline(context, *lines, filters, limit, range->port, lastBindablePort(context->state), account);
+  const auto rows = co_await bindOnline(call, context, *lines, filters, limit, range->port,
+                                        lastBindablePort(context->state), account);
+  if (rows.empty() && call.callerGone()) co_return api::callerGoneReply();
 
   const auto executor = co_await asio::this_coro::executor;
 

@@ -1,10 +1,15 @@
 // The extraction endpoints as users' scripts call them, against the stand-in service: many
 // workers at once, HTTP/1.0, one request per connection, a write side shut after the request,
-// keep-alive and pipelining. Every caller that reads is answered, in the order it asked.
+// keep-alive and pipelining. Every caller that reads is answered, in the order it asked; one
+// that resets before the engine spends for it gets nothing bound or charged.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <functional>
 #include <latch>
 #include <string>
@@ -12,7 +17,9 @@
 #include <vector>
 
 #include "newProxy/api/LocalCallerGate.h"
+#include "testing/ApiServerTestKit.h"
 #include "testing/ExtractionHarness.h"
+#include "testing/WaitingCaller.h"
 
 namespace engine::testing {
 namespace {
@@ -189,6 +196,83 @@ TEST(ScriptConnections, KeptAliveAndPipelinedRequestsAreAnsweredInOrder) {
     bodies += "Content-Length: " + std::to_string(length) + "\r\n\r\n" + answer.substr(end + 4, length);
   }
   EXPECT_EQ(bodies, wanted + replyOf(1)) << "the replies in the order of the requests";
+}
+
+// The socket behind a descriptor, as its inode: a descriptor's number is soon reused.
+ino_t inodeOf(int descriptor) {
+  struct stat status {};
+  return ::fstat(descriptor, &status) == 0 ? status.st_ino : 0;
+}
+
+bool processHoldsSocket(ino_t inode) {
+  const std::string name = "socket:[" + std::to_string(inode) + "]";
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ignored;
+    if (std::filesystem::read_symlink(entry.path(), ignored).string() == name) return true;
+  }
+  return false;
+}
+
+bool showsReset(int descriptor) {
+  pollfd shown{descriptor, 0, 0};
+  return ::poll(&shown, 1, 0) == 1 && (shown.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+struct LeavingCase {
+  const char* name;
+  std::string target;
+  std::string heldStep;  // the service request whose answer the engine waits for as its caller resets
+};
+
+// A script that resets its connection (SO_LINGER 0) after its call was taken up, while the
+// engine waits for the service on the step before it spends: the stand-in holds that answer
+// until the engine's socket shows the reset. Once the engine has finished with the call,
+// nothing is bound for it, nothing charged (no today-list report) and, reset before the draw,
+// nothing drawn.
+TEST(ScriptConnections, ACallerThatResetsBeforeTheSpendGetsNothingBoundOrCharged) {
+  ExtractionHarness harness;
+  if (!harness.skipReason().empty()) GTEST_SKIP() << harness.skipReason();
+  const auto lines = harness.exitSafeLines(1);
+  harness.seedToday(lines);
+  const auto api = harness.apiPort();
+  const int bound = harness.firstPort();
+  const std::string port = std::to_string(bound);
+  const std::vector<LeavingCase> cases = {
+      {"a draw, reset during its balance gate", "/v1/ips?num=1&port=" + port, "/api/socks_ip"},
+      {"a draw, reset during its line list", "/v1/ips?num=1&port=" + port, "/api/v2/get_line_list"},
+      {"today's random IP, reset during the today list", "/v1/today_random_ip?num=1&port=" + port, "/api/get_tl"},
+      {"today's IP by serial number, reset during the today list",
+       "/v1/today_custom_ip?sn=" + lines[0].sn + "&port=" + port, "/api/get_tl"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness.engine().freePort(bound);
+    harness.service().clearScripts();
+    harness.service().clearRecords();
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    const bool holdsLines = c.heldStep == "/api/v2/get_line_list";
+    harness.offerLines(lines, holdsLines ? released : nullptr);
+    if (!holdsLines) {
+      sandbox::ScriptedReply held;
+      held.heldUntil = released;
+      harness.service().script(c.heldStep, held);
+    }
+    Waiting caller(api, getHead(c.target, "HTTP/1.1", api, ""));
+    ASSERT_EQ(harness.awaitRecords(c.heldStep, 1).size(), 1u) << "the call was taken up";
+    const int engineSide = serverSideOf(caller);
+    ASSERT_GE(engineSide, 0);
+    const ino_t socket = inodeOf(engineSide);
+    caller.reset();
+    EXPECT_TRUE(api::testing::eventually([&] { return showsReset(engineSide); }));
+    released->store(true);
+    ASSERT_TRUE(api::testing::eventually([&] { return !processHoldsSocket(socket); })) << "the engine is done";
+    EXPECT_FALSE(harness.engine().session(bound)->isBound()) << "nothing bound";
+    EXPECT_TRUE(harness.records("/api/put_tl").empty()) << "nothing charged";
+    EXPECT_TRUE(harness.records("/v2/log/tiqu").empty()) << "no extraction reported";
+    if (c.heldStep == "/api/socks_ip") {
+      EXPECT_TRUE(harness.records("/api/v2/get_line_list").empty()) << "nothing drawn";
+    }
+  }
 }
 
 }  // namespace

@@ -137,7 +137,8 @@ std::vector<sandbox::SandboxLine> ExtractionHarness::exitSafeLines(std::size_t c
   return lines;
 }
 
-void ExtractionHarness::offerLines(const std::vector<sandbox::SandboxLine>& lines) {
+void ExtractionHarness::offerLines(const std::vector<sandbox::SandboxLine>& lines,
+                                   std::shared_ptr<const std::atomic<bool>> heldUntil) {
   boost::json::array data;
   for (const auto& line : lines) {
     data.push_back(sandbox::lineJson(line, service_->data().cipher(), service_->data().forwardAddress()));
@@ -145,6 +146,7 @@ void ExtractionHarness::offerLines(const std::vector<sandbox::SandboxLine>& line
   sandbox::ScriptedReply reply;
   reply.code = 0;
   reply.data = std::move(data);
+  reply.heldUntil = std::move(heldUntil);
   service_->script("/api/v2/get_line_list", std::move(reply));
 }
 

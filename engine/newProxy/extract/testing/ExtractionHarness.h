@@ -2,6 +2,7 @@
 // The engine started in-process against the real stand-in service: its resource and PC API
 // servers and its upstream exit on loopback, a probe target for the line checks, and a
 // loopback HTTP target to reach through the bound ports.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -62,8 +63,10 @@ class ExtractionHarness {
   std::vector<sandbox::SandboxRecord> awaitRecords(const std::string& path, std::size_t count) const;
   // The first lines of the catalogue as the exit can carry them (see exitSafeLine).
   std::vector<sandbox::SandboxLine> exitSafeLines(std::size_t count) const;
-  // The service's line list answers exactly these lines from now on.
-  void offerLines(const std::vector<sandbox::SandboxLine>& lines);
+  // The service's line list answers exactly these lines from now on; with heldUntil, each answer
+  // waits until the test sets it.
+  void offerLines(const std::vector<sandbox::SandboxLine>& lines,
+                  std::shared_ptr<const std::atomic<bool>> heldUntil = {});
   // Puts lines into the demo account's today list, in this order.
   void seedToday(const std::vector<sandbox::SandboxLine>& lines);
   std::string decipher(const std::string& text) const;
